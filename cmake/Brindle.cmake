@@ -1,0 +1,54 @@
+# Target helpers shared by every folder: one library per subsystem folder, one
+# GoogleTest program per test folder, one Google Benchmark program per bench file.
+
+set(BRINDLE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+
+# brindle_library(NAME [DIR dir] DEPS ...): every .cpp under DIR (default: the
+# calling folder) becomes a static library; include root is src/.
+function(brindle_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${BRINDLE_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# brindle_test(NAME DEPS ... [LABELS ...]): every .cpp in the calling folder is
+# one GoogleTest program; each test case is registered with CTest.
+function(brindle_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${BRINDLE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} brindle_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  set(labels unit)
+  if(ARG_LABELS)
+    set(labels ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${labels}" TIMEOUT 120
+    PROPERTIES ENVIRONMENT "BRINDLE_BUILD_DIR=${PROJECT_BINARY_DIR};BRINDLE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# brindle_bench(NAME SOURCE DEPS ...): one Google Benchmark program.
+function(brindle_bench name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE ${BRINDLE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# Adds a sub-folder only once it exists, so subsystems can land one by one.
+function(brindle_subdirs)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
