@@ -52,3 +52,18 @@ function(brindle_subdirs)
     endif()
   endforeach()
 endfunction()
+
+# brindle_fuzzer(NAME SOURCE DEPS ...): a libFuzzer target (BRINDLE_FUZZ builds,
+# compiled with clang) and a CTest entry labelled "fuzz" that runs it for a
+# bounded time (BRINDLE_FUZZ_SECONDS, default 20) from an empty corpus.
+function(brindle_fuzzer name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE ${BRINDLE_WARNINGS} -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${BRINDLE_FUZZ_SECONDS} -rss_limit_mb=2048 ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()
