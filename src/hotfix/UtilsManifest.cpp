@@ -1,0 +1,145 @@
+#include "hotfix/UtilsManifest.h"
+
+#include <cerrno>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "hotfix/UtilsFile.h"
+#include "hotfix/UtilsHash.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+using Operate = UtilsManifest::Operate;
+using Differences = UtilsManifest::Differences;
+using PathSet = UtilsManifest::PathSet;
+
+std::string ReadWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw fs::filesystem_error("cannot open file", path, std::error_code(errno, std::generic_category()));
+    std::string text(fs::file_size(path), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || static_cast<std::size_t>(in.gcount()) != text.size()) {
+        throw fs::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
+    }
+    return text;
+}
+
+// Excluded paths are left out as they come: the same map as removing them
+// afterwards, without disturbing the order of the rest.
+void Put(Differences& diffs, const PathSet& withoutPaths, std::string_view path, Operate operate) {
+    if (!withoutPaths.contains(path)) diffs.Add(std::string(path), operate);
+}
+
+// Absolute and lexically normal, without a trailing separator, so that a
+// relative key does not depend on how the base was written.
+fs::path LexicalBase(const fs::path& path) {
+    fs::path normal = fs::absolute(path).lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    return normal;
+}
+
+}  // namespace
+
+UtilsManifest::Differences::Differences(const Differences& other) : entries_(other.entries_) {
+    index_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
+
+UtilsManifest::Differences& UtilsManifest::Differences::operator=(const Differences& other) {
+    if (this != &other) *this = Differences(other);
+    return *this;
+}
+
+void UtilsManifest::Differences::Add(std::string path, Operate operate) {
+    entries_.emplace_back(std::move(path), operate);
+    if (!index_.try_emplace(entries_.back().first, entries_.size() - 1).second) {
+        std::string duplicate = std::move(entries_.back().first);
+        entries_.pop_back();
+        throw std::invalid_argument("path already in the differences: " + duplicate);
+    }
+}
+
+const UtilsManifest::Operate* UtilsManifest::Differences::Find(std::string_view path) const {
+    auto found = index_.find(path);
+    return found == index_.end() ? nullptr : &entries_[found->second].second;
+}
+
+JsonValue UtilsManifest::Differences::ToJson() const {
+    JsonObject object;
+    object.reserve(entries_.size());
+    for (const Entry& entry : entries_) object.emplace(entry.first, static_cast<int>(entry.second));
+    return object;
+}
+
+UtilsManifest::Differences UtilsManifest::ManifestManifestDifferences(const Path& fromManifestPath,
+                                                                      const Path& toManifestPath,
+                                                                      const PathSet& withoutPaths) {
+    // A missing manifest is an empty state: all Add (first install) or all Delete.
+    JsonObject from = fs::is_regular_file(fromManifestPath) ? ReadManifest(fromManifestPath) : JsonObject();
+    JsonObject to = fs::is_regular_file(toManifestPath) ? ReadManifest(toManifestPath) : JsonObject();
+    return ManifestDifferences(from, to, withoutPaths);
+}
+
+UtilsManifest::Differences UtilsManifest::ManifestDifferences(const JsonObject& from, const JsonObject& to,
+                                                              const PathSet& withoutPaths) {
+    Differences diffs;
+    for (const auto& member : from) {
+        const JsonValue* target = to.if_contains(member.key());
+        if (!target) {
+            Put(diffs, withoutPaths, member.key(), Operate::Delete);
+        } else if (*target != member.value()) {
+            Put(diffs, withoutPaths, member.key(), Operate::Modify);
+        }
+    }
+    for (const auto& member : to) {
+        if (!from.contains(member.key())) Put(diffs, withoutPaths, member.key(), Operate::Add);
+    }
+    return diffs;
+}
+
+UtilsManifest::Differences UtilsManifest::DirectoryManifestDifferences(const Path& dirPath,
+                                                                       const Path& manifestPath,
+                                                                       const Path& relativeTo,
+                                                                       const PathSet& withoutPaths) {
+    const bool hasDirectory = fs::is_directory(dirPath);
+    const JsonObject manifest = fs::is_regular_file(manifestPath) ? ReadManifest(manifestPath) : JsonObject();
+    const fs::path base = relativeTo.empty() ? fs::path() : LexicalBase(relativeTo);
+    Differences diffs;
+    if (hasDirectory) {
+        UtilsFile::WalkDirectory(dirPath, Path(), [&](const std::string& path, const std::string&) {
+            if (!fs::is_regular_file(path)) return;
+            const std::string key =
+                base.empty() ? path : LexicalBase(path).lexically_relative(base).generic_string();
+            const JsonValue* expected = manifest.if_contains(key);
+            if (!expected) {
+                Put(diffs, withoutPaths, key, Operate::Delete);
+            } else if (UtilsHash::GetHashCode(path) != std::string_view(expected->get_string())) {
+                Put(diffs, withoutPaths, key, Operate::Modify);
+            }
+        });
+    }
+    for (const auto& member : manifest) {
+        const fs::path key(std::string_view(member.key()));
+        const fs::path file = relativeTo.empty() ? key : relativeTo / key;
+        if (!hasDirectory || !fs::is_regular_file(file)) Put(diffs, withoutPaths, member.key(), Operate::Add);
+    }
+    return diffs;
+}
+
+JsonObject UtilsManifest::ParseManifest(std::string_view text) {
+    JsonValue value = Json::Parse(text);
+    if (!value.is_object()) throw JsonError("manifest is not a JSON object");
+    for (const auto& member : value.get_object()) {
+        if (!member.value().is_string()) throw JsonError("manifest value is not a string: " + std::string(member.key()));
+    }
+    return std::move(value.get_object());
+}
+
+JsonObject UtilsManifest::ReadManifest(const Path& manifestPath) {
+    return ParseManifest(ReadWholeFile(manifestPath));
+}
+
+}  // namespace brindle
