@@ -1,0 +1,130 @@
+#include "platform/web/CurlWebBackend.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/web/WebRequest.h"
+
+namespace brindle {
+namespace {
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<WebRequest*>(user)->AppendBody(data, size * count);
+    return size * count;
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+}  // namespace
+
+CurlWebBackend::CurlWebBackend(std::string caFile) : caFile_(std::move(caFile)) {
+    static CurlGlobal global;
+    multi_ = curl_multi_init();
+    if (!multi_) throw std::runtime_error("curl_multi_init failed");
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kMaxConnections);
+}
+
+CurlWebBackend::~CurlWebBackend() {
+    for (auto& [easy, transfer] : transfers_) {
+        curl_multi_remove_handle(multi_, easy);
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(transfer->headers);
+    }
+    curl_multi_cleanup(multi_);
+}
+
+CURL* CurlWebBackend::MakeEasy(Transfer& transfer) {
+    WebRequest& request = *transfer.request;
+    CURL* easy = curl_easy_init();
+    if (!easy) throw std::runtime_error("curl_easy_init failed");
+    curl_easy_setopt(easy, CURLOPT_URL, request.Url().c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile_.c_str());
+    if (request.Timeout() > 0) {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.Timeout() * 1000));
+    }
+    if (request.Method() == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.RequestBody().size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.RequestBody().data());
+    }
+    for (const auto& [name, value] : request.Headers()) {
+        transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).c_str());
+    }
+    // An empty Expect avoids a round trip before every POST body.
+    transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+    return easy;
+}
+
+void CurlWebBackend::Start(std::shared_ptr<WebRequest> request) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    CURL* easy = MakeEasy(*transfer);
+    transfers_.emplace(easy, std::move(transfer));
+    curl_multi_add_handle(multi_, easy);
+}
+
+void CurlWebBackend::Abort(WebRequest& request) {
+    auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                           [&](const auto& entry) { return entry.second->request.get() == &request; });
+    if (it == transfers_.end()) return;
+    CURL* easy = it->first;
+    std::unique_ptr<Transfer> transfer = std::move(it->second);
+    transfers_.erase(it);
+    curl_multi_remove_handle(multi_, easy);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(transfer->headers);
+    transfer->request->Complete(WebResult::ConnectionError, 0, "Request aborted");
+}
+
+void CurlWebBackend::Finish(CURL* easy, CURLcode code) {
+    auto it = transfers_.find(easy);
+    if (it == transfers_.end()) return;
+    std::unique_ptr<Transfer> transfer = std::move(it->second);
+    transfers_.erase(it);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    std::string error = transfer->error[0] ? transfer->error : curl_easy_strerror(code);
+    curl_multi_remove_handle(multi_, easy);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(transfer->headers);
+
+    WebRequest& request = *transfer->request;
+    if (code != CURLE_OK) {
+        request.Complete(WebResult::ConnectionError, status, error);
+    } else if (status != 0 && (status < 200 || status >= 300)) {
+        // file:// answers no status; HTTP answers outside 2xx are protocol errors.
+        request.Complete(WebResult::ProtocolError, status, "HTTP/1.1 " + std::to_string(status));
+    } else {
+        request.Complete(WebResult::Success, status, "");
+    }
+}
+
+void CurlWebBackend::Pump() {
+    if (transfers_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+    }
+}
+
+void CurlWebBackend::WaitForActivity(double maxSeconds) {
+    int timeoutMs = std::max(0, static_cast<int>(maxSeconds * 1000));
+    curl_multi_poll(multi_, nullptr, 0, timeoutMs, nullptr);
+}
+
+}  // namespace brindle

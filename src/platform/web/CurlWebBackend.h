@@ -1,0 +1,47 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/web/WebBackend.h"
+
+namespace brindle {
+
+// Web requests on libcurl's multi interface: many transfers at once on the
+// main thread, connections kept alive and reused, TLS verified (against the
+// system roots or a given CA file).
+class CurlWebBackend final : public WebBackend {
+public:
+    explicit CurlWebBackend(std::string caFile = "");
+    ~CurlWebBackend() override;
+    CurlWebBackend(const CurlWebBackend&) = delete;
+    CurlWebBackend& operator=(const CurlWebBackend&) = delete;
+
+    void Start(std::shared_ptr<WebRequest> request) override;
+    void Abort(WebRequest& request) override;
+    void Pump() override;
+    void WaitForActivity(double maxSeconds) override;
+    bool HasActivity() const override { return !transfers_.empty(); }
+
+    // Connections kept for reuse; at least the number of parallel downloads.
+    static constexpr long kMaxConnections = 32;
+
+private:
+    struct Transfer {
+        std::shared_ptr<WebRequest> request;
+        curl_slist* headers = nullptr;
+        char error[CURL_ERROR_SIZE] = {};
+    };
+
+    CURL* MakeEasy(Transfer& transfer);
+    void Finish(CURL* easy, CURLcode code);
+
+    std::string caFile_;
+    CURLM* multi_;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace brindle

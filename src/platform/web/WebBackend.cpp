@@ -1,0 +1,16 @@
+#include "platform/web/WebBackend.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/settings/Settings.h"
+#include "platform/web/CurlWebBackend.h"
+
+namespace brindle {
+
+WebBackend& WebBackend::Current() {
+    Engine& engine = Engine::Current();
+    if (auto* backend = engine.FindService<WebBackend>()) return *backend;
+    auto backend = std::make_unique<CurlWebBackend>(Settings::Current().StringOr("CAFile", ""));
+    return static_cast<WebBackend&>(*engine.AddService(std::move(backend)));
+}
+
+}  // namespace brindle

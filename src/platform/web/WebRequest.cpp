@@ -1,0 +1,86 @@
+#include "platform/web/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include "platform/engine/TaskScheduler.h"
+#include "platform/web/WebBackend.h"
+
+namespace brindle {
+namespace {
+
+std::string UrlEncode(const std::string& text) {
+    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    std::string result = escaped ? escaped : "";
+    curl_free(escaped);
+    return result;
+}
+
+}  // namespace
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
+    auto request = std::shared_ptr<WebRequest>(new WebRequest("POST", std::move(url)));
+    request->requestBody_ = std::move(body);
+    request->SetHeader("Content-Type", std::move(contentType));
+    return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const Form& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += '&';
+        body += UrlEncode(name) + "=" + UrlEncode(value);
+    }
+    return Post(std::move(url), std::move(body), "application/x-www-form-urlencoded");
+}
+
+void WebRequest::SetHeader(std::string name, std::string value) {
+    for (auto& header : headers_) {
+        if (header.first == name) {
+            header.second = std::move(value);
+            return;
+        }
+    }
+    headers_.emplace_back(std::move(name), std::move(value));
+}
+
+WebRequest& WebRequest::Send() {
+    if (!backend_) {
+        backend_ = &WebBackend::Current();
+        backend_->Start(shared_from_this());
+    }
+    return *this;
+}
+
+void WebRequest::Abort() {
+    if (backend_ && !IsDone()) backend_->Abort(*this);
+}
+
+void WebRequest::Complete(WebResult result, long responseCode, std::string error) {
+    if (IsDone()) return;
+    result_ = result;
+    responseCode_ = responseCode;
+    error_ = std::move(error);
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(onComplete_);
+    for (auto& callback : callbacks) callback();
+}
+
+void WebRequest::OnComplete(std::function<void()> callback) {
+    if (IsDone()) {
+        callback();
+        return;
+    }
+    onComplete_.push_back(std::move(callback));
+}
+
+void WebRequest::Awaiter::await_suspend(FrameTask::Handle handle) {
+    TaskScheduler* scheduler = handle.promise().scheduler;
+    TaskRef ref = handle.promise().ref;
+    request.OnComplete([scheduler, ref] { scheduler->Wake(ref); });
+}
+
+}  // namespace brindle

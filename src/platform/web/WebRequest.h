@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/FrameTask.h"
+
+namespace brindle {
+
+class WebBackend;
+
+enum class WebResult { InProgress, Success, ConnectionError, ProtocolError };
+
+// One HTTP(S) or file:// request. Made by the static factories, started by
+// Send() on the running engine's web backend, and awaited in a FrameTask with
+// `co_await *request`. The outcome classes are those callers test: Success,
+// ConnectionError (no answer: refused, DNS, TLS, time-out, unreadable file)
+// and ProtocolError (an HTTP status outside 2xx).
+class WebRequest : public std::enable_shared_from_this<WebRequest> {
+public:
+    using Form = std::vector<std::pair<std::string, std::string>>;
+
+    static std::shared_ptr<WebRequest> Get(std::string url);
+    static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType);
+    // application/x-www-form-urlencoded body from the fields, in order.
+    static std::shared_ptr<WebRequest> PostForm(std::string url, const Form& fields);
+
+    void SetHeader(std::string name, std::string value);
+    // Seconds without completion before the request fails; 0 = no limit.
+    void SetTimeout(double seconds) { timeout_ = seconds; }
+
+    // Starts the request; returns *this so it can be awaited directly.
+    WebRequest& Send();
+    void Abort();
+
+    const std::string& Url() const { return url_; }
+    const std::string& Method() const { return method_; }
+    const std::string& RequestBody() const { return requestBody_; }
+    const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
+    double Timeout() const { return timeout_; }
+
+    bool IsDone() const { return result_ != WebResult::InProgress; }
+    WebResult Result() const { return result_; }
+    long ResponseCode() const { return responseCode_; }
+    const std::string& Text() const { return body_; }
+    std::span<const std::uint8_t> Bytes() const {
+        return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
+    }
+    // Empty on success; otherwise what went wrong, as the transport said it.
+    const std::string& Error() const { return error_; }
+    std::uint64_t BytesReceived() const { return body_.size(); }
+
+    // Backend side: body arrives in pieces, then exactly one Complete.
+    void AppendBody(const char* data, std::size_t size) { body_.append(data, size); }
+    void Complete(WebResult result, long responseCode, std::string error);
+
+    // Runs when the request completes (on the main thread, from the backend's pump).
+    void OnComplete(std::function<void()> callback);
+
+    struct Awaiter {
+        WebRequest& request;
+        bool await_ready() const noexcept { return request.IsDone(); }
+        void await_suspend(FrameTask::Handle handle);
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() { return Awaiter{*this}; }
+
+private:
+    WebRequest(std::string method, std::string url) : method_(std::move(method)), url_(std::move(url)) {}
+
+    std::string method_;
+    std::string url_;
+    std::string requestBody_;
+    std::vector<std::pair<std::string, std::string>> headers_;
+    double timeout_ = 0;
+    WebBackend* backend_ = nullptr;
+
+    WebResult result_ = WebResult::InProgress;
+    long responseCode_ = 0;
+    std::string body_;
+    std::string error_;
+    std::vector<std::function<void()>> onComplete_;
+};
+
+}  // namespace brindle
