@@ -14,14 +14,36 @@ std::array<std::uint8_t, N> ToArray(const std::vector<std::uint8_t>& table) {
     return out;
 }
 
-// One block at a time over fixed-size arrays; the tail uses a prefix of the
-// same block, which keeps the phase because blocks are whole periods.
-template <typename Transform>
-void ForEachBlock(std::span<std::uint8_t> bytes, std::size_t blockSize, Transform transform) {
+// Whole blocks run with a fixed trip count and unaliased pointers, the shape the
+// compiler vectorises even at -O2; the tail uses a prefix of the same tables,
+// which keeps the phase because blocks are whole periods.
+template <std::size_t BlockSize, typename Transform>
+void ForEachBlock(std::span<std::uint8_t> bytes, const std::uint8_t* orBlock, const std::uint8_t* addBlock,
+                  Transform transform) {
+    std::uint8_t* data = bytes.data();
     std::size_t offset = 0;
-    for (; offset + blockSize <= bytes.size(); offset += blockSize) transform(bytes.data() + offset, blockSize);
-    if (offset < bytes.size()) transform(bytes.data() + offset, bytes.size() - offset);
+    for (; offset + BlockSize <= bytes.size(); offset += BlockSize)
+        transform.template operator()<BlockSize>(data + offset, orBlock, addBlock, BlockSize);
+    transform.template operator()<0>(data + offset, orBlock, addBlock, bytes.size() - offset);
 }
+
+struct Scramble {
+    template <std::size_t Fixed>
+    void operator()(std::uint8_t* __restrict data, const std::uint8_t* __restrict orBlock,
+                    const std::uint8_t* __restrict addBlock, std::size_t length) const {
+        const std::size_t n = Fixed ? Fixed : length;
+        for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>((data[i] ^ orBlock[i]) + addBlock[i]);
+    }
+};
+
+struct Unscramble {
+    template <std::size_t Fixed>
+    void operator()(std::uint8_t* __restrict data, const std::uint8_t* __restrict orBlock,
+                    const std::uint8_t* __restrict addBlock, std::size_t length) const {
+        const std::size_t n = Fixed ? Fixed : length;
+        for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>((data[i] - addBlock[i]) ^ orBlock[i]);
+    }
+};
 
 }  // namespace
 
@@ -45,21 +67,11 @@ AESByte::AESByte(std::span<const std::uint8_t, orNumLen> orTable, std::span<cons
 }
 
 void AESByte::Encrypt(std::span<std::uint8_t> bytes) const {
-    const std::uint8_t* orBlock = orBlock_.data();
-    const std::uint8_t* addBlock = addBlock_.data();
-    ForEachBlock(bytes, BlockSize, [=](std::uint8_t* data, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i)
-            data[i] = static_cast<std::uint8_t>((data[i] ^ orBlock[i]) + addBlock[i]);
-    });
+    ForEachBlock<BlockSize>(bytes, orBlock_.data(), addBlock_.data(), Scramble{});
 }
 
 void AESByte::Decrypt(std::span<std::uint8_t> bytes) const {
-    const std::uint8_t* orBlock = orBlock_.data();
-    const std::uint8_t* addBlock = addBlock_.data();
-    ForEachBlock(bytes, BlockSize, [=](std::uint8_t* data, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i)
-            data[i] = static_cast<std::uint8_t>((data[i] - addBlock[i]) ^ orBlock[i]);
-    });
+    ForEachBlock<BlockSize>(bytes, orBlock_.data(), addBlock_.data(), Unscramble{});
 }
 
 }  // namespace brindle

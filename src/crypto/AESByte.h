@@ -33,7 +33,7 @@ private:
     // The key stream repeats every 3*5 bytes; a block of whole periods lets the
     // inner loops run over fixed-size arrays that the compiler vectorises.
     static constexpr std::size_t Period = orNumLen * addNumLen;
-    static constexpr std::size_t BlockSize = Period * 16;
+    static constexpr std::size_t BlockSize = Period * 64;
 
     std::array<std::uint8_t, orNumLen> orNums_;
     std::array<std::uint8_t, addNumLen> addNums_;

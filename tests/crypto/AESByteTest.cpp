@@ -42,7 +42,7 @@ TEST_F(AESByteTest, InstanceTakesItsTablesFromTheSettings) {
 TEST_F(AESByteTest, MatchesTheDefinitionAndRoundTripsAtEveryLength) {
     std::vector<std::size_t> lengths(65);
     std::iota(lengths.begin(), lengths.end(), 0);
-    for (std::size_t large : {239u, 240u, 241u, 480u, 4095u, (1u << 20) + 7})
+    for (std::size_t large : {239u, 240u, 241u, 959u, 960u, 961u, 1920u, 4095u, (1u << 20) + 7})
         lengths.push_back(large);
     for (std::size_t length : lengths) {
         SCOPED_TRACE("length " + std::to_string(length));
