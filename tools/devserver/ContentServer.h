@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "FaultRules.h"
+#include "HttpHandler.h"
+#include "RequestJournal.h"
+#include "RequestPath.h"
+
+namespace brindle {
+
+// The content half of the dev server: static files below a root, a few
+// synthetic paths for the HTTP JSON tests (POST /echo/..., GET /status/<code>,
+// GET /text/<text>), fault injection, and the /__control/ endpoints that let a
+// test change the faults of a running server and read its journal.
+class ContentServer : public HttpHandler {
+public:
+    ContentServer(std::filesystem::path root, FaultRules& faults, RequestJournal& journal);
+
+    HttpReply Handle(const HttpRequest& request) override;
+
+private:
+    HttpReply Control(const HttpRequest& request, const RequestPath& path);
+    HttpReply Route(const HttpRequest& request, const RequestPath& path) const;
+    HttpReply Echo(const HttpRequest& request, const RequestPath& path) const;
+    HttpReply Status(const RequestPath& path) const;
+    HttpReply ServeFile(const RequestPath& path) const;
+    void Record(const HttpRequest& request, const std::string& path, const HttpReply& reply);
+
+    std::filesystem::path root_;
+    FaultRules& faults_;
+    RequestJournal& journal_;
+};
+
+}  // namespace brindle

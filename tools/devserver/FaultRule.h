@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace brindle {
+
+class FaultRuleError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// What to do to the requests of one exact path, written on the command line
+// or posted to the control endpoint as "PATH:option:option...":
+//   fail=N      answer the first N requests with `status` (500 unless given)
+//   status=S    answer with S (every request unless limited)
+//   times=N     apply the rule to the first N requests only
+//   corrupt     flip every byte of the body (same length, different content)
+//   drop        close the connection after half of the body
+//   delay=MS    wait before answering
+// The path is compared with the decoded request path, repeated slashes collapsed.
+struct FaultRule {
+    std::string path;
+    std::optional<unsigned> status;
+    std::optional<unsigned> limit;
+    bool corrupt = false;
+    bool drop = false;
+    std::chrono::milliseconds delay{0};
+
+    static FaultRule Parse(std::string_view text);
+};
+
+}  // namespace brindle

@@ -1,0 +1,37 @@
+#include "Listener.h"
+
+#include <boost/asio/strand.hpp>
+#include <iostream>
+
+namespace brindle {
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+Listener::Listener(asio::io_context& context, unsigned short port, AcceptHandler onAccept)
+    : context_(context), acceptor_(asio::make_strand(context)), onAccept_(std::move(onAccept)) {
+    tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), port);
+    acceptor_.open(endpoint.protocol());
+    // A restarted server takes its old port back at once.
+    acceptor_.set_option(asio::socket_base::reuse_address(true));
+    acceptor_.bind(endpoint);
+    acceptor_.listen(asio::socket_base::max_listen_connections);
+}
+
+unsigned short Listener::Port() const { return acceptor_.local_endpoint().port(); }
+
+void Listener::Start() { Accept(); }
+
+void Listener::Accept() {
+    acceptor_.async_accept(asio::make_strand(context_), [this](boost::system::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (ec) {
+            // Out of descriptors and the like: keep serving the connections we have.
+            std::cerr << "brindle-devserver: accept failed: " << ec.message() << "\n";
+        } else {
+            onAccept_(std::move(socket));
+        }
+        Accept();
+    });
+}
+
+}  // namespace brindle

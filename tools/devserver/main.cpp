@@ -1,0 +1,44 @@
+// brindle-devserver: the local servers behind the demo and the integration
+// tests. Each subcommand is one server; they share the listener, runtime,
+// certificates and command-line handling of this folder.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "ContentCommand.h"
+
+namespace {
+
+void PrintUsage(std::ostream& out) {
+    out << "usage: brindle-devserver <command> [options]\n"
+           "commands:\n"
+           "  content   static content over HTTP/HTTPS with fault injection\n"
+           "run \"brindle-devserver <command> --help\" for its options\n\n"
+        << brindle::ContentCommand::Help();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        PrintUsage(args.empty() ? std::cerr : std::cout);
+        return args.empty() ? 2 : 0;
+    }
+    std::string command = args[0];
+    args.erase(args.begin());
+    try {
+        if (command == "content") return brindle::ContentCommand::Run(args);
+        std::cerr << "brindle-devserver: unknown command \"" << command << "\"\n";
+        PrintUsage(std::cerr);
+        return 2;
+    } catch (const brindle::UsageError& error) {
+        std::cerr << "brindle-devserver " << command << ": " << error.what() << "\n";
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "brindle-devserver " << command << ": " << error.what() << "\n";
+        return 1;
+    }
+}
