@@ -110,7 +110,8 @@ std::int32_t AESStream::Read(std::span<std::uint8_t> bytes, std::int32_t offset,
     if (access_ == FileAccess::Write) Fail("read: stream is write-only");
     SwitchTo(LastOp::Read);
     std::FILE* file = Handle("read");
-    std::size_t read = std::fread(bytes.data() + offset, 1, static_cast<std::size_t>(count), file);
+    // An empty span may have no storage at all; C's I/O calls refuse a null pointer.
+    std::size_t read = count == 0 ? 0 : std::fread(bytes.data() + offset, 1, static_cast<std::size_t>(count), file);
     if (std::ferror(file)) Fail(std::string("read: ") + std::strerror(errno));
     AESByte::Instance().Decrypt(bytes);
     return static_cast<std::int32_t>(read);
@@ -122,7 +123,7 @@ void AESStream::Write(std::span<std::uint8_t> bytes, std::int32_t offset, std::i
     SwitchTo(LastOp::Write);
     std::FILE* file = Handle("write");
     AESByte::Instance().Encrypt(bytes);
-    if (std::fwrite(bytes.data() + offset, 1, static_cast<std::size_t>(count), file) != static_cast<std::size_t>(count))
+    if (count > 0 && std::fwrite(bytes.data() + offset, 1, static_cast<std::size_t>(count), file) != static_cast<std::size_t>(count))
         Fail(std::string("write: ") + std::strerror(errno));
 }
 
