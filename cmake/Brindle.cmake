@@ -15,6 +15,10 @@ function(brindle_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${BRINDLE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(BRINDLE_FUZZ)
+    # Fuzzers need coverage of the libraries they drive, not only of their own source.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+  endif()
 endfunction()
 
 # brindle_test(NAME DEPS ... [LABELS ...]): every .cpp in the calling folder is
