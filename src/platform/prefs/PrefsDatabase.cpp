@@ -29,6 +29,17 @@ void CheckIntegrity(SqliteConnection& connection) {
     if (verdict != "ok") throw SqliteError(SQLITE_CORRUPT, "quick check: " + verdict);
 }
 
+// A prefs table must be ours or absent; anything else is not this store.
+void CheckSchema(SqliteConnection& connection) {
+    SqliteStatement columns(connection.Handle(),
+                            "SELECT count(*), total(name IN ('key', 'type', 'value')) FROM pragma_table_info('prefs')");
+    columns.Step();
+    const std::int64_t count = columns.ColumnInt(0);
+    if (count != 0 && !(count == 3 && columns.ColumnDouble(1) == 3)) {
+        throw SqliteError(SQLITE_FORMAT, "table prefs has other columns");
+    }
+}
+
 void RunStep(SqliteStatement& statement) {
     statement.Step();
     statement.Reset();
@@ -38,10 +49,15 @@ void RunStep(SqliteStatement& statement) {
 
 std::unique_ptr<PrefsDatabase> PrefsDatabase::Open(const std::filesystem::path& file) {
     SqliteConnection connection = SqliteConnection::Open(file);
+    // Only reads until the file is known to be sound, and does not fold the
+    // log file in on close, so a damaged store is moved aside as it was found.
+    connection.SetCheckpointOnClose(false);
+    CheckIntegrity(connection);
+    CheckSchema(connection);
+    connection.SetCheckpointOnClose(true);
     // WAL with full sync: a commit is on disk when Commit returns, and a
     // crash mid-transaction leaves only uncommitted frames, which are ignored.
     connection.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
-    CheckIntegrity(connection);
     CreateSchema(connection);
     return std::unique_ptr<PrefsDatabase>(new PrefsDatabase(std::move(connection)));
 }

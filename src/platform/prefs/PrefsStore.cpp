@@ -39,9 +39,8 @@ bool IsDamage(const SqliteError& error, const fs::path& file) {
     switch (error.Code()) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
+        case SQLITE_FORMAT:  // a prefs table that is not ours
         case SQLITE_READONLY:
-        case SQLITE_ERROR:  // a table that is not ours
             return true;
         case SQLITE_CANTOPEN:  // an existing file we may not read
             return Exists(file);

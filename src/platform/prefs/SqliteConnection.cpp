@@ -40,6 +40,11 @@ void SqliteConnection::Exec(std::string_view sql) {
     throw SqliteError(rc, message);
 }
 
+void SqliteConnection::SetCheckpointOnClose(bool enabled) {
+    const int rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, enabled ? 0 : 1, nullptr);
+    if (rc != SQLITE_OK) throw SqliteError(rc, std::string("no checkpoint on close: ") + sqlite3_errstr(rc));
+}
+
 bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 }  // namespace brindle

@@ -23,6 +23,9 @@ public:
 
     // Runs one or more statements, discarding any rows.
     void Exec(std::string_view sql);
+    // Whether closing the last connection folds the log file into the main
+    // file (SQLite's default) or leaves both files as they are.
+    void SetCheckpointOnClose(bool enabled);
     // True between BEGIN and COMMIT (or an automatic rollback after an error).
     bool InTransaction() const;
     sqlite3* Handle() const { return db_; }

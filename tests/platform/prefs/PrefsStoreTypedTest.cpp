@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <variant>
 
@@ -31,6 +32,8 @@ struct TypedCase {
     std::string key;
     Expected expected;
 };
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 
 void ExpectAnswers(const PrefsStore& store, const std::string& key, const Expected& expected) {
     const auto* text = std::get_if<std::string>(&expected);

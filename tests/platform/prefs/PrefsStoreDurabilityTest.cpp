@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "StoreChild.h"
+#include "TempDir.h"
+#include "platform/log/LogCapture.h"
+#include "platform/prefs/PrefsStore.h"
+
+namespace brindle {
+namespace {
+
+// About the size of a persisted resend queue of 1,000 requests (~200 KB).
+std::string QueueText(int generation) {
+    std::string text = "[";
+    for (int i = 0; i < 1000; ++i) {
+        if (i > 0) text += ',';
+        text += R"({"issending":false,"config":{"seq":)" + std::to_string(i + 1) + R"(,"gen":)" +
+                std::to_string(generation) + R"(},"data":{"module":"setting","action":"save","pad":")" +
+                std::string(120, static_cast<char>('a' + generation % 26)) + "\"}}";
+    }
+    return text + "]";
+}
+
+void WriteSavedSet(PrefsStore& store) {
+    store.SetString("toBeSendMsgsKey", QueueText(1));
+    store.SetString("data_agreed_privacy", "true");
+    store.SetInt("MusicOn17", 1);
+    store.SetFloat("MusicVolume17", 0.75f);
+}
+
+void ExpectSavedSet(const PrefsStore& store) {
+    EXPECT_EQ(store.GetString("toBeSendMsgsKey"), QueueText(1));
+    EXPECT_EQ(store.GetString("data_agreed_privacy"), "true");
+    EXPECT_EQ(store.GetInt("MusicOn17", -1), 1);
+    EXPECT_EQ(store.GetFloat("MusicVolume17", -1.0f), 0.75f);
+}
+
+class PrefsStoreDurabilityTest : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+    std::filesystem::path file_ = dir_ / "prefs.db";
+};
+
+TEST_F(PrefsStoreDurabilityTest, UnsavedWritesAreDiscardedOnClose) {
+    {
+        PrefsStore store(file_);
+        WriteSavedSet(store);
+        store.Save();
+        store.SetString("MusicOn17", "changed type");
+        store.SetString("toBeSendMsgsKey", QueueText(2));
+        store.DeleteKey("data_agreed_privacy");
+        store.SetInt("unsaved", 9);
+    }
+    PrefsStore reopened(file_);
+    ExpectSavedSet(reopened);
+    EXPECT_FALSE(reopened.HasKey("unsaved"));
+}
+
+TEST_F(PrefsStoreDurabilityTest, ManyWritesThenOneSaveAllSurvive) {
+    {
+        PrefsStore store(file_);
+        for (int i = 0; i < 1000; ++i) store.SetInt("key" + std::to_string(i), i * 3);
+        store.Save();
+        store.Save();  // nothing pending: must keep what is there
+    }
+    PrefsStore reopened(file_);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(reopened.GetInt("key" + std::to_string(i), -1), i * 3) << i;
+    EXPECT_EQ(reopened.File(), file_);
+}
+
+TEST_F(PrefsStoreDurabilityTest, SavedDeletionsStayDeleted) {
+    {
+        PrefsStore store(file_);
+        WriteSavedSet(store);
+        store.Save();
+        store.DeleteAll();
+        store.SetInt("kept", 4);
+        store.Save();
+    }
+    PrefsStore reopened(file_);
+    EXPECT_FALSE(reopened.HasKey("toBeSendMsgsKey"));
+    EXPECT_FALSE(reopened.HasKey("MusicVolume17"));
+    EXPECT_EQ(reopened.GetInt("kept"), 4);
+}
+
+// What the child does after its Save, until it is killed.
+struct KillPoint {
+    const char* name;
+    test::StoreChild::Body afterSave;
+};
+
+void PrintTo(const KillPoint& point, std::ostream* os) { *os << point.name; }
+
+const KillPoint kKillPoints[] = {
+    {"RightAfterSave", [](PrefsStore&, const test::StoreChild::Report& report) { report(0); }},
+    // Tens of megabytes of unsaved writes overflow SQLite's page cache, so
+    // uncommitted pages reach the log file before the kill.
+    {"DuringUnsavedWrites",
+     [](PrefsStore& store, const test::StoreChild::Report& report) {
+         store.DeleteAll();
+         const std::string queue = QueueText(2);
+         const std::string junk(64 * 1024, 'j');
+         for (int i = 0;; ++i) {
+             store.SetString("junk" + std::to_string(i), junk);
+             store.SetString("toBeSendMsgsKey", queue);
+             store.SetInt("MusicOn17", -i);
+             if (i == 200) report(i);
+         }
+     }},
+};
+
+class PrefsStoreKillTest : public PrefsStoreDurabilityTest, public ::testing::WithParamInterface<KillPoint> {};
+
+TEST_P(PrefsStoreKillTest, SavedValuesSurviveSigkill) {
+    {
+        test::StoreChild child(file_, [](PrefsStore& store, const test::StoreChild::Report& report) {
+            WriteSavedSet(store);
+            store.Save();
+            GetParam().afterSave(store, report);
+        });
+        ASSERT_TRUE(child.NextReport().has_value()) << "child did not reach its kill point";
+        ASSERT_TRUE(child.Kill());
+    }
+    LogCapture log;
+    PrefsStore reopened(file_);
+    ExpectSavedSet(reopened);
+    EXPECT_FALSE(reopened.HasKey("junk0"));
+    EXPECT_FALSE(reopened.HasKey("junk200"));
+    for (const auto& line : log.Lines()) ADD_FAILURE() << "unexpected log line: " << line.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PrefsStoreKillTest, ::testing::ValuesIn(kKillPoints),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The child saves round after round of 50 integers and a queue text; a kill
+// at any moment must leave one whole round: the last one reported, or the
+// next if its Save finished but the report did not go out.
+TEST_F(PrefsStoreDurabilityTest, EachSaveIsAllOrNothingUnderSigkill) {
+    constexpr int kKeys = 50;
+    for (int kill : {3, 8, 15}) {
+        SCOPED_TRACE("kill after round " + std::to_string(kill));
+        std::int32_t lastReported = 0;
+        {
+            test::StoreChild child(file_, [](PrefsStore& store, const test::StoreChild::Report& report) {
+                for (std::int32_t round = store.GetInt("round") + 1;; ++round) {
+                    for (int k = 0; k < kKeys; ++k) store.SetInt("key" + std::to_string(k), round);
+                    store.SetString("toBeSendMsgsKey", QueueText(round));
+                    store.SetInt("round", round);
+                    store.Save();
+                    report(round);
+                }
+            });
+            for (std::optional<std::int32_t> r; (r = child.NextReport()) && *r < kill;) lastReported = *r;
+            ASSERT_TRUE(child.Kill());
+            for (std::int32_t r : child.RemainingReports()) lastReported = r;
+        }
+        PrefsStore reopened(file_);
+        const std::int32_t round = reopened.GetInt("round", -1);
+        EXPECT_GE(round, lastReported);
+        EXPECT_LE(round, lastReported + 1);
+        for (int k = 0; k < kKeys; ++k) ASSERT_EQ(reopened.GetInt("key" + std::to_string(k), -1), round) << k;
+        EXPECT_EQ(reopened.GetString("toBeSendMsgsKey"), QueueText(round));
+    }
+}
+
+}  // namespace
+}  // namespace brindle
