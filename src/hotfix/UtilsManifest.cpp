@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "hotfix/UtilsFile.h"
 #include "hotfix/UtilsHash.h"
@@ -25,6 +26,19 @@ std::string ReadWholeFile(const fs::path& path) {
         throw fs::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
     }
     return text;
+}
+
+JsonObject ParseObjectOfStrings(std::string_view text, boost::json::storage_ptr storage) {
+    boost::system::error_code ec;
+    JsonValue value = boost::json::parse(text, ec, std::move(storage));
+    if (ec) throw JsonError(ec.message());
+    if (!value.is_object()) throw JsonError("manifest is not a JSON object");
+    for (const auto& member : value.get_object()) {
+        if (!member.value().is_string()) {
+            throw JsonError("manifest value is not a string: " + std::string(member.key()));
+        }
+    }
+    return std::move(value.get_object());
 }
 
 // Excluded paths are left out as they come: the same map as removing them
@@ -77,25 +91,41 @@ JsonValue UtilsManifest::Differences::ToJson() const {
 UtilsManifest::Differences UtilsManifest::ManifestManifestDifferences(const Path& fromManifestPath,
                                                                       const Path& toManifestPath,
                                                                       const PathSet& withoutPaths) {
-    // A missing manifest is an empty state: all Add (first install) or all Delete.
-    JsonObject from = fs::is_regular_file(fromManifestPath) ? ReadManifest(fromManifestPath) : JsonObject();
-    JsonObject to = fs::is_regular_file(toManifestPath) ? ReadManifest(toManifestPath) : JsonObject();
+    // Both manifests live only for this comparison: one arena holds their
+    // 200,000 small keys and values and frees them at once.
+    boost::json::monotonic_resource arena;
+    auto read = [&arena](const Path& path) {
+        // A missing manifest is an empty state: all Add (first install) or all Delete.
+        return fs::is_regular_file(path) ? ParseObjectOfStrings(ReadWholeFile(path), &arena) : JsonObject();
+    };
+    const JsonObject from = read(fromManifestPath);
+    const JsonObject to = read(toManifestPath);
     return ManifestDifferences(from, to, withoutPaths);
 }
 
 UtilsManifest::Differences UtilsManifest::ManifestDifferences(const JsonObject& from, const JsonObject& to,
                                                               const PathSet& withoutPaths) {
     Differences diffs;
+    // Which members of "to" have a counterpart in "from"; the rest are the additions.
+    std::vector<bool> matched(to.size(), false);
+    // Two manifests from the same publisher mostly list paths in the same
+    // order, so the member after the previous match is tried before the hashed look-up.
+    std::size_t next = 0;
     for (const auto& member : from) {
-        const JsonValue* target = to.if_contains(member.key());
-        if (!target) {
-            Put(diffs, withoutPaths, member.key(), Operate::Delete);
-        } else if (*target != member.value()) {
-            Put(diffs, withoutPaths, member.key(), Operate::Modify);
+        if (next >= to.size() || to.begin()[next].key() != member.key()) {
+            auto found = to.find(member.key());
+            if (found == to.end()) {
+                Put(diffs, withoutPaths, member.key(), Operate::Delete);
+                continue;
+            }
+            next = static_cast<std::size_t>(found - to.begin());
         }
+        matched[next] = true;
+        if (to.begin()[next].value() != member.value()) Put(diffs, withoutPaths, member.key(), Operate::Modify);
+        ++next;
     }
-    for (const auto& member : to) {
-        if (!from.contains(member.key())) Put(diffs, withoutPaths, member.key(), Operate::Add);
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        if (!matched[i]) Put(diffs, withoutPaths, to.begin()[i].key(), Operate::Add);
     }
     return diffs;
 }
@@ -129,14 +159,7 @@ UtilsManifest::Differences UtilsManifest::DirectoryManifestDifferences(const Pat
     return diffs;
 }
 
-JsonObject UtilsManifest::ParseManifest(std::string_view text) {
-    JsonValue value = Json::Parse(text);
-    if (!value.is_object()) throw JsonError("manifest is not a JSON object");
-    for (const auto& member : value.get_object()) {
-        if (!member.value().is_string()) throw JsonError("manifest value is not a string: " + std::string(member.key()));
-    }
-    return std::move(value.get_object());
-}
+JsonObject UtilsManifest::ParseManifest(std::string_view text) { return ParseObjectOfStrings(text, {}); }
 
 JsonObject UtilsManifest::ReadManifest(const Path& manifestPath) {
     return ParseManifest(ReadWholeFile(manifestPath));
