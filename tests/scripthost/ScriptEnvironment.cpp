@@ -67,3 +67,7 @@ std::vector<std::byte> ReadBytes(const std::string& path) {
 }
 
 }  // namespace brindle::test
+
+// Mono is never shut down (it cannot be restarted), so what its runtime threads
+// still hold at exit is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libmonosgen-2.0.so\n"; }
