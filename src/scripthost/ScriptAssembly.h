@@ -23,7 +23,6 @@ public:
     ScriptAssembly& operator=(const ScriptAssembly&) = delete;
 
     const std::string& Name() const { return name_; }
-    MonoImage* Image() const { return image_; }
 
     // "HotFix_Project.Main" is namespace HotFix_Project, class Main; nullptr
     // when the assembly has no such class.

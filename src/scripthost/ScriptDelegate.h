@@ -30,8 +30,6 @@ public:
     // As ScriptMethod::Invoke; a delegate with a result answers it.
     std::optional<ScriptValue> Invoke(std::span<const ScriptValue> args) const;
 
-    MonoObject* Target() const { return handle_.Target(); }
-
 private:
     ScriptHandle handle_;
     ScriptMethod invoke_;

@@ -51,8 +51,6 @@ public:
     // A full collection, every generation.
     static void CollectGarbage();
 
-    MonoDomain* Native() const { return domain_; }
-
 private:
     ScriptDomain();
 

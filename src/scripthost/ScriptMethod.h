@@ -23,7 +23,6 @@ public:
     ScriptMethod(MonoMethod* method, std::string name);
 
     const std::string& Name() const { return name_; }
-    size_t ParameterCount() const { return parameters_.size(); }
     ScriptShape Shape() const;
 
     // Calls the method on target (nullptr for a static method). No result
