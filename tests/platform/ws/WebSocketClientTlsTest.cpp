@@ -1,0 +1,83 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "EventRecorder.h"
+#include "TestCertificates.h"
+#include "platform/ws/WebSocketClient.h"
+#include "server/TestWsServer.h"
+
+namespace brindle {
+namespace {
+
+using test::EventRecorder;
+using test::TestCertificates;
+using test::TestWsServer;
+
+class WebSocketClientTlsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { certificates = std::make_unique<TestCertificates>(); }
+    static void TearDownTestSuite() { certificates.reset(); }
+
+    static std::unique_ptr<TestCertificates> certificates;
+
+    WebSocketClient client;
+    EventRecorder events{client};
+};
+
+std::unique_ptr<TestCertificates> WebSocketClientTlsTest::certificates;
+
+TEST_F(WebSocketClientTlsTest, TrustedCaOpensAndEchoesAndReconnects) {
+    TestWsServer server(certificates->Loopback());
+    client.SetCaFile(certificates->CaFile());
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(client.Connect(server.Url("/vuvaroroz/api/v1/websocket")));
+        ASSERT_TRUE(events.PollUntil([&] { return events.opens == round && server.Opened() == round; }));
+        client.Send("安全连接 " + std::to_string(round));
+        ASSERT_TRUE(events.PollUntil([&] { return events.messages.size() == static_cast<std::size_t>(round); }));
+        EXPECT_EQ(events.messages.back(), "安全连接 " + std::to_string(round));
+        server.CloseAll(4000 + round, "round over");
+        ASSERT_TRUE(events.PollUntil([&] { return events.closes == round; }));
+        EXPECT_EQ(events.closeCode, 4000 + round);
+    }
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_EQ(server.LastTarget(), "/vuvaroroz/api/v1/websocket");
+}
+
+struct RejectCase {
+    const char* name;
+    bool otherHostCertificate;
+    bool trustTestCa;
+    const char* caFile;  // overrides trustTestCa when set
+    const char* errorPrefix;
+};
+
+class WebSocketClientTlsReject : public WebSocketClientTlsTest, public testing::WithParamInterface<RejectCase> {};
+
+TEST_P(WebSocketClientTlsReject, FailsWithErrorThenOneClose) {
+    const RejectCase& c = GetParam();
+    TestWsServer server(c.otherHostCertificate ? certificates->OtherHost() : certificates->Loopback());
+    if (c.trustTestCa) client.SetCaFile(certificates->CaFile());
+    if (c.caFile) client.SetCaFile(c.caFile);
+
+    ASSERT_TRUE(client.Connect(server.Url()));
+    ASSERT_TRUE(events.PollUntilClosed());
+    events.Drain();
+    EXPECT_EQ(events.kinds, (std::vector<std::string>{"error", "close"}));
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors[0].rfind(c.errorPrefix, 0), 0u) << events.errors[0];
+    EXPECT_EQ(events.closeCode, 1006);
+    EXPECT_EQ(server.Opened(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WebSocketClientTlsReject,
+    testing::Values(RejectCase{"SystemRootsDoNotTrustTestCa", false, false, nullptr,
+                               "tls handshake: certificate verify failed"},
+                    RejectCase{"CertificateForAnotherAddress", true, true, nullptr,
+                               "tls handshake: certificate verify failed"},
+                    RejectCase{"MissingCaFile", false, false, "/nonexistent/ca.pem", "tls setup: "}),
+    [](const testing::TestParamInfo<RejectCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace brindle
