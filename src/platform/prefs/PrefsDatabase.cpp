@@ -71,7 +71,8 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenInMemory() {
 PrefsDatabase::PrefsDatabase(SqliteConnection connection)
     : connection_(std::move(connection)),
       read_(connection_.Handle(), "SELECT type, value FROM prefs WHERE key = ?1"),
-      write_(connection_.Handle(), "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"),
+      write_(connection_.Handle(), "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                                    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
       delete_(connection_.Handle(), "DELETE FROM prefs WHERE key = ?1"),
       deleteAll_(connection_.Handle(), "DELETE FROM prefs"),
       begin_(connection_.Handle(), "BEGIN IMMEDIATE"),
