@@ -19,6 +19,8 @@ struct TaskRef {
 // A resumable routine stepped by the engine's scheduler on the main thread.
 // It is move-only and owned: first by this object, then (after
 // SceneNode::StartTask) by the scheduler on behalf of the node it runs on.
+// A task outlives the call that made it: take parameters by value (or keep
+// what a reference names alive for as long as the task runs).
 class [[nodiscard]] FrameTask {
 public:
     struct promise_type {
