@@ -16,7 +16,8 @@ namespace {
 void BM_SetString200KBAndSave(benchmark::State& state) {
     test::TempDir dir;
     PrefsStore store(dir / "prefs.db");
-    const std::string queues[2] = {std::string(200 * 1024, 'a'), std::string(200 * 1024 - 200, 'b')};
+    const std::string queues[2] = {std::string(200 * 1024, 'a'),
+                                   std::string(200 * 1024 - 200, 'b')};
     std::size_t turn = 0;
     for (auto _ : state) {
         store.SetString("toBeSendMsgsKey", queues[turn ^= 1]);

@@ -20,7 +20,9 @@ static_assert(std::is_same_v<std::variant_alternative_t<kInt, PrefsValue>, std::
 static_assert(std::is_same_v<std::variant_alternative_t<kFloat, PrefsValue>, float>);
 
 void CreateSchema(SqliteConnection& connection) {
-    connection.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+    connection.Exec(
+        "CREATE TABLE IF NOT EXISTS prefs("
+        "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
 }
 
 void CheckIntegrity(SqliteConnection& connection) {
@@ -31,8 +33,9 @@ void CheckIntegrity(SqliteConnection& connection) {
 
 // A prefs table must be ours or absent; anything else is not this store.
 void CheckSchema(SqliteConnection& connection) {
-    SqliteStatement columns(connection.Handle(),
-                            "SELECT count(*), total(name IN ('key', 'type', 'value')) FROM pragma_table_info('prefs')");
+    SqliteStatement columns(
+        connection.Handle(),
+        "SELECT count(*), total(name IN ('key', 'type', 'value')) FROM pragma_table_info('prefs')");
     columns.Step();
     const std::int64_t count = columns.ColumnInt(0);
     if (count != 0 && !(count == 3 && columns.ColumnDouble(1) == 3)) {
@@ -71,8 +74,9 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenInMemory() {
 PrefsDatabase::PrefsDatabase(SqliteConnection connection)
     : connection_(std::move(connection)),
       read_(connection_.Handle(), "SELECT type, value FROM prefs WHERE key = ?1"),
-      write_(connection_.Handle(), "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                                    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
+      write_(connection_.Handle(),
+             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
       delete_(connection_.Handle(), "DELETE FROM prefs WHERE key = ?1"),
       deleteAll_(connection_.Handle(), "DELETE FROM prefs"),
       begin_(connection_.Handle(), "BEGIN IMMEDIATE"),
@@ -86,24 +90,35 @@ std::optional<PrefsValue> PrefsDatabase::Read(std::string_view key) {
     }
     std::optional<PrefsValue> value;
     switch (read_.ColumnInt(0)) {
-        case kString: value = read_.ColumnText(1); break;
-        case kInt: value = static_cast<std::int32_t>(read_.ColumnInt(1)); break;
+        case kString:
+            value = read_.ColumnText(1);
+            break;
+        case kInt:
+            value = static_cast<std::int32_t>(read_.ColumnInt(1));
+            break;
         // SQLite keeps NaN as NULL.
         case kFloat:
             value = read_.ColumnIsNull(1) ? std::numeric_limits<float>::quiet_NaN()
                                           : static_cast<float>(read_.ColumnDouble(1));
             break;
-        default: break;  // a type this build does not know answers like a missing key
+        default:
+            break;  // a type this build does not know answers like a missing key
     }
     read_.Reset();
     return value;
 }
 
-void PrefsDatabase::Write(std::string_view key, std::string_view text) { WriteRow(key, kString, text); }
+void PrefsDatabase::Write(std::string_view key, std::string_view text) {
+    WriteRow(key, kString, text);
+}
 
-void PrefsDatabase::Write(std::string_view key, std::int32_t number) { WriteRow(key, kInt, std::int64_t{number}); }
+void PrefsDatabase::Write(std::string_view key, std::int32_t number) {
+    WriteRow(key, kInt, std::int64_t{number});
+}
 
-void PrefsDatabase::Write(std::string_view key, float real) { WriteRow(key, kFloat, double{real}); }
+void PrefsDatabase::Write(std::string_view key, float real) {
+    WriteRow(key, kFloat, double{real});
+}
 
 template <typename T>
 void PrefsDatabase::WriteRow(std::string_view key, std::int64_t type, T value) {

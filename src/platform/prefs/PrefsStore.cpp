@@ -101,8 +101,8 @@ std::unique_ptr<PrefsDatabase> OpenOrRecover(const fs::path& file) {
         if (!IsDamage(error, file)) return InMemory(file, error.what());
         const std::optional<fs::path> aside = MoveAside(file);
         if (!aside) return InMemory(file, std::string(error.what()) + "; could not move it aside");
-        Log::Error("prefs store damaged, moved aside: " + file.string() + " -> " + aside->string() + " (" +
-                   error.what() + ")");
+        Log::Error("prefs store damaged, moved aside: " + file.string() + " -> " + aside->string() +
+                   " (" + error.what() + ")");
         return OpenFresh(file);
     }
 }
@@ -130,13 +130,15 @@ void Guarded(std::string_view step, std::string_view key, Action&& action) {
     try {
         action();
     } catch (const SqliteError& error) {
-        Log::Error("prefs store " + std::string(step) + " failed: " + std::string(key) + " (" + error.what() + ")");
+        Log::Error("prefs store " + std::string(step) + " failed: " + std::string(key) + " (" +
+                   error.what() + ")");
     }
 }
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)), db_(OpenOrRecover(file_)) {}
+PrefsStore::PrefsStore(std::filesystem::path file)
+    : file_(std::move(file)), db_(OpenOrRecover(file_)) {}
 
 PrefsStore::~PrefsStore() = default;
 
@@ -144,9 +146,13 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view fallbac
     return Get(*db_, key, std::string(fallback));
 }
 
-std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t fallback) const { return Get(*db_, key, fallback); }
+std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t fallback) const {
+    return Get(*db_, key, fallback);
+}
 
-float PrefsStore::GetFloat(std::string_view key, float fallback) const { return Get(*db_, key, fallback); }
+float PrefsStore::GetFloat(std::string_view key, float fallback) const {
+    return Get(*db_, key, fallback);
+}
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
     Guarded("write", key, [&] { db_->Write(key, value); });
@@ -160,7 +166,9 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     Guarded("write", key, [&] { db_->Write(key, value); });
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return Find(*db_, key).has_value(); }
+bool PrefsStore::HasKey(std::string_view key) const {
+    return Find(*db_, key).has_value();
+}
 
 void PrefsStore::DeleteKey(std::string_view key) {
     Guarded("delete", key, [&] { db_->Delete(key); });
@@ -174,6 +182,8 @@ void PrefsStore::Save() {
     Guarded("save", file_.string(), [&] { db_->Commit(); });
 }
 
-const std::filesystem::path& PrefsStore::File() const { return file_; }
+const std::filesystem::path& PrefsStore::File() const {
+    return file_;
+}
 
 }  // namespace brindle

@@ -13,22 +13,28 @@ SqliteConnection SqliteConnection::Open(const std::filesystem::path& file) {
 }
 
 SqliteConnection SqliteConnection::OpenInMemory() {
-    return SqliteConnection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY);
+    return SqliteConnection(":memory:",
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY);
 }
 
 SqliteConnection::SqliteConnection(const char* name, int flags) {
     const int rc = sqlite3_open_v2(name, &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const std::string message = std::string("open: ") + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        const std::string message =
+            std::string("open: ") + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         sqlite3_close(db_);
         throw SqliteError(rc, message);
     }
     sqlite3_extended_result_codes(db_, 1);
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
+SqliteConnection::~SqliteConnection() {
+    sqlite3_close(db_);
+}
 
-SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept : db_(other.db_) {
+    other.db_ = nullptr;
+}
 
 void SqliteConnection::Exec(std::string_view sql) {
     const std::string text(sql);
@@ -41,10 +47,14 @@ void SqliteConnection::Exec(std::string_view sql) {
 }
 
 void SqliteConnection::SetCheckpointOnClose(bool enabled) {
-    const int rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, enabled ? 0 : 1, nullptr);
-    if (rc != SQLITE_OK) throw SqliteError(rc, std::string("no checkpoint on close: ") + sqlite3_errstr(rc));
+    const int rc =
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, enabled ? 0 : 1, nullptr);
+    if (rc != SQLITE_OK)
+        throw SqliteError(rc, std::string("no checkpoint on close: ") + sqlite3_errstr(rc));
 }
 
-bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool SqliteConnection::InTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
 
 }  // namespace brindle

@@ -20,7 +20,8 @@ std::string QueueText(int generation) {
     for (int i = 0; i < 1000; ++i) {
         if (i > 0) text += ',';
         text += R"({"issending":false,"config":{"seq":)" + std::to_string(i + 1) + R"(,"gen":)" +
-                std::to_string(generation) + R"(},"data":{"module":"setting","action":"save","pad":")" +
+                std::to_string(generation) +
+                R"(},"data":{"module":"setting","action":"save","pad":")" +
                 std::string(120, static_cast<char>('a' + generation % 26)) + "\"}}";
     }
     return text + "]";
@@ -69,7 +70,8 @@ TEST_F(PrefsStoreDurabilityTest, ManyWritesThenOneSaveAllSurvive) {
         store.Save();  // nothing pending: must keep what is there
     }
     PrefsStore reopened(file_);
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(reopened.GetInt("key" + std::to_string(i), -1), i * 3) << i;
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(reopened.GetInt("key" + std::to_string(i), -1), i * 3) << i;
     EXPECT_EQ(reopened.File(), file_);
 }
 
@@ -94,7 +96,9 @@ struct KillPoint {
     test::StoreChild::Body afterSave;
 };
 
-void PrintTo(const KillPoint& point, std::ostream* os) { *os << point.name; }
+void PrintTo(const KillPoint& point, std::ostream* os) {
+    *os << point.name;
+}
 
 const KillPoint kKillPoints[] = {
     {"RightAfterSave", [](PrefsStore&, const test::StoreChild::Report& report) { report(0); }},
@@ -114,15 +118,17 @@ const KillPoint kKillPoints[] = {
      }},
 };
 
-class PrefsStoreKillTest : public PrefsStoreDurabilityTest, public ::testing::WithParamInterface<KillPoint> {};
+class PrefsStoreKillTest : public PrefsStoreDurabilityTest,
+                           public ::testing::WithParamInterface<KillPoint> {};
 
 TEST_P(PrefsStoreKillTest, SavedValuesSurviveSigkill) {
     {
-        test::StoreChild child(file_, [](PrefsStore& store, const test::StoreChild::Report& report) {
-            WriteSavedSet(store);
-            store.Save();
-            GetParam().afterSave(store, report);
-        });
+        test::StoreChild child(file_,
+                               [](PrefsStore& store, const test::StoreChild::Report& report) {
+                                   WriteSavedSet(store);
+                                   store.Save();
+                                   GetParam().afterSave(store, report);
+                               });
         ASSERT_TRUE(child.NextReport().has_value()) << "child did not reach its kill point";
         ASSERT_TRUE(child.Kill());
     }
@@ -146,16 +152,19 @@ TEST_F(PrefsStoreDurabilityTest, EachSaveIsAllOrNothingUnderSigkill) {
         SCOPED_TRACE("kill after round " + std::to_string(kill));
         std::int32_t lastReported = 0;
         {
-            test::StoreChild child(file_, [](PrefsStore& store, const test::StoreChild::Report& report) {
-                for (std::int32_t round = store.GetInt("round") + 1;; ++round) {
-                    for (int k = 0; k < kKeys; ++k) store.SetInt("key" + std::to_string(k), round);
-                    store.SetString("toBeSendMsgsKey", QueueText(round));
-                    store.SetInt("round", round);
-                    store.Save();
-                    report(round);
-                }
-            });
-            for (std::optional<std::int32_t> r; (r = child.NextReport()) && *r < kill;) lastReported = *r;
+            test::StoreChild child(
+                file_, [](PrefsStore& store, const test::StoreChild::Report& report) {
+                    for (std::int32_t round = store.GetInt("round") + 1;; ++round) {
+                        for (int k = 0; k < kKeys; ++k)
+                            store.SetInt("key" + std::to_string(k), round);
+                        store.SetString("toBeSendMsgsKey", QueueText(round));
+                        store.SetInt("round", round);
+                        store.Save();
+                        report(round);
+                    }
+                });
+            for (std::optional<std::int32_t> r; (r = child.NextReport()) && *r < kill;)
+                lastReported = *r;
             ASSERT_TRUE(child.Kill());
             for (std::int32_t r : child.RemainingReports()) lastReported = r;
         }
@@ -163,7 +172,8 @@ TEST_F(PrefsStoreDurabilityTest, EachSaveIsAllOrNothingUnderSigkill) {
         const std::int32_t round = reopened.GetInt("round", -1);
         EXPECT_GE(round, lastReported);
         EXPECT_LE(round, lastReported + 1);
-        for (int k = 0; k < kKeys; ++k) ASSERT_EQ(reopened.GetInt("key" + std::to_string(k), -1), round) << k;
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(reopened.GetInt("key" + std::to_string(k), -1), round) << k;
         EXPECT_EQ(reopened.GetString("toBeSendMsgsKey"), QueueText(round));
     }
 }

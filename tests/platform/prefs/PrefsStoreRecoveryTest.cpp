@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -89,7 +90,9 @@ struct DamageCase {
     std::function<void(const fs::path&)> damage;
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const DamageCase kDamageCases[] = {
     {"GarbageBytes", [](const fs::path& f) { WriteBytes(f, Garbage(8192)); }},
@@ -110,7 +113,10 @@ const DamageCase kDamageCases[] = {
          ZeroPages(f);
      }},
     {"ForeignDatabase",
-     [](const fs::path& f) { SqliteConnection::Open(f).Exec("CREATE TABLE prefs(name TEXT); INSERT INTO prefs VALUES('x')"); }},
+     [](const fs::path& f) {
+         SqliteConnection::Open(f).Exec(
+             "CREATE TABLE prefs(name TEXT); INSERT INTO prefs VALUES('x')");
+     }},
 };
 
 class PrefsStoreDamageTest : public ::testing::TestWithParam<DamageCase> {
@@ -149,11 +155,12 @@ protected:
 TEST_F(PrefsStoreRecoveryTest, LogFileMovesWithTheDamagedFile) {
     WriteRealStore(file_);
     {
-        test::StoreChild child(file_, [](PrefsStore& store, const test::StoreChild::Report& report) {
-            store.SetString("k0", "changed before the crash");
-            store.Save();
-            report(0);
-        });
+        test::StoreChild child(file_,
+                               [](PrefsStore& store, const test::StoreChild::Report& report) {
+                                   store.SetString("k0", "changed before the crash");
+                                   store.Save();
+                                   report(0);
+                               });
         ASSERT_TRUE(child.NextReport().has_value());
         ASSERT_TRUE(child.Kill());
     }
@@ -166,7 +173,8 @@ TEST_F(PrefsStoreRecoveryTest, LogFileMovesWithTheDamagedFile) {
     PrefsStore store(file_);
     const std::vector<fs::path> aside = AsideFiles(file_);
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(ReadBytes(aside[0].string() + "-wal") == walBytes) << "the log file must move unchanged";
+    EXPECT_TRUE(ReadBytes(aside[0].string() + "-wal") == walBytes)
+        << "the log file must move unchanged";
     ExpectOneDamageLine(log, file_, aside[0]);
     ExpectWorkingEmptyStore(store);
 }
@@ -182,6 +190,41 @@ TEST_F(PrefsStoreRecoveryTest, EachDamageKeepsItsOwnAsideFile) {
     std::vector<std::string> contents = {ReadBytes(aside[0]), ReadBytes(aside[1])};
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
+}
+
+TEST_F(PrefsStoreRecoveryTest, UnreadableFileIsMovedAside) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
+    WriteRealStore(file_);
+    fs::permissions(file_, fs::perms::none);
+
+    LogCapture log;
+    PrefsStore store(file_);
+    const std::vector<fs::path> aside = AsideFiles(file_);
+    ASSERT_EQ(aside.size(), 1u);
+    ExpectOneDamageLine(log, file_, aside[0]);
+    ExpectWorkingEmptyStore(store);
+    fs::permissions(aside[0], fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(PrefsStore(aside[0]).GetString("k0"), std::string(1000, 'v')) << "kept intact";
+}
+
+// Nothing can be moved or created: the damaged file stays as it is, untouched.
+TEST_F(PrefsStoreRecoveryTest, DamagedFileInReadOnlyDirectoryIsLeftAlone) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
+    WriteBytes(file_, Garbage(4096));
+    fs::permissions(dir_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+    LogCapture log;
+    PrefsStore store(file_);
+    store.SetInt("k", 1);
+    EXPECT_EQ(store.GetInt("k"), 1);
+    fs::permissions(dir_.Path(), fs::perms::owner_all);
+
+    EXPECT_TRUE(AsideFiles(file_).empty());
+    EXPECT_TRUE(ReadBytes(file_) == Garbage(4096));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines().front().level, LogLevel::Error);
+    EXPECT_NE(log.Lines().front().text.find("in memory"), std::string::npos)
+        << log.Lines().front().text;
 }
 
 TEST_F(PrefsStoreRecoveryTest, EmptyFileIsANewStore) {
@@ -211,7 +254,8 @@ TEST_F(PrefsStoreRecoveryTest, UncreatableStoreKeepsValuesInMemory) {
     PrefsStore store(file);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines().front().level, LogLevel::Error);
-    EXPECT_NE(log.Lines().front().text.find(file.string()), std::string::npos) << log.Lines().front().text;
+    EXPECT_NE(log.Lines().front().text.find(file.string()), std::string::npos)
+        << log.Lines().front().text;
 
     store.SetString("data_agreed_privacy", "true");
     store.SetFloat("MusicVolume17", 0.5f);

@@ -33,7 +33,9 @@ struct TypedCase {
     Expected expected;
 };
 
-void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 void ExpectAnswers(const PrefsStore& store, const std::string& key, const Expected& expected) {
     const auto* text = std::get_if<std::string>(&expected);
@@ -70,7 +72,8 @@ const TypedCase kTypedCases[] = {
     {"MissingKeyAnswersFallbacks", [](PrefsStore&) {}, "absent", Missing{}},
     {"String", [](PrefsStore& s) { s.SetString("k", "hello"); }, "k", std::string("hello")},
     {"EmptyStringIsAValue", [](PrefsStore& s) { s.SetString("k", ""); }, "k", std::string()},
-    {"UnicodeKeyAndValue", [](PrefsStore& s) { s.SetString(kUnicode, kUnicode); }, kUnicode, kUnicode},
+    {"UnicodeKeyAndValue", [](PrefsStore& s) { s.SetString(kUnicode, kUnicode); }, kUnicode,
+     kUnicode},
     {"EmbeddedNul", [](PrefsStore& s) { s.SetString("k", kWithNul); }, "k", kWithNul},
     {"EmptyKey", [](PrefsStore& s) { s.SetInt("", 5); }, "", std::int32_t{5}},
     {"MegabyteValue", [](PrefsStore& s) { s.SetString("queue", kBig); }, "queue", kBig},
@@ -82,15 +85,17 @@ const TypedCase kTypedCases[] = {
     {"FloatFraction", [](PrefsStore& s) { s.SetFloat("k", 0.1f); }, "k", 0.1f},
     {"FloatMax", [](PrefsStore& s) { s.SetFloat("k", std::numeric_limits<float>::max()); }, "k",
      std::numeric_limits<float>::max()},
-    {"FloatLowest", [](PrefsStore& s) { s.SetFloat("k", std::numeric_limits<float>::lowest()); }, "k",
-     std::numeric_limits<float>::lowest()},
-    {"FloatDenormal", [](PrefsStore& s) { s.SetFloat("k", std::numeric_limits<float>::denorm_min()); }, "k",
+    {"FloatLowest", [](PrefsStore& s) { s.SetFloat("k", std::numeric_limits<float>::lowest()); },
+     "k", std::numeric_limits<float>::lowest()},
+    {"FloatDenormal",
+     [](PrefsStore& s) { s.SetFloat("k", std::numeric_limits<float>::denorm_min()); }, "k",
      std::numeric_limits<float>::denorm_min()},
     {"FloatNegativeZero", [](PrefsStore& s) { s.SetFloat("k", -0.0f); }, "k", -0.0f},
-    {"FloatInfinity", [](PrefsStore& s) { s.SetFloat("k", -std::numeric_limits<float>::infinity()); }, "k",
+    {"FloatInfinity",
+     [](PrefsStore& s) { s.SetFloat("k", -std::numeric_limits<float>::infinity()); }, "k",
      -std::numeric_limits<float>::infinity()},
-    {"FloatNaN", [](PrefsStore& s) { s.SetFloat("k", std::numeric_limits<float>::quiet_NaN()); }, "k",
-     std::numeric_limits<float>::quiet_NaN()},
+    {"FloatNaN", [](PrefsStore& s) { s.SetFloat("k", std::numeric_limits<float>::quiet_NaN()); },
+     "k", std::numeric_limits<float>::quiet_NaN()},
     {"IntReplacedByString",
      [](PrefsStore& s) {
          s.SetInt("k", 7);

@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kReportTimeoutMs = 60'000;
 
-[[noreturn]] void RunChild(const std::filesystem::path& file, const StoreChild::Body& body, int writeFd) {
+[[noreturn]] void RunChild(const std::filesystem::path& file, const StoreChild::Body& body,
+                           int writeFd) {
     try {
         PrefsStore store(file);
         body(store, [writeFd](std::int32_t value) {
