@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CurlClient.h"
 #include "DevServerProcess.h"
@@ -110,6 +112,27 @@ TEST_F(ContentServingTest, EchoStatusAndTextPathsAnswerAsTheJsonTestsExpect) {
     EXPECT_EQ(text.body, "hello world/again");
 
     EXPECT_EQ(client_.Post(server_.HttpUrl("/Version/serverinfo.txt"), "x", "text/plain").status, 405);
+}
+
+TEST_F(ContentServingTest, ManyClientsAtOnceEachGetTheWholeFile) {
+    constexpr int kClients = 24;
+    const std::string file = "/Release/Android/HotFix_Project.dll";
+    std::vector<CurlReply> replies(kClients);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&, i] {
+            CurlClient client;
+            client.TrustCa(server_.CaFile().string());
+            replies[i] = client.Get(i % 2 ? server_.HttpsUrl(file) : server_.HttpUrl(file));
+        });
+    }
+    for (auto& client : clients) client.join();
+    const std::string expected = BinaryContent();
+    for (const auto& reply : replies) {
+        EXPECT_EQ(reply.code, CURLE_OK) << curl_easy_strerror(reply.code);
+        EXPECT_TRUE(reply.body == expected);
+    }
+    EXPECT_EQ(server_.RequestCount(file), kClients);
 }
 
 TEST_F(ContentServingTest, RestartComesBackOnTheSamePortsWithTheSameCa) {
