@@ -1,11 +1,8 @@
 // Two manifest texts separated by the first NUL byte (the second is "{}" when
 // there is none). Bad text may only throw JsonError; when both parse, the
 // differences must agree with the two manifests and with the file form.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,11 +21,12 @@ void Require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+// In the working directory (the build folder under CTest), reused by every run.
 const std::filesystem::path& WorkDir() {
     static const std::filesystem::path dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hotfix-fuzz-XXXXXX").string();
-        Require(mkdtemp(pattern.data()) != nullptr);
-        return std::filesystem::path(pattern);
+        std::filesystem::path path = std::filesystem::current_path() / "fuzz_hotfix_manifest-work";
+        std::filesystem::create_directories(path);
+        return path;
     }();
     return dir;
 }
