@@ -15,6 +15,9 @@ public:
     static GameLaunch* instance;
     static GameLaunch* Instance() { return instance; }
 
+    GameLaunch();
+    ~GameLaunch() override;
+
     void ReDownloadServerVersionInfo();
     void ShowLoading();
     void SetLoadingPercent(float value);
