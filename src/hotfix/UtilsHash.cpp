@@ -2,7 +2,11 @@
 
 #include <openssl/evp.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -59,16 +63,57 @@ std::string DigestStream(const EVP_MD* md, std::istream& in) {
     return FinishDigest(ctx.get());
 }
 
+// Large files are digested in a two-stage pipeline: the next chunk is read on
+// a helper thread while this one hashes the current chunk, so the copy out of
+// the page cache overlaps the digest instead of adding to it.
+constexpr std::uintmax_t kPipelineBytes = std::uintmax_t{8} << 20;
+
+struct FileHandle {
+    int fd;
+    ~FileHandle() { ::close(fd); }
+};
+
+std::size_t ReadFull(int fd, char* buffer, std::size_t size, const fs::path& path) {
+    std::size_t total = 0;
+    while (total < size) {
+        ssize_t got = ::read(fd, buffer + total, size - total);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw fs::filesystem_error("cannot read file", path, std::error_code(errno, std::generic_category()));
+        }
+        total += static_cast<std::size_t>(got);
+    }
+    return total;
+}
+
 std::string DigestFile(const EVP_MD* md, const fs::path& path) {
-    if (!fs::is_regular_file(path)) return "";
-    std::ifstream in;
-    // Unbuffered: each chunk is read from the file straight into our buffer.
-    in.rdbuf()->pubsetbuf(nullptr, 0);
-    in.open(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return "";
+    FileHandle file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
         throw fs::filesystem_error("cannot open file", path, std::error_code(errno, std::generic_category()));
     }
-    return DigestStream(md, in);
+    ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    DigestContext ctx = StartDigest(md);
+    auto current = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+    std::size_t got = ReadFull(file.fd, current.get(), kChunkBytes, path);
+    if (fs::file_size(path, ec) < kPipelineBytes || ec) {
+        while (got > 0) {
+            UpdateDigest(ctx.get(), current.get(), got);
+            got = ReadFull(file.fd, current.get(), kChunkBytes, path);
+        }
+        return FinishDigest(ctx.get());
+    }
+    auto next = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+    while (got > 0) {
+        auto reading = std::async(std::launch::async,
+                                  [&] { return ReadFull(file.fd, next.get(), kChunkBytes, path); });
+        UpdateDigest(ctx.get(), current.get(), got);
+        got = reading.get();
+        std::swap(current, next);
+    }
+    return FinishDigest(ctx.get());
 }
 
 }  // namespace
