@@ -147,7 +147,7 @@ void BasicWebSocketSession<NextLayer>::OnRead(error_code ec, std::size_t) {
     if (ec == websocket::error::message_too_big) {
         // Beast has already sent close code 1009 to the server.
         Log::Warning("WebSocket message over " + std::to_string(options_.maxMessageBytes) +
-                     " bytes, closing: " + url_.host + url_.target);
+                     " bytes, closing: " + url_.HostHeader() + url_.target);
         return Finish(static_cast<int>(websocket::close_code::too_big), "message too big");
     }
     if (ec) return Fail(ec, "read");

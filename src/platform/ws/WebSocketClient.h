@@ -44,6 +44,8 @@ public:
     bool Send(std::string text);
     // Sends what is queued, then the close handshake; OnClose follows.
     void Close();
+    // True from the handshake until a close starts or the connection is lost;
+    // it can turn false before the matching OnClose has been delivered.
     bool IsOpen() const;
     void Poll();
 
