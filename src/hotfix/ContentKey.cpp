@@ -1,0 +1,18 @@
+#include "hotfix/ContentKey.h"
+
+namespace brindle {
+
+bool ContentKey::IsSafe(std::string_view key) {
+    if (key.empty() || key.find('\0') != std::string_view::npos) return false;
+    if (key.size() >= 2 && key[1] == ':') return false;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = key.find_first_of("/\\", start);
+        std::string_view segment = key.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
+}  // namespace brindle

@@ -1,0 +1,92 @@
+#include "ServerInfoDocument.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace brindle {
+namespace {
+
+struct EntryOption {
+    const char* option;
+    const char* key;
+};
+
+constexpr EntryOption kEntryOptions[] = {
+    {"release", "releasepaths"},
+    {"before", "beforepaths"},
+    {"ios-examine", "IsIOSExamines"},
+    {"wechat-examine", "IsWechatExamines"},
+    {"yingyongbao-examine", "IsYingYongBaoExamines"},
+};
+
+constexpr EntryOption kFlagOptions[] = {
+    {"show-log-release", "allusershowlogrealease"},
+    {"show-log-before", "allusershowlogbefore"},
+};
+
+}  // namespace
+
+ServerInfoDocument ServerInfoDocument::Load(const std::filesystem::path& file) {
+    ServerInfoDocument info;
+    if (!std::filesystem::exists(file)) return info;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        JsonValue value = Json::Parse(text.str());
+        if (!value.is_object()) throw JsonError("not an object");
+        info.document_ = std::move(value.as_object());
+    } catch (const JsonError& error) {
+        throw UsageError(file.string() + " is not a JSON object (" + error.what() + "); fix or remove it");
+    }
+    return info;
+}
+
+void ServerInfoDocument::SetEntries(JsonObject& document, const char* key, const std::vector<std::string>& pairs) {
+    JsonValue& slot = document[key];
+    if (!slot.is_object()) slot = JsonObject();
+    for (const auto& pair : pairs) {
+        auto equals = pair.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            throw UsageError("\"" + pair + "\" for " + key + " must be VERSIONKEY=VALUE, e.g. 116=Release");
+        }
+        slot.as_object()[pair.substr(0, equals)] = pair.substr(equals + 1);
+    }
+}
+
+void ServerInfoDocument::Apply(const CommandLine& options) {
+    if (auto version = options.Value("version")) {
+        std::size_t used = 0;
+        long long number = 0;
+        try {
+            number = std::stoll(*version, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != version->size() || number < 0 || number > 2147483647) {
+            throw UsageError("--version needs a whole number, got \"" + *version + "\"");
+        }
+        document_["version"] = number;
+    } else if (!document_.contains("version")) {
+        throw UsageError("--version is required when the release has no Version/serverinfo.txt yet");
+    }
+    for (const auto& entry : kEntryOptions) SetEntries(document_, entry.key, options.Values(entry.option));
+    for (const auto& flag : kFlagOptions) {
+        if (auto value = options.Value(flag.option)) document_[flag.key] = *value;
+        if (!document_.contains(flag.key)) document_[flag.key] = "false";
+    }
+}
+
+std::string ServerInfoDocument::Text() const { return Json::Serialize(document_); }
+
+const char* ServerInfoDocument::OptionHelp() {
+    return "  --version N                the online package version (required for a new document)\n"
+           "  --release KEY=PATH         content path for package KEY when it equals the version; may repeat\n"
+           "  --before KEY=PATH          content path for package KEY when it is newer; may repeat\n"
+           "  --show-log-release V       \"true\" enables the log viewer in release mode (default \"false\")\n"
+           "  --show-log-before V        the same in before mode\n"
+           "  --ios-examine KEY=V        review flags per package key; likewise --wechat-examine,\n"
+           "                             --yingyongbao-examine (\"true\" sets the flag)\n";
+}
+
+}  // namespace brindle

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "CommandLine.h"
+#include "platform/json/Json.h"
+
+namespace brindle {
+
+// The server information document (Version/serverinfo.txt) of a release
+// folder: read when present, changed by the publish options, written whole.
+class ServerInfoDocument {
+public:
+    // Throws UsageError for a document that is not a JSON object.
+    static ServerInfoDocument Load(const std::filesystem::path& file);
+
+    // --version N, --release KEY=PATH, --before KEY=PATH, --show-log-release V,
+    // --show-log-before V, --ios-examine / --wechat-examine /
+    // --yingyongbao-examine KEY=V. Throws UsageError for malformed values or a
+    // new document without --version.
+    void Apply(const CommandLine& options);
+    std::string Text() const;
+
+    static const char* OptionHelp();
+
+private:
+    static void SetEntries(JsonObject& document, const char* key, const std::vector<std::string>& pairs);
+
+    JsonObject document_;
+};
+
+}  // namespace brindle
