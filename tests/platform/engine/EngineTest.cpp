@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "platform/engine/ManualClock.h"
 #include "platform/log/LogCapture.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace brindle {
 namespace {
@@ -183,6 +185,27 @@ TEST_F(EngineTest, IdleKeepsTargetFrameRate) {
     engine.App().targetFrameRate = 30;
     engine.RunFrames(30);
     EXPECT_NEAR(t.clock().RealSeconds(), 1.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace brindle
+
+namespace brindle {
+namespace {
+
+TEST(EnginePrefsTest, StoreLivesBelowThePersistentDataDirectory) {
+    test::TestEngine t;
+    t.engine().Prefs().SetString("data_agreed_privacy", "true");
+    t.engine().Prefs().Save();
+    EXPECT_TRUE(std::filesystem::exists(t.dir() / "prefs.sqlite"));
+}
+
+TEST(EnginePrefsTest, WithoutDataDirectoryTheStoreIsInMemory) {
+    LogCapture log;
+    Engine engine(std::make_unique<ManualClock>());
+    engine.Prefs().SetInt("k", 7);
+    EXPECT_EQ(engine.Prefs().GetInt("k"), 7);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 }  // namespace
