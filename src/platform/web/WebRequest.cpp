@@ -37,6 +37,53 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const Form& fi
     return Post(std::move(url), std::move(body), "application/x-www-form-urlencoded");
 }
 
+WebRequest::~WebRequest() {
+    if (part_) {
+        std::fclose(part_);
+        std::error_code ignored;
+        std::filesystem::remove(PartPath(), ignored);
+    }
+}
+
+std::filesystem::path WebRequest::PartPath() const {
+    std::filesystem::path part = downloadFile_;
+    part += ".part";
+    return part;
+}
+
+void WebRequest::AppendBody(const char* data, std::size_t size) {
+    received_ += size;
+    if (downloadFile_.empty()) {
+        body_.append(data, size);
+        return;
+    }
+    if (writeFailed_) return;
+    if (!part_) {
+        std::error_code ignored;
+        std::filesystem::create_directories(downloadFile_.parent_path(), ignored);
+        part_ = std::fopen(PartPath().c_str(), "wb");
+    }
+    if (!part_ || std::fwrite(data, 1, size, part_) != size) writeFailed_ = true;
+}
+
+std::string WebRequest::FinishDownload(bool success) {
+    std::error_code ec;
+    if (!part_ && success && !writeFailed_) {
+        // An empty body never opened the part file.
+        std::filesystem::create_directories(downloadFile_.parent_path(), ec);
+        part_ = std::fopen(PartPath().c_str(), "wb");
+        if (!part_) writeFailed_ = true;
+    }
+    if (part_ && std::fclose(part_) != 0) writeFailed_ = true;
+    part_ = nullptr;
+    if (success && !writeFailed_) {
+        std::filesystem::rename(PartPath(), downloadFile_, ec);
+        if (!ec) return "";
+    }
+    std::filesystem::remove(PartPath(), ec);
+    return success ? "Cannot write " + downloadFile_.string() : "";
+}
+
 void WebRequest::SetHeader(std::string name, std::string value) {
     for (auto& header : headers_) {
         if (header.first == name) {
@@ -61,6 +108,13 @@ void WebRequest::Abort() {
 
 void WebRequest::Complete(WebResult result, long responseCode, std::string error) {
     if (IsDone()) return;
+    if (!downloadFile_.empty()) {
+        std::string writeError = FinishDownload(result == WebResult::Success);
+        if (!writeError.empty()) {
+            result = WebResult::ConnectionError;
+            error = std::move(writeError);
+        }
+    }
     result_ = result;
     responseCode_ = responseCode;
     error_ = std::move(error);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -30,9 +32,19 @@ public:
     // application/x-www-form-urlencoded body from the fields, in order.
     static std::shared_ptr<WebRequest> PostForm(std::string url, const Form& fields);
 
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
     void SetHeader(std::string name, std::string value);
     // Seconds without completion before the request fails; 0 = no limit.
     void SetTimeout(double seconds) { timeout_ = seconds; }
+    // Streams the body to a file instead of memory, so large downloads stay
+    // off the heap: bytes go to `path` + ".part", which is renamed to `path`
+    // on success and removed otherwise; a failed write fails the request.
+    // Text() and Bytes() stay empty. Set before Send().
+    void SetDownloadFile(std::filesystem::path path) { downloadFile_ = std::move(path); }
+    const std::filesystem::path& DownloadFile() const { return downloadFile_; }
 
     // Starts the request; returns *this so it can be awaited directly.
     WebRequest& Send();
@@ -53,10 +65,10 @@ public:
     }
     // Empty on success; otherwise what went wrong, as the transport said it.
     const std::string& Error() const { return error_; }
-    std::uint64_t BytesReceived() const { return body_.size(); }
+    std::uint64_t BytesReceived() const { return received_; }
 
     // Backend side: body arrives in pieces, then exactly one Complete.
-    void AppendBody(const char* data, std::size_t size) { body_.append(data, size); }
+    void AppendBody(const char* data, std::size_t size);
     void Complete(WebResult result, long responseCode, std::string error);
 
     // Runs when the request completes (on the main thread, from the backend's pump).
@@ -72,6 +84,9 @@ public:
 
 private:
     WebRequest(std::string method, std::string url) : method_(std::move(method)), url_(std::move(url)) {}
+    std::filesystem::path PartPath() const;
+    // Closes the part file; on success moves it into place. Returns the error text, if any.
+    std::string FinishDownload(bool success);
 
     std::string method_;
     std::string url_;
@@ -83,6 +98,10 @@ private:
     WebResult result_ = WebResult::InProgress;
     long responseCode_ = 0;
     std::string body_;
+    std::uint64_t received_ = 0;
+    std::filesystem::path downloadFile_;
+    std::FILE* part_ = nullptr;
+    bool writeFailed_ = false;
     std::string error_;
     std::vector<std::function<void()>> onComplete_;
 };
