@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/ui/PointerHandler.h"
+
+namespace brindle {
+
+class SceneNode;
+
+// A scroll area: dragging moves the content node's anchored position along
+// the allowed axes (the anchored position is the scroll offset: y grows as a
+// vertical list scrolls towards its end, x falls as a horizontal one does).
+// Every change of the offset runs the value-changed listeners with the
+// normalised position. With `clamped`, the content stays inside the viewport
+// (content anchored at the viewport's top-left edge).
+class ScrollRect : public Component, public PointerHandler {
+public:
+    using ValueChanged = std::function<void(Vec2)>;
+
+    void AddValueChangedListener(ValueChanged listener);
+    Vec2 ContentPosition() const;
+    // Moves the content and notifies when the position changed.
+    void SetContentPosition(Vec2 position);
+    // 0..1 along each axis: 0 at the start (top / left), 1 at the end.
+    Vec2 NormalizedPosition(float screenWidth, float screenHeight) const;
+    bool IsDragging() const { return dragging; }
+
+    unsigned Events() const override { return Event::BeginDrag | Event::Drag | Event::EndDrag; }
+    void OnBeginDrag(const PointerEventData& event) override;
+    void OnDrag(const PointerEventData& event) override;
+    void OnEndDrag(const PointerEventData& event) override;
+
+    SceneNode* content = nullptr;
+    SceneNode* viewport = nullptr;  // this node when none
+    bool horizontal = true;
+    bool vertical = true;
+    bool clamped = false;
+
+private:
+    // How far the content may move: content size minus viewport size, per axis.
+    Vec2 ScrollRange(float screenWidth, float screenHeight) const;
+
+    bool dragging = false;
+    std::vector<ValueChanged> onValueChanged;
+};
+
+}  // namespace brindle

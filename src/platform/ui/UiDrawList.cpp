@@ -1,0 +1,64 @@
+#include "platform/ui/UiDrawList.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiLayout.h"
+
+namespace brindle {
+
+namespace {
+
+struct Walk {
+    float screenWidth, screenHeight;
+    std::vector<UiDrawItem>& out;
+
+    void Node(SceneNode& node, const UiRect& design, float rotation) {
+        if (!node.ActiveInHierarchy()) return;
+        float scale = UiLayout::CanvasScale(screenWidth);
+        UiRect screen = UiLayout::ToScreen(design, screenWidth, screenHeight);
+        Vec2 pivot{screen.x + screen.width * 0.5f, screen.y + screen.height * 0.5f};
+        if (const RectTransform* rect = node.Rect()) {
+            pivot = {(design.x + rect->pivot.x * design.width) * scale,
+                     screenHeight - (design.y + rect->pivot.y * design.height) * scale};
+        }
+        for (const auto& component : node.Components()) {
+            auto* graphic = dynamic_cast<Graphic*>(component.get());
+            if (graphic && graphic->IsActiveAndEnabled()) out.push_back({&node, graphic, screen, pivot, rotation});
+        }
+        for (const auto& child : node.Children()) {
+            const RectTransform* rect = child->Rect();
+            UiRect childRect = rect ? UiLayout::ChildRect(design, *rect) : design;
+            Node(*child, childRect, rotation + child->GetTransform().eulerAngles.z);
+        }
+    }
+};
+
+void CollectCanvases(SceneNode& node, std::vector<Canvas*>& canvases) {
+    if (auto* canvas = node.GetComponent<Canvas>()) {
+        canvases.push_back(canvas);
+        return;  // a canvas below a canvas is laid out as part of its parent
+    }
+    for (const auto& child : node.Children()) CollectCanvases(*child, canvases);
+}
+
+}  // namespace
+
+std::vector<UiDrawItem> UiDrawList::Build(Engine& engine, float screenWidth, float screenHeight) {
+    std::vector<Canvas*> canvases;
+    for (const auto& root : engine.Roots()) CollectCanvases(*root, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<UiDrawItem> items;
+    Walk walk{screenWidth, screenHeight, items};
+    for (Canvas* canvas : canvases) {
+        if (!canvas->IsActiveAndEnabled()) continue;
+        SceneNode& node = canvas->Node();
+        walk.Node(node, UiLayout::CanvasDesignRect(screenWidth, screenHeight), UiLayout::WorldRotationZ(node));
+    }
+    return items;
+}
+
+}  // namespace brindle

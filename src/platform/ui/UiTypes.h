@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/Transform.h"
+
+namespace brindle {
+
+// 8-bit RGBA, straight (not premultiplied) alpha.
+struct Color {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool operator==(const Color&) const = default;
+};
+
+// An axis-aligned rectangle. In design space (UiLayout::DesignRect) the origin
+// is the canvas's bottom-left corner and y grows upwards; on the screen
+// (UiLayout::ScreenRect) the origin is the top-left pixel and y grows downwards.
+struct UiRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(Vec2 point) const {
+        return point.x >= x && point.x < x + width && point.y >= y && point.y < y + height;
+    }
+    bool operator==(const UiRect&) const = default;
+};
+
+}  // namespace brindle
