@@ -1,0 +1,196 @@
+#include "scripthost/HotFixScriptManager.h"
+
+#include <exception>
+#include <span>
+
+#include "crypto/AESByte.h"
+#include "hotfix/UtilsHash.h"
+#include "hotfix/UtilsManifest.h"
+#include "net/ConnManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/settings/Settings.h"
+#include "platform/web/WebRequest.h"
+#include "scripthost/ScriptCatalogue.h"
+#include "scripthost/ScriptClassRegistry.h"
+#include "scripthost/ScriptDomain.h"
+
+namespace brindle {
+namespace {
+
+constexpr const char* kAssemblyName = "HotFix_Project.dll";
+
+std::filesystem::path ContentDir() { return Engine::Current().App().persistentDataPath / "HotFix"; }
+
+// The live manifest names what the updater verified; a file that differs from
+// its entry was changed after publishing and is not trusted.
+std::optional<JsonObject> LiveManifest() {
+    try {
+        return UtilsManifest::ReadManifest(ContentDir() / "manifest.txt");
+    } catch (const std::exception& error) {
+        Log::Error(std::string("script assembly check: no readable manifest: ") + error.what());
+        return std::nullopt;
+    }
+}
+
+std::string ManifestEntry(const std::optional<JsonObject>& manifest, const char* key) {
+    if (!manifest) {
+        return {};
+    }
+    const JsonValue* entry = manifest->if_contains(key);
+    return entry && entry->is_string() ? std::string(entry->as_string()) : std::string();
+}
+
+void LogLoadHint() {
+    Log::Error(std::string("加载热更DLL失败，请确保已经通过VS打开") + BRINDLE_SCRIPT_SOLUTION + "编译过热更DLL");
+}
+
+}  // namespace
+
+HotFixScriptManager& HotFixScriptManager::Instance() {
+    static HotFixScriptManager* instance = new HotFixScriptManager();
+    return *instance;
+}
+
+HotFixScriptManager::HotFixScriptManager()
+    : appdomain(ScriptDomain::Instance()), isConnected([] {
+          const ConnManager* conn = ConnManager::Instance();
+          return conn && conn->IsConnected();
+      }) {}
+
+bool HotFixScriptManager::UseMainScript() const {
+    return Settings::Current().BoolOr("IsUseMainScript", false);
+}
+
+std::shared_ptr<WebRequest> HotFixScriptManager::RequestContentFile(const char* key) {
+    const std::string path = Engine::Current().App().persistentDataPath.string() + "/HotFix/" + key;
+    auto request = WebRequest::Get("file:///" + path);
+    request->Send();
+    return request;
+}
+
+bool HotFixScriptManager::Verified(const char* key, const Stream& scrambled) const {
+    const std::string expected = ManifestEntry(LiveManifest(), key);
+    if (expected.empty()) {
+        Log::Error(std::string("script assembly check: no manifest entry for ") + key);
+        return false;
+    }
+    const std::string actual = UtilsHash::Get(std::span<const std::uint8_t>(scrambled));
+    if (actual != expected) {
+        Log::Error(std::string("script assembly check: ") + key + " is " + actual + ", the manifest says " +
+                   expected);
+        return false;
+    }
+    return true;
+}
+
+FrameTask HotFixScriptManager::LoadHotFixAssembly() {
+    if (UseMainScript()) {
+        isHotFixLoaded = true;
+        Start();
+        co_return;
+    }
+    auto request = RequestContentFile(AssemblyKey);
+    co_await *request;
+    if (!request->Error().empty()) {
+        Log::Error(request->Error());
+    }
+    Stream dll(request->Bytes().begin(), request->Bytes().end());
+    const bool trusted = Verified(AssemblyKey, dll);
+    AESByte::Instance().Decrypt(dll);
+    request.reset();
+
+    request = RequestContentFile(SymbolKey);
+    co_await *request;
+    if (request->Error().empty()) {
+        Stream pdb(request->Bytes().begin(), request->Bytes().end());
+        if (pdb.empty() || Verified(SymbolKey, pdb)) {
+            AESByte::Instance().Decrypt(pdb);
+            p = std::move(pdb);
+        }
+    } else {
+        Log::Error(request->Error());
+    }
+    request.reset();
+
+    fs = std::move(dll);
+    if (trusted) {
+        LoadAssembly();
+    } else {
+        LogLoadHint();
+    }
+    InitializeInterpreter();
+    isHotFixLoaded = true;
+    Start();
+}
+
+void HotFixScriptManager::LoadAssembly() {
+    const auto* image = reinterpret_cast<const std::byte*>(fs->data());
+    std::span<const std::byte> symbols;
+    if (p && !p->empty()) {
+        symbols = {reinterpret_cast<const std::byte*>(p->data()), p->size()};
+    }
+    try {
+        assembly = &appdomain.Load(kAssemblyName, {image, fs->size()}, symbols);
+    } catch (const std::exception& error) {
+        Log::Error(std::string("script assembly: ") + error.what());
+        LogLoadHint();
+    }
+}
+
+void HotFixScriptManager::InitializeInterpreter() {
+    appdomain.RecordMainThread();
+    if (!interpreterInitialized) {
+        interpreterInitialized = true;
+        ScriptCatalogue::RegisterDelegate();
+    }
+}
+
+void HotFixScriptManager::Start() {
+    if (isHotFixLoaded && !isMainStart && isConnected && isConnected()) {
+        isMainStart = true;
+        CallMethod(MainClass, "Start");
+    }
+}
+
+void HotFixScriptManager::OnHotFixLoaded() {
+    isHotFixLoaded = true;
+    Start();
+}
+
+void HotFixScriptManager::Update() {
+    if (isMainStart) CallMethod(MainClass, "Update");
+}
+
+void HotFixScriptManager::FixedUpdate() {
+    if (isMainStart) CallMethod(MainClass, "FixedUpdate");
+}
+
+void HotFixScriptManager::LateUpdate() {
+    if (isMainStart) CallMethod(MainClass, "LateUpdate");
+}
+
+void HotFixScriptManager::OnDestroy() {
+    if (isMainStart) {
+        CallMethod(MainClass, "OnDestroy");
+    }
+    fs.reset();
+    p.reset();
+}
+
+void HotFixScriptManager::Recieve(const std::string& text) {
+    if (isMainStart) {
+        CallMethod(MainClass, "HandleReceive", {ScriptValue(text)});
+    }
+}
+
+void HotFixScriptManager::CallMethod(const std::string& calssName, const std::string& methodName,
+                                     const std::vector<ScriptValue>& args) {
+    if (UseMainScript()) {
+        ScriptClassRegistry::Instance().Invoke(calssName, methodName, args);
+    } else if (assembly) {
+        assembly->Invoke(calssName, methodName, args);
+    }
+}
+
+}  // namespace brindle
