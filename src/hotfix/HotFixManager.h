@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hotfix/UtilsManifest.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/FrameTask.h"
+#include "platform/json/Json.h"
+
+namespace brindle {
+
+class StagedHasher;
+
+// Brings the live content directory to the state of the content server's
+// manifest before the script code loads: size list and manifest side by side,
+// deletions at once, downloads into a staging directory (largest first, a
+// bounded number in flight), verification of every staged file, then promotion
+// and an atomic replace of the live manifest. Failures retry without limit.
+class HotFixManager : public Component {
+public:
+    using CompleteCallback = std::function<void()>;
+    using Operate = UtilsManifest::Operate;
+
+    static HotFixManager* instance;
+    static HotFixManager* Instance() { return instance; }
+
+    static bool TEST_HOT_FIX;
+    static bool ANDROID;
+    static bool IOS;
+    static const std::string PlatformDir;
+    static const std::string FileSizeFileName;
+    static const std::string ManifestFileName;
+    static const std::string HotFixDir;
+    static const std::string HotFixTempDir;
+    static std::string HotFixResourcePath;
+    static constexpr int Version = 116;
+    static int OnlineVersion;
+    static JsonValue Config;
+    static std::string rootURL;
+    static std::string fileSizeURL;
+    static std::string manifestURL;
+    static int failCount;
+    static std::string CurHotFixPath;
+    static std::string TempHotFixPath;
+
+    // `isUseMainScript` is the scene's value, known when the object is created.
+    explicit HotFixManager(bool isUseMainScript = true, int maxDownloads = 10);
+    ~HotFixManager() override;
+
+    // The "ContentBaseURL" setting without a trailing "/".
+    static std::string ContentBaseURL();
+    static void setURL(int version, const std::string& hotfixpath, const std::string& beforehotfixpath);
+    void CheckHotFix(CompleteCallback completeCallback);
+
+    bool IsUseMainScript = true;
+    int maxDownloadNum = 10;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    using Keys = std::vector<std::string>;
+
+    FrameTask downloadFizeSize();
+    FrameTask downloadManifest();
+    void checkDifferentFiles();
+    void applyDelete(const std::string& path);
+    void queueDownloads();
+    void downloadHotFixFiles();
+    FrameTask downloadFile();
+    void downloadComplete();
+    void verifyStagedFiles();
+    void copyTempToHotFixDir();
+    void clearAndTryAgain();
+    void complete();
+    void restartManifest();
+    void setPercent(float value) const;
+
+    // Keys of the Modify and Add entries of diffs that are safe to use as paths.
+    Keys stagedKeys() const;
+    // Runs `then` once every key's staged file has been hashed off the main thread.
+    void awaitHashes(const Keys& keys, std::function<void()> then);
+    void hashStaged(const std::string& key);
+
+    std::optional<std::unordered_map<std::string, std::int64_t>> fileSizes;
+    std::optional<std::string> manifestContent;
+    JsonObject tempmd5s;
+    UtilsManifest::Differences diffs;
+    std::deque<std::pair<std::string, Operate>> downloadList;
+    int downloadTotal = 0;
+    int downloadCur = 0;
+    CompleteCallback completeCallback;
+
+    std::unique_ptr<StagedHasher> hasher;
+    std::unordered_map<std::string, std::optional<std::string>> hashed;
+    std::unordered_set<std::string> hashing;
+    Keys awaitKeys;
+    std::function<void()> awaitThen;
+};
+
+}  // namespace brindle

@@ -1,0 +1,62 @@
+#include "hotfix/StagedHasher.h"
+
+#include "hotfix/UtilsHash.h"
+
+namespace brindle {
+
+StagedHasher::StagedHasher(unsigned threads) {
+    for (unsigned i = 0; i < std::max(1u, threads); ++i) {
+        workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
+    }
+}
+
+StagedHasher::~StagedHasher() {
+    for (auto& worker : workers_) worker.request_stop();
+    wake_.notify_all();
+    workers_.clear();
+}
+
+void StagedHasher::Submit(std::string key, std::filesystem::path file) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back({std::move(key), std::move(file), generation_});
+    }
+    wake_.notify_one();
+}
+
+std::vector<StagedHasher::Result> StagedHasher::TakeFinished() {
+    std::lock_guard lock(mutex_);
+    std::vector<Result> results;
+    results.swap(finished_);
+    return results;
+}
+
+void StagedHasher::Cancel() {
+    std::lock_guard lock(mutex_);
+    ++generation_;
+    queue_.clear();
+    finished_.clear();
+}
+
+void StagedHasher::Work(std::stop_token stop) {
+    while (true) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [&] { return !queue_.empty(); })) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Result result{job.key, std::nullopt};
+        try {
+            result.hash = UtilsHash::GetHashCode(job.file);
+        } catch (const std::exception&) {
+            result.hash.reset();
+        }
+        std::lock_guard lock(mutex_);
+        // A job that was running during Cancel() belongs to a forgotten pass.
+        if (job.generation == generation_) finished_.push_back(std::move(result));
+    }
+}
+
+}  // namespace brindle
