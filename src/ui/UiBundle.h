@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "platform/json/Json.h"
+#include "platform/ui/Sprite.h"
+
+namespace brindle {
+
+class UiBundleError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A UI bundle: one JSON document (UTF-8) holding named node trees and the
+// pictures they use. Published scrambled (read whole through AESStream) under
+// the content directory, or plain as a built-in resource.
+//
+//   { "format": "brindle-ui-bundle", "version": 1,
+//     "sprites": { "<name>": "<base64 of a PNG file>", ... },
+//     "objects": { "<lower-case object name>": <node>, ... } }
+//
+//   <node> = { "name": "Retry",                       required
+//              "active": true,                        default true
+//              "rect": { "anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],
+//                        "anchoredPosition": [x, y], "sizeDelta": [w, h] },
+//                                                     each optional, RectTransform defaults
+//              "rotation": z degrees,                 default 0
+//              "components": [ <component>, ... ],
+//              "children": [ <node>, ... ] }
+//
+//   <component> has a "type" and that type's fields:
+//     Image      color "#RRGGBB[AA]", sprite (a name from "sprites"), raycastTarget
+//     Text       text, fontSize, color, alignment ("UpperLeft" ... "LowerRight"), font, raycastTarget
+//     Button     interactable
+//     Slider     value, minValue, maxValue, fill and handle (slash paths below this node)
+//     ScrollRect content and viewport (slash paths), horizontal, vertical, clamped
+//     Canvas     sortOrder
+//     ChildTools (no fields)
+// Unknown component types and members are refused, so a typo fails loudly.
+class UiBundle {
+public:
+    // Throws UiBundleError (or JsonError) naming what is wrong.
+    static UiBundle Parse(std::span<const std::uint8_t> bytes);
+
+    // nullptr when the bundle has no object of that name.
+    const JsonObject* Object(const std::string& name) const;
+    SpritePtr FindSprite(const std::string& name) const;
+
+private:
+    JsonValue document;
+    std::map<std::string, SpritePtr> sprites;
+};
+
+}  // namespace brindle

@@ -1,0 +1,87 @@
+#include "ui/UiNodeReader.h"
+
+#include <cstdlib>
+
+#include "ui/UiBundle.h"
+
+namespace brindle {
+
+UiNodeReader::UiNodeReader(const JsonObject& obj, std::string location) : object(obj), where(std::move(location)) {}
+
+bool UiNodeReader::Has(std::string_view key) const { return Json::Has(object, key); }
+
+const JsonValue* UiNodeReader::Take(std::string_view key) {
+    taken.emplace(key);
+    return Json::Find(object, key);
+}
+
+void UiNodeReader::Fail(std::string_view what) const {
+    throw UiBundleError("UI bundle: " + where + ": " + std::string(what));
+}
+
+std::string UiNodeReader::String(std::string_view key, std::string fallback) {
+    const JsonValue* value = Take(key);
+    if (!value) return fallback;
+    auto text = Json::AsString(*value);
+    if (!text) Fail(std::string(key) + " is not a string");
+    return *text;
+}
+
+float UiNodeReader::Number(std::string_view key, float fallback) {
+    const JsonValue* value = Take(key);
+    if (!value) return fallback;
+    auto number = Json::AsDouble(*value);
+    if (!number) Fail(std::string(key) + " is not a number");
+    return static_cast<float>(*number);
+}
+
+bool UiNodeReader::Bool(std::string_view key, bool fallback) {
+    const JsonValue* value = Take(key);
+    if (!value) return fallback;
+    if (!value->is_bool()) Fail(std::string(key) + " is not true or false");
+    return value->as_bool();
+}
+
+Vec2 UiNodeReader::Pair(std::string_view key, Vec2 fallback) {
+    const JsonValue* value = Take(key);
+    if (!value) return fallback;
+    const JsonArray* pair = value->if_array();
+    auto x = pair && pair->size() == 2 ? Json::AsDouble((*pair)[0]) : std::nullopt;
+    auto y = pair && pair->size() == 2 ? Json::AsDouble((*pair)[1]) : std::nullopt;
+    if (!x || !y) Fail(std::string(key) + " is not a pair of numbers");
+    return {static_cast<float>(*x), static_cast<float>(*y)};
+}
+
+Color UiNodeReader::ColorValue(std::string_view key, Color fallback) {
+    std::string text = String(key, "");
+    if (text.empty()) return fallback;
+    bool shapeOk = text[0] == '#' && (text.size() == 7 || text.size() == 9) &&
+                   text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!shapeOk) Fail(std::string(key) + " is not #RRGGBB or #RRGGBBAA");
+    auto channel = [&](std::size_t at) {
+        return static_cast<std::uint8_t>(std::strtoul(text.substr(at, 2).c_str(), nullptr, 16));
+    };
+    return {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : std::uint8_t{255}};
+}
+
+const JsonArray* UiNodeReader::Array(std::string_view key) {
+    const JsonValue* value = Take(key);
+    if (!value) return nullptr;
+    if (!value->is_array()) Fail(std::string(key) + " is not an array");
+    return &value->as_array();
+}
+
+const JsonObject* UiNodeReader::Object(std::string_view key) {
+    const JsonValue* value = Take(key);
+    if (!value) return nullptr;
+    if (!value->is_object()) Fail(std::string(key) + " is not an object");
+    return &value->as_object();
+}
+
+void UiNodeReader::Finish() const {
+    for (const auto& [key, value] : object) {
+        if (!taken.contains(std::string_view(key))) Fail("unknown member \"" + std::string(key) + "\"");
+    }
+}
+
+}  // namespace brindle

@@ -1,0 +1,152 @@
+#include "ui/UiTemplate.h"
+
+#include <map>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "ui/ChildTools.h"
+#include "ui/UiNodeReader.h"
+
+namespace brindle {
+
+namespace {
+
+const std::map<std::string, TextAlignment, std::less<>> kAlignments{
+    {"UpperLeft", TextAlignment::UpperLeft},     {"UpperCenter", TextAlignment::UpperCenter},
+    {"UpperRight", TextAlignment::UpperRight},   {"MiddleLeft", TextAlignment::MiddleLeft},
+    {"MiddleCenter", TextAlignment::MiddleCenter}, {"MiddleRight", TextAlignment::MiddleRight},
+    {"LowerLeft", TextAlignment::LowerLeft},     {"LowerCenter", TextAlignment::LowerCenter},
+    {"LowerRight", TextAlignment::LowerRight},
+};
+
+class Builder {
+public:
+    Builder(Engine& engine, const UiBundle& bundle) : engine_(engine), bundle_(bundle) {}
+
+    // The root node made so far, for clean-up after a failure.
+    SceneNode* created = nullptr;
+
+    SceneNode* Node(const JsonObject& json, SceneNode* parent, const std::string& where) {
+        UiNodeReader reader(json, where);
+        std::string name = reader.String("name", "");
+        if (name.empty()) reader.Fail("a node needs a name");
+        SceneNode* node = engine_.CreateNode(name, parent);
+        if (!parent) created = node;
+        std::string path = where + "/" + name;
+        if (const JsonObject* rect = reader.Object("rect")) Rect(*node, *rect, path);
+        node->GetTransform().eulerAngles.z = reader.Number("rotation", 0);
+        if (const JsonArray* children = reader.Array("children")) {
+            for (const JsonValue& child : *children) {
+                if (!child.is_object()) reader.Fail("a child is not an object");
+                Node(child.as_object(), node, path);
+            }
+        }
+        // Components after the children: sliders and scroll areas refer to them.
+        if (const JsonArray* components = reader.Array("components")) {
+            for (const JsonValue& component : *components) {
+                if (!component.is_object()) reader.Fail("a component is not an object");
+                Component(*node, component.as_object(), path);
+            }
+        }
+        node->SetActive(reader.Bool("active", true));
+        reader.Finish();
+        return node;
+    }
+
+private:
+    void Rect(SceneNode& node, const JsonObject& json, const std::string& where) {
+        UiNodeReader reader(json, where + " rect");
+        RectTransform& rect = node.EnsureRect();
+        rect.anchorMin = reader.Pair("anchorMin", rect.anchorMin);
+        rect.anchorMax = reader.Pair("anchorMax", rect.anchorMax);
+        rect.pivot = reader.Pair("pivot", rect.pivot);
+        rect.anchoredPosition = reader.Pair("anchoredPosition", rect.anchoredPosition);
+        rect.sizeDelta = reader.Pair("sizeDelta", rect.sizeDelta);
+        reader.Finish();
+    }
+
+    SceneNode* Reference(UiNodeReader& reader, SceneNode& node, const char* key) {
+        std::string path = reader.String(key, "");
+        if (path.empty()) return nullptr;
+        SceneNode* found = node.FindChild(path);
+        if (!found) reader.Fail(std::string(key) + " names no child: " + path);
+        return found;
+    }
+
+    void Graphic(UiNodeReader& reader, brindle::Graphic& graphic) {
+        graphic.color = reader.ColorValue("color", graphic.color);
+        graphic.raycastTarget = reader.Bool("raycastTarget", graphic.raycastTarget);
+    }
+
+    void Component(SceneNode& node, const JsonObject& json, const std::string& where) {
+        UiNodeReader reader(json, where);
+        std::string type = reader.String("type", "");
+        node.EnsureRect();
+        if (type == "Image") {
+            auto* image = node.AddComponent<Image>();
+            Graphic(reader, *image);
+            std::string sprite = reader.String("sprite", "");
+            if (!sprite.empty() && !(image->sprite = bundle_.FindSprite(sprite))) reader.Fail("no sprite " + sprite);
+        } else if (type == "Text") {
+            auto* text = node.AddComponent<Text>();
+            Graphic(reader, *text);
+            text->text = reader.String("text", "");
+            text->fontSize = static_cast<int>(reader.Number("fontSize", static_cast<float>(text->fontSize)));
+            text->font = reader.String("font", text->font);
+            auto alignment = kAlignments.find(reader.String("alignment", "MiddleCenter"));
+            if (alignment == kAlignments.end()) reader.Fail("unknown alignment");
+            text->alignment = alignment->second;
+        } else if (type == "Button") {
+            node.AddComponent<Button>()->interactable = reader.Bool("interactable", true);
+        } else if (type == "Slider") {
+            auto* slider = node.AddComponent<Slider>();
+            slider->minValue = reader.Number("minValue", 0);
+            slider->maxValue = reader.Number("maxValue", 1);
+            slider->fillRect = Reference(reader, node, "fill");
+            slider->handleRect = Reference(reader, node, "handle");
+            slider->SetValueWithoutNotify(reader.Number("value", 0));
+        } else if (type == "ScrollRect") {
+            auto* scroll = node.AddComponent<ScrollRect>();
+            scroll->content = Reference(reader, node, "content");
+            scroll->viewport = Reference(reader, node, "viewport");
+            scroll->horizontal = reader.Bool("horizontal", true);
+            scroll->vertical = reader.Bool("vertical", true);
+            scroll->clamped = reader.Bool("clamped", false);
+        } else if (type == "Canvas") {
+            node.AddComponent<Canvas>(static_cast<int>(reader.Number("sortOrder", 0)));
+        } else if (type == "ChildTools") {
+            node.AddComponent<ChildTools>();
+        } else {
+            reader.Fail("unknown component type \"" + type + "\"");
+        }
+        reader.Finish();
+    }
+
+    Engine& engine_;
+    const UiBundle& bundle_;
+};
+
+}  // namespace
+
+UiTemplate::UiTemplate(std::shared_ptr<const UiBundle> source, const JsonObject& tree)
+    : bundle(std::move(source)), root(&tree) {}
+
+SceneNode* UiTemplate::Instantiate(Engine& engine, SceneNode* parent) const {
+    // Built as a scene root, then moved: a failure destroys the half-built tree.
+    Builder builder(engine, *bundle);
+    try {
+        SceneNode* node = builder.Node(*root, nullptr, "");
+        node->SetParent(parent);
+        return node;
+    } catch (...) {
+        if (builder.created) engine.DestroyImmediate(builder.created);
+        throw;
+    }
+}
+
+}  // namespace brindle

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace brindle {
+
+class Engine;
+class SceneNode;
+
+// Finds a UI template by its path ("Prefabs/UI/LoadingUI/LoadingUI") and
+// instantiates it under a parent. The path is lower-cased; a bundle file of
+// that name below the content directory's bundle root wins (it arrives with a
+// content update, scrambled); otherwise the built-in bundle of the same name
+// plus ".json" below the built-in resource directory is used. A bundle that
+// cannot be read, parsed or instantiated is logged at error level and the
+// built-in one is used instead.
+class UiTemplateLoader {
+public:
+    // nullptr when neither source yields the template (logged).
+    static SceneNode* Instantiate(Engine& engine, const std::string& templatePath,
+                                  const std::filesystem::path& bundleRoot, SceneNode* parent);
+
+    static std::string Lower(const std::string& path);
+    // The object name inside a bundle: the path's last element, lower-cased, without extension.
+    static std::string ObjectName(const std::string& templatePath);
+
+    // resources/ui next to the executable, else the source tree's (for builds run in place).
+    static std::filesystem::path BuiltInDirectory();
+    // Tests point the built-in resources elsewhere; an empty path restores the default.
+    static void SetBuiltInDirectory(std::filesystem::path directory);
+};
+
+}  // namespace brindle
