@@ -36,7 +36,8 @@ struct Connection {
     void PollUntil(Done done) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("benchmark stalled");
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("benchmark stalled");
             client.Poll();
         }
     }

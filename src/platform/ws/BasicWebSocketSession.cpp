@@ -39,7 +39,8 @@ BasicWebSocketSession<NextLayer>::BasicWebSocketSession(asio::io_context& io, We
       ws_(MakeStream(io, tls_.get())) {}
 
 template <class NextLayer>
-auto BasicWebSocketSession<NextLayer>::MakeStream(asio::io_context& io, asio::ssl::context* tls) -> Stream {
+auto BasicWebSocketSession<NextLayer>::MakeStream(asio::io_context& io, asio::ssl::context* tls)
+    -> Stream {
     if constexpr (kTls) {
         return Stream(io, *tls);
     } else {
@@ -54,8 +55,9 @@ void BasicWebSocketSession<NextLayer>::Start() {
     resolveTimer_.expires_after(options_.stepTimeout);
     resolveTimer_.async_wait(beast::bind_front_handler(&BasicWebSocketSession::OnResolveTimeout,
                                                        this->shared_from_this()));
-    resolver_.async_resolve(url_.host, url_.port,
-                            beast::bind_front_handler(&BasicWebSocketSession::OnResolve, this->shared_from_this()));
+    resolver_.async_resolve(
+        url_.host, url_.port,
+        beast::bind_front_handler(&BasicWebSocketSession::OnResolve, this->shared_from_this()));
 }
 
 template <class NextLayer>
@@ -66,13 +68,15 @@ void BasicWebSocketSession<NextLayer>::OnResolveTimeout(error_code ec) {
 }
 
 template <class NextLayer>
-void BasicWebSocketSession<NextLayer>::OnResolve(error_code ec, asio::ip::tcp::resolver::results_type results) {
+void BasicWebSocketSession<NextLayer>::OnResolve(error_code ec,
+                                                 asio::ip::tcp::resolver::results_type results) {
     resolveTimer_.cancel();
     if (finished_) return;
     if (ec) return Fail(ec, "resolve");
     beast::get_lowest_layer(ws_).expires_after(options_.stepTimeout);
     beast::get_lowest_layer(ws_).async_connect(
-        results, beast::bind_front_handler(&BasicWebSocketSession::OnConnect, this->shared_from_this()));
+        results,
+        beast::bind_front_handler(&BasicWebSocketSession::OnConnect, this->shared_from_this()));
 }
 
 template <class NextLayer>
@@ -92,9 +96,11 @@ void BasicWebSocketSession<NextLayer>::StartTlsHandshake() {
         auto& tls = ws_.next_layer();
         // SNI carries names only; an address literal is checked against the
         // certificate's IP entries instead.
-        if (!IsIpLiteral(url_.host) && !SSL_set_tlsext_host_name(tls.native_handle(), url_.host.c_str())) {
-            return Fail(error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category()),
-                        "tls handshake");
+        if (!IsIpLiteral(url_.host) &&
+            !SSL_set_tlsext_host_name(tls.native_handle(), url_.host.c_str())) {
+            return Fail(
+                error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category()),
+                "tls handshake");
         }
         tls.set_verify_callback(asio::ssl::host_name_verification(url_.host));
         beast::get_lowest_layer(ws_).expires_after(options_.stepTimeout);
@@ -115,13 +121,16 @@ template <class NextLayer>
 void BasicWebSocketSession<NextLayer>::StartHandshake() {
     // From here the websocket stream keeps its own deadlines.
     beast::get_lowest_layer(ws_).expires_never();
-    websocket::stream_base::timeout timeouts{options_.stepTimeout, websocket::stream_base::none(), false};
+    websocket::stream_base::timeout timeouts{options_.stepTimeout, websocket::stream_base::none(),
+                                             false};
     ws_.set_option(timeouts);
-    ws_.set_option(websocket::stream_base::decorator(
-        [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "brindle-shell"); }));
+    ws_.set_option(websocket::stream_base::decorator([](websocket::request_type& request) {
+        request.set(beast::http::field::user_agent, "brindle-shell");
+    }));
     ws_.read_message_max(options_.maxMessageBytes);
-    ws_.async_handshake(url_.HostHeader(), url_.target,
-                        beast::bind_front_handler(&BasicWebSocketSession::OnHandshake, this->shared_from_this()));
+    ws_.async_handshake(
+        url_.HostHeader(), url_.target,
+        beast::bind_front_handler(&BasicWebSocketSession::OnHandshake, this->shared_from_this()));
 }
 
 template <class NextLayer>
@@ -137,7 +146,8 @@ void BasicWebSocketSession<NextLayer>::OnHandshake(error_code ec) {
 
 template <class NextLayer>
 void BasicWebSocketSession<NextLayer>::Read() {
-    ws_.async_read(buffer_, beast::bind_front_handler(&BasicWebSocketSession::OnRead, this->shared_from_this()));
+    ws_.async_read(buffer_, beast::bind_front_handler(&BasicWebSocketSession::OnRead,
+                                                      this->shared_from_this()));
 }
 
 template <class NextLayer>
@@ -152,7 +162,8 @@ void BasicWebSocketSession<NextLayer>::OnRead(error_code ec, std::size_t) {
     }
     if (ec) return Fail(ec, "read");
     // The shell's protocol is text only; binary frames are dropped.
-    if (ws_.got_text()) sink_({WebSocketEvent::Kind::Message, beast::buffers_to_string(buffer_.data()), 0});
+    if (ws_.got_text())
+        sink_({WebSocketEvent::Kind::Message, beast::buffers_to_string(buffer_.data()), 0});
     buffer_.consume(buffer_.size());
     Read();
 }
@@ -168,8 +179,9 @@ bool BasicWebSocketSession<NextLayer>::Send(std::string text) {
 template <class NextLayer>
 void BasicWebSocketSession<NextLayer>::Write() {
     ws_.text(true);
-    ws_.async_write(asio::buffer(outbox_.front()),
-                    beast::bind_front_handler(&BasicWebSocketSession::OnWrite, this->shared_from_this()));
+    ws_.async_write(
+        asio::buffer(outbox_.front()),
+        beast::bind_front_handler(&BasicWebSocketSession::OnWrite, this->shared_from_this()));
 }
 
 template <class NextLayer>
@@ -185,14 +197,16 @@ template <class NextLayer>
 void BasicWebSocketSession<NextLayer>::Close() {
     if (finished_ || closeRequested_) return;
     closeRequested_ = true;
-    if (!open_) return Finish(static_cast<int>(websocket::close_code::normal), "closed before open");
+    if (!open_)
+        return Finish(static_cast<int>(websocket::close_code::normal), "closed before open");
     if (outbox_.empty()) StartClose();
 }
 
 template <class NextLayer>
 void BasicWebSocketSession<NextLayer>::StartClose() {
-    ws_.async_close(websocket::close_code::normal,
-                    beast::bind_front_handler(&BasicWebSocketSession::OnClose, this->shared_from_this()));
+    ws_.async_close(
+        websocket::close_code::normal,
+        beast::bind_front_handler(&BasicWebSocketSession::OnClose, this->shared_from_this()));
 }
 
 template <class NextLayer>
@@ -213,7 +227,8 @@ void BasicWebSocketSession<NextLayer>::Fail(error_code ec, const char* step) {
 template <class NextLayer>
 void BasicWebSocketSession<NextLayer>::FinishWithPeerReason() {
     const auto& reason = ws_.reason();
-    int code = reason.code == websocket::close_code::none ? kNoStatusReceived : static_cast<int>(reason.code);
+    int code = reason.code == websocket::close_code::none ? kNoStatusReceived
+                                                          : static_cast<int>(reason.code);
     Finish(code, std::string(reason.reason.c_str()));
 }
 

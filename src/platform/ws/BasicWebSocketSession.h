@@ -1,10 +1,5 @@
 #pragma once
 
-#include <deque>
-#include <memory>
-#include <string>
-#include <type_traits>
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -12,6 +7,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <deque>
+#include <memory>
+#include <string>
+#include <type_traits>
 
 #include "platform/ws/WebSocketSession.h"
 #include "platform/ws/WebSocketUrl.h"
@@ -26,8 +25,9 @@ using TlsWebSocketLayer = boost::beast::ssl_stream<boost::beast::tcp_stream>;
 // Every pending completion holds the session alive; every failure names its
 // step ("connect: Connection refused") and ends the session with one Close.
 template <class NextLayer>
-class BasicWebSocketSession final : public WebSocketSession,
-                                    public std::enable_shared_from_this<BasicWebSocketSession<NextLayer>> {
+class BasicWebSocketSession final
+    : public WebSocketSession,
+      public std::enable_shared_from_this<BasicWebSocketSession<NextLayer>> {
 public:
     static constexpr bool kTls = std::is_same_v<NextLayer, TlsWebSocketLayer>;
 

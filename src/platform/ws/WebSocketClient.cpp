@@ -15,7 +15,9 @@ constexpr int kAbnormalClosure = 1006;
 
 }  // namespace
 
-WebSocketClient::WebSocketClient(std::size_t maxMessageBytes) { options_.maxMessageBytes = maxMessageBytes; }
+WebSocketClient::WebSocketClient(std::size_t maxMessageBytes) {
+    options_.maxMessageBytes = maxMessageBytes;
+}
 
 WebSocketClient::~WebSocketClient() = default;
 
@@ -36,25 +38,29 @@ std::shared_ptr<WebSocketSession> WebSocketClient::MakeSession(const std::string
     if (!parsed) return fail("url: not a ws:// or wss:// address: " + url);
     auto sink = [this](WebSocketEvent event) { Queue(std::move(event)); };
     if (!parsed->secure) {
-        return std::make_shared<BasicWebSocketSession<PlainWebSocketLayer>>(io_, std::move(*parsed), options_,
-                                                                            nullptr, sink);
+        return std::make_shared<BasicWebSocketSession<PlainWebSocketLayer>>(
+            io_, std::move(*parsed), options_, nullptr, sink);
     }
     try {
         auto tls = WebSocketTlsContext::Make(options_.caFile);
-        return std::make_shared<BasicWebSocketSession<TlsWebSocketLayer>>(io_, std::move(*parsed), options_,
-                                                                          std::move(tls), sink);
+        return std::make_shared<BasicWebSocketSession<TlsWebSocketLayer>>(
+            io_, std::move(*parsed), options_, std::move(tls), sink);
     } catch (const boost::system::system_error& error) {
         return fail("tls setup: " + options_.caFile + ": " + error.code().message());
     }
 }
 
-bool WebSocketClient::Send(std::string text) { return session_ && session_->Send(std::move(text)); }
+bool WebSocketClient::Send(std::string text) {
+    return session_ && session_->Send(std::move(text));
+}
 
 void WebSocketClient::Close() {
     if (session_) session_->Close();
 }
 
-bool WebSocketClient::IsOpen() const { return session_ && session_->IsOpen(); }
+bool WebSocketClient::IsOpen() const {
+    return session_ && session_->IsOpen();
+}
 
 void WebSocketClient::Poll() {
     if (io_.stopped()) io_.restart();
@@ -72,18 +78,18 @@ void WebSocketClient::Deliver(WebSocketEvent& event) {
     // Each callback is copied first: it may destroy this client, and with it
     // the member it was called through.
     switch (event.kind) {
-    case WebSocketEvent::Kind::Open:
-        if (auto callback = OnOpen) callback();
-        break;
-    case WebSocketEvent::Kind::Message:
-        if (auto callback = OnMessage) callback(std::move(event.text));
-        break;
-    case WebSocketEvent::Kind::Error:
-        if (auto callback = OnError) callback(std::move(event.text));
-        break;
-    case WebSocketEvent::Kind::Close:
-        if (auto callback = OnClose) callback(event.code, std::move(event.text));
-        break;
+        case WebSocketEvent::Kind::Open:
+            if (auto callback = OnOpen) callback();
+            break;
+        case WebSocketEvent::Kind::Message:
+            if (auto callback = OnMessage) callback(std::move(event.text));
+            break;
+        case WebSocketEvent::Kind::Error:
+            if (auto callback = OnError) callback(std::move(event.text));
+            break;
+        case WebSocketEvent::Kind::Close:
+            if (auto callback = OnClose) callback(event.code, std::move(event.text));
+            break;
     }
 }
 

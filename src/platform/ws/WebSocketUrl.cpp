@@ -12,8 +12,9 @@ constexpr std::string_view kSecure = "wss://";
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
+               return std::tolower(static_cast<unsigned char>(c)) == lower;
+           });
 }
 
 bool ValidPort(std::string_view text) {
@@ -60,9 +61,11 @@ std::optional<WebSocketUrl> WebSocketUrl::Parse(std::string_view url) {
     if (!SplitAuthority(authority, result.host, result.port)) return std::nullopt;
     if (result.port.empty()) result.port = result.secure ? "443" : "80";
 
-    std::string_view target = slash == std::string_view::npos ? std::string_view() : url.substr(slash);
+    std::string_view target =
+        slash == std::string_view::npos ? std::string_view() : url.substr(slash);
     target = target.substr(0, target.find('#'));
-    result.target = target.empty() || target.front() != '/' ? "/" + std::string(target) : std::string(target);
+    result.target =
+        target.empty() || target.front() != '/' ? "/" + std::string(target) : std::string(target);
     return result;
 }
 

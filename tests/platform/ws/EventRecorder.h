@@ -15,9 +15,14 @@ class EventRecorder {
 public:
     explicit EventRecorder(WebSocketClient& client);
 
-    bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
-    bool PollUntilOpen() { return PollUntil([this] { return opens > 0; }); }
-    bool PollUntilClosed() { return PollUntil([this] { return closes > 0; }); }
+    bool PollUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(5));
+    bool PollUntilOpen() {
+        return PollUntil([this] { return opens > 0; });
+    }
+    bool PollUntilClosed() {
+        return PollUntil([this] { return closes > 0; });
+    }
     // Polls a while longer without waiting for anything, to let stray events show.
     void Drain(int polls = 50);
 

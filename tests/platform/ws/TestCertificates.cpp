@@ -24,12 +24,14 @@ TestWsServer::TlsFiles TestCertificates::Files(const std::string& name) const {
 }
 
 void TestCertificates::MakeServerCertificate(const std::string& name, const std::string& ip) {
-    std::ofstream(dir_ / (name + ".ext")) << "subjectAltName=IP:" << ip << "\nbasicConstraints=CA:FALSE\n"
-                                          << "extendedKeyUsage=serverAuth\n";
-    Run(std::string("openssl req ") + kKeyOptions + " -subj /CN=" + ip + " -keyout " + name + ".key -out " + name +
-        ".csr");
-    Run("openssl x509 -req -days 2 -in " + name + ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -extfile " + name +
-        ".ext -out " + name + ".pem");
+    std::ofstream(dir_ / (name + ".ext"))
+        << "subjectAltName=IP:" << ip << "\nbasicConstraints=CA:FALSE\n"
+        << "extendedKeyUsage=serverAuth\n";
+    Run(std::string("openssl req ") + kKeyOptions + " -subj /CN=" + ip + " -keyout " + name +
+        ".key -out " + name + ".csr");
+    Run("openssl x509 -req -days 2 -in " + name +
+        ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -extfile " + name + ".ext -out " + name +
+        ".pem");
 }
 
 void TestCertificates::Run(const std::string& command) {

@@ -1,15 +1,14 @@
-#include "platform/ws/WebSocketClient.h"
+#include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <memory>
 #include <optional>
 #include <thread>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <gtest/gtest.h>
-
 #include "EventRecorder.h"
 #include "platform/log/LogCapture.h"
+#include "platform/ws/WebSocketClient.h"
 #include "server/TestWsServer.h"
 
 namespace brindle {
@@ -25,7 +24,9 @@ namespace asio = boost::asio;
 class SilentListener {
 public:
     SilentListener() : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}) {}
-    std::string Url() const { return "ws://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/"; }
+    std::string Url() const {
+        return "ws://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/";
+    }
 
 private:
     asio::io_context io_;
@@ -60,9 +61,11 @@ TEST_F(WebSocketClientTest, EchoesManyMessagesInOrderThenClosesCleanly) {
     EXPECT_TRUE(client.IsOpen());
 
     constexpr int kCount = 500;
-    for (int i = 0; i < kCount; ++i) ASSERT_TRUE(client.Send("{\"seq\":" + std::to_string(i) + "}"));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(client.Send("{\"seq\":" + std::to_string(i) + "}"));
     ASSERT_TRUE(events.PollUntil([&] { return events.messages.size() == kCount; }));
-    for (int i = 0; i < kCount; ++i) ASSERT_EQ(events.messages[i], "{\"seq\":" + std::to_string(i) + "}");
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(events.messages[i], "{\"seq\":" + std::to_string(i) + "}");
 
     client.Close();
     EXPECT_FALSE(client.IsOpen());
@@ -90,7 +93,8 @@ TEST_F(WebSocketClientTest, CloseSendsQueuedFramesFirst) {
 
 TEST_F(WebSocketClientTest, TextStaysIntactBothWays) {
     ConnectAndWait();
-    const std::vector<std::string> texts = {"", "Grüße, Dvořák — ½ €", "连接成功，欢迎回来", "🎲🧩 \u00a0tab\tnewline\n",
+    const std::vector<std::string> texts = {"", "Grüße, Dvořák — ½ €", "连接成功，欢迎回来",
+                                            "🎲🧩 \u00a0tab\tnewline\n",
                                             std::string(300000, 'x') + "尾"};
     for (const auto& text : texts) client.Send(text);
     ASSERT_TRUE(events.PollUntil([&] { return events.messages.size() == texts.size(); }));
@@ -156,6 +160,10 @@ struct LimitCase {
     std::size_t rejected;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << (c.limit ? "Limit" + std::to_string(c.limit) : "DefaultLimit");
+}
+
 class WebSocketClientLimit : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(WebSocketClientLimit, MessageOverTheLimitClosesTheConnection) {
@@ -184,13 +192,18 @@ TEST_P(WebSocketClientLimit, MessageOverTheLimitClosesTheConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, WebSocketClientLimit,
-                         testing::Values(LimitCase{1024, 1024, 1025}, LimitCase{0, 1 << 20, (1 << 20) + 1}));
+                         testing::Values(LimitCase{1024, 1024, 1025},
+                                         LimitCase{0, 1 << 20, (1 << 20) + 1}));
 
 struct FailureCase {
     const char* name;
     std::function<std::string()> url;
     const char* errorPrefix;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WebSocketClientFailure : public testing::TestWithParam<FailureCase> {};
 
@@ -218,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
     Attempts, WebSocketClientFailure,
     testing::Values(FailureCase{"BadUrl", [] { return std::string("http://127.0.0.1/"); }, "url: "},
                     FailureCase{"Refused", RefusedUrl, "connect: "},
-                    FailureCase{"HandshakeTimeout", [] { return std::string("silent"); }, "handshake: "},
+                    FailureCase{"HandshakeTimeout", [] { return std::string("silent"); },
+                                "handshake: "},
                     FailureCase{"TlsToPlainServer", [] { return std::string("plain-as-tls"); },
                                 "tls handshake: "}),
     [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
@@ -257,7 +271,8 @@ TEST(WebSocketClientLifetime, DestroyedWithReadsAndWritesPendingDropsTheConnecti
     client->Poll();
     client.reset();
     auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (server.Ended() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    while (server.Ended() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
     EXPECT_EQ(server.Ended(), 1);
     EXPECT_EQ(events.closes, 0);
 }
@@ -275,7 +290,8 @@ TEST(WebSocketClientLifetime, DestroyedFromItsOwnCallbackStopsDelivery) {
     client->OnClose = [&](int, std::string) { ADD_FAILURE() << "close after destruction"; };
     client->Connect(server.Url());
     auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (client && !(open && server.Opened() == 1) && std::chrono::steady_clock::now() < deadline) client->Poll();
+    while (client && !(open && server.Opened() == 1) && std::chrono::steady_clock::now() < deadline)
+        client->Poll();
     ASSERT_TRUE(open);
 
     server.Broadcast("m", 20);

@@ -1,6 +1,6 @@
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "EventRecorder.h"
 #include "TestCertificates.h"
@@ -32,9 +32,11 @@ TEST_F(WebSocketClientTlsTest, TrustedCaOpensAndEchoesAndReconnects) {
     client.SetCaFile(certificates->CaFile());
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(client.Connect(server.Url("/vuvaroroz/api/v1/websocket")));
-        ASSERT_TRUE(events.PollUntil([&] { return events.opens == round && server.Opened() == round; }));
+        ASSERT_TRUE(
+            events.PollUntil([&] { return events.opens == round && server.Opened() == round; }));
         client.Send("安全连接 " + std::to_string(round));
-        ASSERT_TRUE(events.PollUntil([&] { return events.messages.size() == static_cast<std::size_t>(round); }));
+        ASSERT_TRUE(events.PollUntil(
+            [&] { return events.messages.size() == static_cast<std::size_t>(round); }));
         EXPECT_EQ(events.messages.back(), "安全连接 " + std::to_string(round));
         server.CloseAll(4000 + round, "round over");
         ASSERT_TRUE(events.PollUntil([&] { return events.closes == round; }));
@@ -52,11 +54,17 @@ struct RejectCase {
     const char* errorPrefix;
 };
 
-class WebSocketClientTlsReject : public WebSocketClientTlsTest, public testing::WithParamInterface<RejectCase> {};
+void PrintTo(const RejectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WebSocketClientTlsReject : public WebSocketClientTlsTest,
+                                 public testing::WithParamInterface<RejectCase> {};
 
 TEST_P(WebSocketClientTlsReject, FailsWithErrorThenOneClose) {
     const RejectCase& c = GetParam();
-    TestWsServer server(c.otherHostCertificate ? certificates->OtherHost() : certificates->Loopback());
+    TestWsServer server(c.otherHostCertificate ? certificates->OtherHost()
+                                               : certificates->Loopback());
     if (c.trustTestCa) client.SetCaFile(certificates->CaFile());
     if (c.caFile) client.SetCaFile(c.caFile);
 
@@ -76,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "tls handshake: certificate verify failed"},
                     RejectCase{"CertificateForAnotherAddress", true, true, nullptr,
                                "tls handshake: certificate verify failed"},
-                    RejectCase{"MissingCaFile", false, false, "/nonexistent/ca.pem", "tls setup: "}),
+                    RejectCase{"MissingCaFile", false, false, "/nonexistent/ca.pem",
+                               "tls setup: "}),
     [](const testing::TestParamInfo<RejectCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

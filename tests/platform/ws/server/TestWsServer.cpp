@@ -7,9 +7,12 @@ namespace brindle::test {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-TestWsServer::TestWsServer() : acceptor_(io_) { Listen(); }
+TestWsServer::TestWsServer() : acceptor_(io_) {
+    Listen();
+}
 
-TestWsServer::TestWsServer(const TlsFiles& tls) : tls_(asio::ssl::context::tls_server), acceptor_(io_) {
+TestWsServer::TestWsServer(const TlsFiles& tls)
+    : tls_(asio::ssl::context::tls_server), acceptor_(io_) {
     tls_->use_certificate_chain_file(tls.certificateFile);
     tls_->use_private_key_file(tls.keyFile, asio::ssl::context::pem);
     Listen();
@@ -38,7 +41,8 @@ std::string TestWsServer::Url(const std::string& target) const {
 void TestWsServer::Accept() {
     acceptor_.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
         if (ec) return;
-        auto session = TestWsServerSession::Create(std::move(socket), tls_ ? &*tls_ : nullptr, Hooks());
+        auto session =
+            TestWsServerSession::Create(std::move(socket), tls_ ? &*tls_ : nullptr, Hooks());
         sessions_.push_back(session);
         session->Start();
         Accept();

@@ -1,12 +1,11 @@
 #include "server/TestWsServerSession.h"
 
-#include <deque>
-#include <type_traits>
-
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <deque>
+#include <type_traits>
 
 namespace brindle::test {
 namespace {
@@ -18,7 +17,8 @@ namespace websocket = beast::websocket;
 using TlsLayer = beast::ssl_stream<beast::tcp_stream>;
 
 template <class NextLayer>
-class Session final : public TestWsServerSession, public std::enable_shared_from_this<Session<NextLayer>> {
+class Session final : public TestWsServerSession,
+                      public std::enable_shared_from_this<Session<NextLayer>> {
 public:
     static constexpr bool kTls = std::is_same_v<NextLayer, TlsLayer>;
 
@@ -27,11 +27,12 @@ public:
 
     void Start() override {
         if constexpr (kTls) {
-            ws_.next_layer().async_handshake(asio::ssl::stream_base::server,
-                                             [self = this->shared_from_this()](beast::error_code ec) {
-                                                 if (ec) return self->End();
-                                                 self->ReadRequest();
-                                             });
+            ws_.next_layer().async_handshake(
+                asio::ssl::stream_base::server,
+                [self = this->shared_from_this()](beast::error_code ec) {
+                    if (ec) return self->End();
+                    self->ReadRequest();
+                });
         } else {
             ReadRequest();
         }
@@ -50,7 +51,8 @@ public:
     }
 
 private:
-    static websocket::stream<NextLayer> MakeStream(asio::ip::tcp::socket socket, asio::ssl::context* tls) {
+    static websocket::stream<NextLayer> MakeStream(asio::ip::tcp::socket socket,
+                                                   asio::ssl::context* tls) {
         if constexpr (kTls) {
             return websocket::stream<NextLayer>(std::move(socket), *tls);
         } else {
@@ -60,7 +62,8 @@ private:
     }
 
     void ReadRequest() {
-        http::async_read(ws_.next_layer(), buffer_, request_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+        http::async_read(ws_.next_layer(), buffer_, request_,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                              if (ec) return self->End();
                              self->Accept();
                          });
@@ -77,24 +80,25 @@ private:
     }
 
     void Read() {
-        ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->End();
-            std::string text = beast::buffers_to_string(self->buffer_.data());
-            self->buffer_.consume(self->buffer_.size());
-            if (self->hooks_.onMessage) self->hooks_.onMessage(text);
-            self->Send(std::move(text));
-            self->Read();
-        });
+        ws_.async_read(buffer_,
+                       [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                           if (ec) return self->End();
+                           std::string text = beast::buffers_to_string(self->buffer_.data());
+                           self->buffer_.consume(self->buffer_.size());
+                           if (self->hooks_.onMessage) self->hooks_.onMessage(text);
+                           self->Send(std::move(text));
+                           self->Read();
+                       });
     }
 
     void Write() {
         ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()), [self = this->shared_from_this()](beast::error_code ec,
-                                                                                          std::size_t) {
-            if (ec) return;
-            self->outbox_.pop_front();
-            if (!self->outbox_.empty()) self->Write();
-        });
+        ws_.async_write(asio::buffer(outbox_.front()),
+                        [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                            if (ec) return;
+                            self->outbox_.pop_front();
+                            if (!self->outbox_.empty()) self->Write();
+                        });
     }
 
     void End() {
@@ -115,10 +119,12 @@ private:
 
 }  // namespace
 
-std::shared_ptr<TestWsServerSession> TestWsServerSession::Create(asio::ip::tcp::socket socket, asio::ssl::context* tls,
+std::shared_ptr<TestWsServerSession> TestWsServerSession::Create(asio::ip::tcp::socket socket,
+                                                                 asio::ssl::context* tls,
                                                                  TestWsServerHooks hooks) {
     if (tls) return std::make_shared<Session<TlsLayer>>(std::move(socket), tls, std::move(hooks));
-    return std::make_shared<Session<beast::tcp_stream>>(std::move(socket), nullptr, std::move(hooks));
+    return std::make_shared<Session<beast::tcp_stream>>(std::move(socket), nullptr,
+                                                        std::move(hooks));
 }
 
 }  // namespace brindle::test

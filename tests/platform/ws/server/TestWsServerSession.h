@@ -1,11 +1,10 @@
 #pragma once
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl/context.hpp>
 
 namespace brindle::test {
 
@@ -26,7 +25,8 @@ public:
 
     // tls == nullptr: plain ws.
     static std::shared_ptr<TestWsServerSession> Create(boost::asio::ip::tcp::socket socket,
-                                                       boost::asio::ssl::context* tls, TestWsServerHooks hooks);
+                                                       boost::asio::ssl::context* tls,
+                                                       TestWsServerHooks hooks);
 
     virtual void Start() = 0;
     virtual void Send(std::string text) = 0;
