@@ -1,11 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FrameTask.h"
+#include "platform/json/Json.h"
 
 namespace brindle {
 
+class ForceUpdate;
 class Loading;
 
 // The entry of the shell: boot sequence, server information document, the
@@ -29,8 +34,31 @@ public:
     bool IsWechatExamine = false;
     bool IsYingYongBaoExamine = false;
 
+    // The scene node whose active flag is the in-game log viewer's; its child
+    // "Window" is the viewer's window.
+    static constexpr const char* LogViewerNodeName = "LogViewer";
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
 private:
+    FrameTask downloadServerVersionInfo();
+    // Empty when the document can be used; otherwise the error line to log.
+    static std::string CheckServerInfo(const JsonValue& config);
+    void HandleServerInfo(const JsonValue& config);
+    void HotFixComplete();
+    void SetLogViewer(bool showLog) const;
+
     std::unique_ptr<Loading> loading;
+    std::unique_ptr<ForceUpdate> forceUpdate;
+    int tryCount = 0;
+    double timer = 0;
+    std::function<void()> onConnectionOpen;
 };
 
 }  // namespace brindle
