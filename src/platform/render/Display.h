@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Transform.h"
+
+struct SDL_Renderer;
+
+namespace brindle {
+
+// Input a display hands to the frame loop; positions are screen pixels.
+struct DisplayEvent {
+    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, Quit };
+    Kind kind = Kind::Quit;
+    Vec2 position;
+    KeyCode key = KeyCode::Escape;
+};
+
+// Where the screen picture goes: memory (headless) or a window. Both draw
+// through an SDL renderer whose default target is the screen.
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual SDL_Renderer* Renderer() const = 0;
+    // Shows the frame just drawn.
+    virtual void Present() = 0;
+    // Appends whatever input arrived since the last call, without blocking.
+    virtual void PollEvents(std::vector<DisplayEvent>& events) = 0;
+};
+
+}  // namespace brindle

@@ -1,0 +1,25 @@
+#include "platform/render/Geometry.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace brindle {
+
+Vec2 Geometry::Rotate(Vec2 point, Vec2 pivot, float degrees) {
+    if (degrees == 0) return point;
+    float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+    float c = std::cos(radians), s = std::sin(radians);
+    float dx = point.x - pivot.x, dy = point.y - pivot.y;
+    return {pivot.x + c * dx + s * dy, pivot.y - s * dx + c * dy};
+}
+
+SDL_Vertex Geometry::Vertex(Vec2 position, Color color, SDL_FPoint uv) {
+    return {{position.x, position.y}, {color.r, color.g, color.b, color.a}, uv};
+}
+
+void Geometry::DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex corners[4]) {
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, corners, 4, kIndices, 6);
+}
+
+}  // namespace brindle

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/EngineService.h"
+#include "platform/render/Display.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/UiPainter.h"
+#include "platform/ui/UiEventSystem.h"
+
+namespace brindle {
+
+class Engine;
+class RenderTexture;
+
+// Draws the scene's UI (every canvas, "CanvasUI" and "CanvasTop" among them)
+// into a display once per frame through Engine::renderHook, renders cameras
+// into off-screen targets on request, and feeds the display's input to the
+// frame loop: pointer events to the UI, known keys to Engine::GetInput().
+// The engine owns it as a service; one per engine.
+class SceneRenderer : public EngineService {
+public:
+    SceneRenderer(Engine& engine, std::unique_ptr<Display> display);
+    ~SceneRenderer() override;
+
+    // Adds a renderer for this display to the engine and hooks it into the frame loop.
+    static SceneRenderer& Attach(Engine& engine, std::unique_ptr<Display> display);
+    // The current engine's renderer; nullptr when none is attached.
+    static SceneRenderer* Current();
+
+    int Width() const { return display_->Width(); }
+    int Height() const { return display_->Height(); }
+    Display& GetDisplay() { return *display_; }
+    UiEventSystem& Events() { return events_; }
+
+    // Draws and shows one frame of the screen.
+    void RenderFrame();
+    // Draws the scene into target (nullptr: the screen) without showing it.
+    void Render(RenderTexture* target);
+    // Reads from RenderTexture::active, or the screen, into `into` (see Texture2D::ReadPixels).
+    void ReadActive(Texture2D& into, PixelRect source, int destX, int destY);
+    // The whole screen as RGBA32, as last drawn.
+    Texture2D ReadScreen();
+
+    void Pump() override;
+    void WaitForActivity(double) override {}
+    bool HasActivity() const override { return false; }
+
+    Color clearColor{0, 0, 0, 255};
+
+private:
+    void Dispatch(const DisplayEvent& event);
+
+    Engine& engine_;
+    std::unique_ptr<Display> display_;
+    UiPainter painter_;
+    UiEventSystem events_;
+    std::vector<DisplayEvent> pending_;
+    std::vector<std::uint8_t> readBuffer_;
+};
+
+}  // namespace brindle

@@ -1,0 +1,83 @@
+#include "platform/render/UiPainter.h"
+
+#include <SDL.h>
+
+#include "platform/log/Log.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/ImageCodec.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
+
+namespace brindle {
+
+UiPainter::UiPainter(SDL_Renderer* renderer) : renderer_(renderer), text_(renderer) {}
+
+UiPainter::~UiPainter() {
+    for (auto& [key, entry] : sprites_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    }
+}
+
+void UiPainter::Paint(const std::vector<UiDrawItem>& items, float screenWidth) {
+    float scale = UiLayout::CanvasScale(screenWidth);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const UiDrawItem& item : items) {
+        if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
+            DrawImage(*image, item);
+        } else if (auto* text = dynamic_cast<const Text*>(item.graphic)) {
+            text_.Draw(*text, item, scale);
+        }
+    }
+}
+
+SDL_Texture* UiPainter::TextureFor(const SpritePtr& sprite) {
+    auto [it, added] = sprites_.try_emplace(sprite.get(), SpriteTexture{sprite, nullptr});
+    if (!added) return it->second.texture;
+    auto pixels = ImageCodec::Decode(sprite->png);
+    if (!pixels) {
+        Log::Warning("sprite not decoded: " + sprite->name);
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             pixels->Width(), pixels->Height());
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, pixels->Pixels().data(), pixels->Width() * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    it->second.texture = texture;
+    return texture;
+}
+
+void UiPainter::DrawImage(const Image& image, const UiDrawItem& item) {
+    const UiRect& r = item.screenRect;
+    const Color& c = image.color;
+    if (c.a == 0 || r.width <= 0 || r.height <= 0) return;
+    SDL_Texture* texture = image.sprite ? TextureFor(image.sprite) : nullptr;
+    if (image.sprite && !texture) return;
+    SDL_FRect to{r.x, r.y, r.width, r.height};
+    if (item.rotation != 0) {
+        // Turned quads go through the triangle path, plain colour or sprite alike.
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i) vertices[i] = Geometry::Vertex(Geometry::Rotate(corners[i], item.pivot, item.rotation), c, uv[i]);
+        if (texture) {
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+        }
+        Geometry::DrawQuad(renderer_, texture, vertices);
+        return;
+    }
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &to);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyF(renderer_, texture, nullptr, &to);
+}
+
+}  // namespace brindle

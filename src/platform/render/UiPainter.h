@@ -1,0 +1,45 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/TextPainter.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiDrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace brindle {
+
+class Image;
+
+// Draws a UI draw list onto the renderer's current target: images as tinted
+// sprites or plain colour, texts through TextPainter. Decoded sprites are kept
+// for as long as the painter lives (a sprite never changes once made).
+class UiPainter {
+public:
+    explicit UiPainter(SDL_Renderer* renderer);
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    void Paint(const std::vector<UiDrawItem>& items, float screenWidth);
+    // Ends a frame of the screen: text no longer shown is freed.
+    void EndFrame() { text_.EndFrame(); }
+
+private:
+    struct SpriteTexture {
+        SpritePtr sprite;  // keeps the key's address from being reused
+        SDL_Texture* texture = nullptr;
+    };
+
+    void DrawImage(const Image& image, const UiDrawItem& item);
+    SDL_Texture* TextureFor(const SpritePtr& sprite);
+
+    SDL_Renderer* renderer_;
+    TextPainter text_;
+    std::unordered_map<const Sprite*, SpriteTexture> sprites_;
+};
+
+}  // namespace brindle

@@ -1,0 +1,102 @@
+#include "platform/render/WindowDisplay.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <optional>
+#include <stdexcept>
+
+#include "platform/render/SdlLibraries.h"
+
+namespace brindle {
+
+namespace {
+
+std::optional<KeyCode> KeyOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_AC_BACK: return KeyCode::Back;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+WindowDisplay::WindowDisplay(const std::string& title, int width, int height) {
+    SdlLibraries::InitVideo();
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_SHOWN);
+    if (!window_) throw std::runtime_error(std::string("window: ") + SDL_GetError());
+    // Camera captures draw into target textures, so the renderer must support them.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+        SDL_DestroyWindow(window_);
+        throw std::runtime_error(std::string("window renderer: ") + SDL_GetError());
+    }
+}
+
+WindowDisplay::~WindowDisplay() {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+}
+
+int WindowDisplay::Width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int WindowDisplay::Height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void WindowDisplay::Present() { SDL_RenderPresent(renderer_); }
+
+unsigned WindowDisplay::WindowId() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        return static_cast<unsigned>(info.info.x11.window);
+    }
+    return 0;
+}
+
+Vec2 WindowDisplay::ToPixels(int x, int y) const {
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    return {static_cast<float>(x) * static_cast<float>(Width()) / static_cast<float>(windowW),
+            static_cast<float>(y) * static_cast<float>(Height()) / static_cast<float>(windowH)};
+}
+
+void WindowDisplay::PollEvents(std::vector<DisplayEvent>& events) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: events.push_back({DisplayEvent::Kind::Quit, {}, {}}); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                events.push_back({event.type == SDL_MOUSEBUTTONDOWN ? DisplayEvent::Kind::PointerDown
+                                                                    : DisplayEvent::Kind::PointerUp,
+                                  ToPixels(event.button.x, event.button.y), {}});
+                break;
+            case SDL_MOUSEMOTION:
+                events.push_back({DisplayEvent::Kind::PointerMove, ToPixels(event.motion.x, event.motion.y), {}});
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat) break;
+                if (auto key = KeyOf(event.key.keysym.sym)) events.push_back({DisplayEvent::Kind::KeyDown, {}, *key});
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace brindle

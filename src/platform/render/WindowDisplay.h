@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "platform/render/Display.h"
+
+struct SDL_Window;
+
+namespace brindle {
+
+// A desktop window. Mouse presses, releases and moves become pointer events;
+// the keys the shell knows (Escape, Return, Space, Backspace, Back) become key
+// presses; closing the window asks to quit.
+class WindowDisplay : public Display {
+public:
+    // Throws std::runtime_error when there is no display to open a window on.
+    WindowDisplay(const std::string& title, int width, int height);
+    ~WindowDisplay() override;
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+    int Width() const override;
+    int Height() const override;
+    SDL_Renderer* Renderer() const override { return renderer_; }
+    void Present() override;
+    void PollEvents(std::vector<DisplayEvent>& events) override;
+
+    // The window's id for tools that drive it from outside (xdotool).
+    unsigned WindowId() const;
+    SDL_Window* Window() const { return window_; }
+
+private:
+    // Window coordinates to renderer pixels (they differ on scaled desktops).
+    Vec2 ToPixels(int x, int y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace brindle
