@@ -37,7 +37,7 @@ public:
 //     Image      color "#RRGGBB[AA]", sprite (a name from "sprites"), raycastTarget
 //     Text       text, fontSize, color, alignment ("UpperLeft" ... "LowerRight"), font, raycastTarget
 //     Button     interactable
-//     Slider     value, minValue, maxValue, fill and handle (slash paths below this node)
+//     Slider     value, minValue, maxValue, interactable, fill and handle (slash paths below this node)
 //     ScrollRect content and viewport (slash paths), horizontal, vertical, clamped
 //     Canvas     sortOrder
 //     ChildTools (no fields)

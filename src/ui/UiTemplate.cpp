@@ -109,6 +109,7 @@ private:
             slider->maxValue = reader.Number("maxValue", 1);
             slider->fillRect = Reference(reader, node, "fill");
             slider->handleRect = Reference(reader, node, "handle");
+            slider->interactable = reader.Bool("interactable", true);
             slider->SetValueWithoutNotify(reader.Number("value", 0));
         } else if (type == "ScrollRect") {
             auto* scroll = node.AddComponent<ScrollRect>();
