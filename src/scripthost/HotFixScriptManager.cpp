@@ -11,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 #include "platform/web/WebRequest.h"
+#include "scripthost/ScriptApiAssembly.h"
 #include "scripthost/ScriptCatalogue.h"
 #include "scripthost/ScriptClassRegistry.h"
 #include "scripthost/ScriptDomain.h"
@@ -42,7 +43,7 @@ std::string ManifestEntry(const std::optional<JsonObject>& manifest, const char*
 }
 
 void LogLoadHint() {
-    Log::Error(std::string("加载热更DLL失败，请确保已经通过VS打开") + BRINDLE_SCRIPT_SOLUTION + "编译过热更DLL");
+    Log::Error(std::string("加载热更DLL失败，请确保已经通过VS打开 ") + BRINDLE_SCRIPT_SOLUTION + " 编译过热更DLL");
 }
 
 }  // namespace
@@ -130,6 +131,8 @@ void HotFixScriptManager::LoadAssembly() {
     if (p && !p->empty()) {
         symbols = {reinterpret_cast<const std::byte*>(p->data()), p->size()};
     }
+    // Script code references the API assembly; it must be in the domain first.
+    ScriptApiAssembly::Get();
     try {
         assembly = &appdomain.Load(kAssemblyName, {image, fs->size()}, symbols);
     } catch (const std::exception& error) {

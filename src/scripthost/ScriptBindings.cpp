@@ -1,26 +1,158 @@
 #include "scripthost/ScriptBindings.h"
 
+#include <exception>
+#include <memory>
+
 #include <mono/metadata/object.h>
 
+#include "assets/TimerManager.h"
+#include "assets/UtilsTime.h"
+#include "crypto/AES256.h"
+#include "crypto/AESStream.h"
+#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/PrefsStore.h"
+#include "scripthost/SceneBindings.h"
+#include "scripthost/ScriptCallback.h"
 #include "scripthost/ScriptDomain.h"
 #include "scripthost/ScriptText.h"
 
 namespace brindle {
 namespace {
 
-void Bind(const char* name, const void* function) { ScriptDomain::AddInternalCall(name, function); }
+std::string Text(MonoString* text) { return ScriptText::FromManaged(text); }
+MonoString* Managed(std::string_view text) { return ScriptText::ToManaged(text); }
 
-void LogInfo(MonoString* text) { Log::Info(ScriptText::FromManaged(text)); }
-void LogWarning(MonoString* text) { Log::Warning(ScriptText::FromManaged(text)); }
-void LogError(MonoString* text) { Log::Error(ScriptText::FromManaged(text)); }
+void LogInfo(MonoString* text) { Log::Info(Text(text)); }
+void LogWarning(MonoString* text) { Log::Warning(Text(text)); }
+void LogError(MonoString* text) { Log::Error(Text(text)); }
+
+int32_t NowSecond() { return UtilsTime::GetNowSecond(); }
+int64_t NowMillisecond() { return UtilsTime::GetNowMillisecond(); }
+MonoString* FormatTime2(int32_t seconds) { return Managed(UtilsTime::FormatTime2(seconds)); }
+MonoString* DeviceUniqueId() { return Managed(UtilsTime::GetDeviceUniqueId()); }
+
+MonoString* Encrypt(MonoString* text) {
+    try {
+        return Managed(AES256::Instance().Encrypt(std::string_view(Text(text))));
+    } catch (const std::exception& error) {
+        Log::Error(std::string("AES256.Encrypt: ") + error.what());
+        return Managed("");
+    }
+}
+
+PrefsStore& Prefs() { return Engine::Current().Prefs(); }
+MonoString* PrefsGetString(MonoString* key, MonoString* fallback) {
+    return Managed(Prefs().GetString(Text(key), Text(fallback)));
+}
+int32_t PrefsGetInt(MonoString* key, int32_t fallback) { return Prefs().GetInt(Text(key), fallback); }
+float PrefsGetFloat(MonoString* key, float fallback) { return Prefs().GetFloat(Text(key), fallback); }
+void PrefsSetString(MonoString* key, MonoString* value) { Prefs().SetString(Text(key), Text(value)); }
+void PrefsSetInt(MonoString* key, int32_t value) { Prefs().SetInt(Text(key), value); }
+void PrefsSetFloat(MonoString* key, float value) { Prefs().SetFloat(Text(key), value); }
+MonoBoolean PrefsHasKey(MonoString* key) { return Prefs().HasKey(Text(key)); }
+void PrefsDeleteKey(MonoString* key) { Prefs().DeleteKey(Text(key)); }
+void PrefsSave() { Prefs().Save(); }
+
+MonoBoolean TimerHasInstance() { return TimerManager::Instance() != nullptr; }
+MonoString* TimerAdd(int32_t total, MonoObject* callback, int32_t interval, MonoBoolean isCanSkip,
+                     MonoBoolean milliseconds) {
+    TimerManager* timers = TimerManager::Instance();
+    if (!timers) {
+        return Managed("");
+    }
+    try {
+        auto action = ScriptCallback(callback, {{ScriptType::Int}, std::nullopt}).Action<int>();
+        return Managed(milliseconds ? timers->AddMillisecond(total, action, interval, isCanSkip)
+                                    : timers->Add(total, action, interval, isCanSkip));
+    } catch (const std::exception& error) {
+        Log::Error(std::string("TimerManager.Add: ") + error.what());
+        return Managed("");
+    }
+}
+void TimerRemove(MonoString* id) {
+    if (TimerManager* timers = TimerManager::Instance()) timers->Remove(Text(id));
+}
+
+std::span<std::uint8_t> Bytes(MonoArray* bytes) {
+    if (!bytes) return {};
+    return {reinterpret_cast<std::uint8_t*>(mono_array_addr_with_size(bytes, 1, 0)), mono_array_length(bytes)};
+}
+void* StreamOpen(MonoString* path, int32_t mode) {
+    // System.IO.FileMode counts from 1 (CreateNew), ours from 0.
+    if (mode < 1 || mode > 6) return nullptr;
+    try {
+        return new AESStream(Text(path), static_cast<FileMode>(mode - 1));
+    } catch (const std::exception& error) {
+        Log::Error(std::string("AESStream: ") + error.what());
+        return nullptr;
+    }
+}
+int64_t StreamLength(void* stream) {
+    try {
+        return static_cast<AESStream*>(stream)->Length();
+    } catch (const std::exception& error) {
+        Log::Error(std::string("AESStream.Length: ") + error.what());
+        return -1;
+    }
+}
+int32_t StreamRead(void* stream, MonoArray* bytes, int32_t offset, int32_t count) {
+    try {
+        return static_cast<AESStream*>(stream)->Read(Bytes(bytes), offset, count);
+    } catch (const std::exception& error) {
+        Log::Error(std::string("AESStream.Read: ") + error.what());
+        return -1;
+    }
+}
+MonoBoolean StreamWrite(void* stream, MonoArray* bytes, int32_t offset, int32_t count) {
+    try {
+        static_cast<AESStream*>(stream)->Write(Bytes(bytes), offset, count);
+        return true;
+    } catch (const std::exception& error) {
+        Log::Error(std::string("AESStream.Write: ") + error.what());
+        return false;
+    }
+}
+void StreamRelease(void* stream) { delete static_cast<AESStream*>(stream); }
+
+template <typename F>
+void Bind(const char* name, F* function) {
+    ScriptDomain::AddInternalCall(name, reinterpret_cast<const void*>(function));
+}
 
 }  // namespace
 
 void ScriptBindings::Register() {
-    Bind("Brindlemoor.Log::Info", reinterpret_cast<const void*>(&LogInfo));
-    Bind("Brindlemoor.Log::Warning", reinterpret_cast<const void*>(&LogWarning));
-    Bind("Brindlemoor.Log::Error", reinterpret_cast<const void*>(&LogError));
+    RegisterServices();
+    SceneBindings::Register();
+}
+
+void ScriptBindings::RegisterServices() {
+    Bind("Brindlemoor.Log::Info", &LogInfo);
+    Bind("Brindlemoor.Log::Warning", &LogWarning);
+    Bind("Brindlemoor.Log::Error", &LogError);
+    Bind("Brindlemoor.UtilsTime::GetNowSecond", &NowSecond);
+    Bind("Brindlemoor.UtilsTime::GetNowMillisecond", &NowMillisecond);
+    Bind("Brindlemoor.UtilsTime::FormatTime2", &FormatTime2);
+    Bind("Brindlemoor.UtilsTime::GetDeviceUniqueId", &DeviceUniqueId);
+    Bind("Brindlemoor.AES256::EncryptText", &Encrypt);
+    Bind("Brindlemoor.PrefsStore::GetString", &PrefsGetString);
+    Bind("Brindlemoor.PrefsStore::GetInt", &PrefsGetInt);
+    Bind("Brindlemoor.PrefsStore::GetFloat", &PrefsGetFloat);
+    Bind("Brindlemoor.PrefsStore::SetString", &PrefsSetString);
+    Bind("Brindlemoor.PrefsStore::SetInt", &PrefsSetInt);
+    Bind("Brindlemoor.PrefsStore::SetFloat", &PrefsSetFloat);
+    Bind("Brindlemoor.PrefsStore::HasKey", &PrefsHasKey);
+    Bind("Brindlemoor.PrefsStore::DeleteKey", &PrefsDeleteKey);
+    Bind("Brindlemoor.PrefsStore::Save", &PrefsSave);
+    Bind("Brindlemoor.TimerManager::HasInstance", &TimerHasInstance);
+    Bind("Brindlemoor.TimerManager::AddTimer", &TimerAdd);
+    Bind("Brindlemoor.TimerManager::RemoveTimer", &TimerRemove);
+    Bind("Brindlemoor.AESStream::Open", &StreamOpen);
+    Bind("Brindlemoor.AESStream::GetLength", &StreamLength);
+    Bind("Brindlemoor.AESStream::ReadBytes", &StreamRead);
+    Bind("Brindlemoor.AESStream::WriteBytes", &StreamWrite);
+    Bind("Brindlemoor.AESStream::Release", &StreamRelease);
 }
 
 }  // namespace brindle

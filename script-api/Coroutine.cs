@@ -1,0 +1,37 @@
+using System.Collections;
+
+namespace Brindlemoor
+{
+    // Waits a routine may yield; anything else (null included) waits one frame.
+    public sealed class WaitForSeconds
+    {
+        public readonly float seconds;
+
+        public WaitForSeconds(float seconds) { this.seconds = seconds; }
+    }
+
+    public sealed class WaitForEndOfFrame
+    {
+    }
+
+    // The shell's side of a running routine: one step, and what it waits for.
+    static class Coroutine
+    {
+        public const double Finished = -1;
+        public const double EndOfFrame = -2;
+        public const double NextFrame = 0;
+
+        // Advances the routine once: Finished when it has ended, EndOfFrame,
+        // NextFrame, or a positive number of seconds of game time.
+        public static double Step(IEnumerator routine)
+        {
+            if (!routine.MoveNext())
+                return Finished;
+            object wait = routine.Current;
+            WaitForSeconds seconds = wait as WaitForSeconds;
+            if (seconds != null)
+                return seconds.seconds > 0 ? seconds.seconds : NextFrame;
+            return wait is WaitForEndOfFrame ? EndOfFrame : NextFrame;
+        }
+    }
+}

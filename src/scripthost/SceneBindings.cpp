@@ -1,0 +1,107 @@
+#include "scripthost/SceneBindings.h"
+
+#include <mono/metadata/object.h>
+
+#include "platform/engine/Engine.h"
+#include "scripthost/ScriptDomain.h"
+#include "scripthost/ScriptRoutine.h"
+#include "scripthost/ScriptText.h"
+
+namespace brindle {
+namespace {
+
+bool Contains(const SceneNode& root, const SceneNode* wanted) {
+    if (&root == wanted) return true;
+    for (const auto& child : root.Children()) {
+        if (Contains(*child, wanted)) return true;
+    }
+    return false;
+}
+
+std::string Text(MonoString* text) { return ScriptText::FromManaged(text); }
+
+void* FindNode(MonoString* name) {
+    return Engine::HasCurrent() ? Engine::Current().Find(Text(name)) : nullptr;
+}
+void* FindChildNode(void* node, MonoString* path) {
+    SceneNode* live = SceneBindings::Live(node);
+    return live ? live->FindChild(Text(path)) : nullptr;
+}
+MonoBoolean Alive(void* node) { return SceneBindings::Live(node) != nullptr; }
+MonoString* GetName(void* node) {
+    SceneNode* live = SceneBindings::Live(node);
+    return ScriptText::ToManaged(live ? live->Name() : "");
+}
+void SetName(void* node, MonoString* name) {
+    if (SceneNode* live = SceneBindings::Live(node)) live->SetName(Text(name));
+}
+MonoBoolean ActiveSelf(void* node) {
+    SceneNode* live = SceneBindings::Live(node);
+    return live && live->ActiveSelf();
+}
+MonoBoolean ActiveInHierarchy(void* node) {
+    SceneNode* live = SceneBindings::Live(node);
+    return live && live->ActiveInHierarchy();
+}
+void SetActive(void* node, MonoBoolean active) {
+    if (SceneNode* live = SceneBindings::Live(node)) live->SetActive(active);
+}
+int32_t ChildCount(void* node) {
+    SceneNode* live = SceneBindings::Live(node);
+    return live ? static_cast<int32_t>(live->ChildCount()) : 0;
+}
+void* ChildNode(void* node, int32_t index) {
+    SceneNode* live = SceneBindings::Live(node);
+    if (!live || index < 0 || static_cast<size_t>(index) >= live->ChildCount()) return nullptr;
+    return live->Child(static_cast<size_t>(index));
+}
+void* ParentNode(void* node) {
+    SceneNode* live = SceneBindings::Live(node);
+    return live ? live->Parent() : nullptr;
+}
+Vec3 GetPosition(void* node) {
+    SceneNode* live = SceneBindings::Live(node);
+    return live ? live->GetTransform().position : Vec3{};
+}
+void SetPosition(void* node, Vec3 position) {
+    if (SceneNode* live = SceneBindings::Live(node)) live->GetTransform().position = position;
+}
+void StartRoutine(void* node, MonoObject* routine) {
+    if (SceneNode* live = SceneBindings::Live(node)) ScriptRoutine::Start(*live, routine);
+}
+
+template <typename F>
+void Bind(const char* name, F* function) {
+    ScriptDomain::AddInternalCall(std::string("Brindlemoor.SceneNode::") + name,
+                                  reinterpret_cast<const void*>(function));
+}
+
+}  // namespace
+
+SceneNode* SceneBindings::Live(void* node) {
+    if (!node || !Engine::HasCurrent()) return nullptr;
+    auto* wanted = static_cast<SceneNode*>(node);
+    for (const auto& root : Engine::Current().Roots()) {
+        if (Contains(*root, wanted)) return wanted->IsDestroying() ? nullptr : wanted;
+    }
+    return nullptr;
+}
+
+void SceneBindings::Register() {
+    Bind("FindNode", &FindNode);
+    Bind("FindChildNode", &FindChildNode);
+    Bind("Alive", &Alive);
+    Bind("GetName", &GetName);
+    Bind("SetName", &SetName);
+    Bind("ActiveSelf", &ActiveSelf);
+    Bind("ActiveInHierarchy", &ActiveInHierarchy);
+    Bind("SetActiveNode", &SetActive);
+    Bind("ChildCount", &ChildCount);
+    Bind("ChildNode", &ChildNode);
+    Bind("ParentNode", &ParentNode);
+    Bind("GetPosition", &GetPosition);
+    Bind("SetPosition", &SetPosition);
+    Bind("StartRoutine", &StartRoutine);
+}
+
+}  // namespace brindle

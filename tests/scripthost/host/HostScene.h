@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestEngine.h"
+#include "platform/log/LogCapture.h"
+#include "scripthost/HotFixScriptManager.h"
+#include "scripthost/ScriptHandle.h"
+
+namespace brindle::test {
+
+// The host is one per process and Mono cannot be restarted, so each case runs
+// in a child process of its own; a failure there fails the case here.
+void RunIsolated(const std::function<void()>& body);
+
+enum class Symbols { Present, Missing, Empty };
+
+// A scene with a launch node, the content directory as the updater leaves it,
+// the test settings, and a socket the test opens and closes by hand.
+class HostScene {
+public:
+    explicit HostScene(bool useMainScript = false);
+
+    // Scrambles the test assembly (and its symbols) into the content directory
+    // and writes the live manifest naming both.
+    void Publish(Symbols symbols = Symbols::Present);
+    // Changes one byte of the published assembly, after the manifest was written.
+    void Tamper();
+
+    // Starts the load task on the launch node and runs frames until it ends.
+    void Load();
+    void RunFrames(int count) { test.engine().RunFrames(count); }
+
+    std::filesystem::path ContentDir() const { return test.dir().Path() / "HotFix"; }
+    int Count(const std::string& text) const { return log.Count(LogLevel::Info, text); }
+    int Errors() const;
+    // The first error line containing text, or "".
+    std::string ErrorWith(const std::string& text) const;
+
+    HotFixScriptManager& host = HotFixScriptManager::Instance();
+    TestEngine test;
+    SceneNode* launch = nullptr;
+    LogCapture log;
+    bool connected = false;
+};
+
+// What script code passed to Native.Hold and Native.HoldObjects, in order.
+std::vector<ScriptHandle>& HeldCallbacks();
+std::vector<ScriptHandle>& HeldObjects();
+
+}  // namespace brindle::test
