@@ -1,0 +1,177 @@
+// The updater against a real content server over HTTPS on loopback, with
+// releases made by brindle-pack and faults injected by the server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "UpdaterHarness.h"
+#include "hotfix/UtilsHash.h"
+#include "platform/log/LogCapture.h"
+
+namespace brindle {
+namespace {
+
+std::string Bytes(std::size_t size, char fill) { return std::string(size, fill); }
+
+std::vector<std::string> LinesStartingWith(const LogCapture& log, std::string_view prefix) {
+    std::vector<std::string> texts;
+    for (const auto& line : log.StartingWith(prefix)) texts.push_back(line.text);
+    return texts;
+}
+
+class HotFixManagerTest : public ::testing::Test {
+protected:
+    test::UpdaterHarness harness;
+    LogCapture log;
+    const std::map<std::string, std::string> content = {
+        {"HotFixDll/HotFix_Project.dll", Bytes(5000, 'd')},
+        {"HotFixDll/HotFix_Project.pdb", Bytes(700, 'p')},
+        {"AssetBundles/prefabs/ui/loadingui/loadingui", Bytes(3000, 'u')},
+        {"AssetBundles/maps/one.bundle", Bytes(40000, 'm')},
+    };
+};
+
+TEST_F(HotFixManagerTest, FirstStartDownloadsEverythingThenCallsBackOnce) {
+    harness.Publish(content);
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    harness.RunUntil([] { return false; }, 0.3);
+    EXPECT_EQ(harness.CompleteCount(), 1);
+    EXPECT_EQ(harness.LiveMismatch(), "");
+    EXPECT_FALSE(std::filesystem::exists(harness.Staging()));
+    for (const auto& [key, bytes] : content) {
+        EXPECT_EQ(harness.Server().RequestCount(harness.FilePath(key)), 1) << key;
+    }
+    EXPECT_TRUE(log.Contains("CheckFiles"));
+}
+
+TEST_F(HotFixManagerTest, IdenticalManifestRequestsOnlyTheTwoLists) {
+    harness.Publish(content);
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    harness.Server().Reset();
+    log.Clear();
+
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    std::vector<std::string> paths;
+    for (const auto& line : harness.Server().JournalLines()) paths.push_back(std::string(line.at("path").as_string()));
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/Release/Android/filesize.txt", "/Release/Android/manifest.txt"}));
+    EXPECT_TRUE(LinesStartingWith(log, "start download:").empty());
+    EXPECT_EQ(harness.LiveMismatch(), "");
+    EXPECT_FALSE(std::filesystem::exists(harness.Staging()));
+}
+
+TEST_F(HotFixManagerTest, TwelveFilesStartTheTenLargestFirst) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 12; ++i) files["AssetBundles/f" + std::to_string(i)] = Bytes(1000 + 997 * ((i * 5) % 12), 'x');
+    harness.Publish(files);
+    // Slow replies keep the first ten in flight together.
+    for (const auto& [key, bytes] : files) harness.Server().AddFault(harness.FilePath(key) + ":delay=300");
+    harness.StartUpdate(10);
+    ASSERT_TRUE(harness.RunUntilComplete());
+
+    std::vector<std::string> bySize;
+    for (const auto& [key, bytes] : files) bySize.push_back(key);
+    std::sort(bySize.begin(), bySize.end(),
+              [&](const auto& a, const auto& b) { return files.at(a).size() > files.at(b).size(); });
+    std::vector<std::string> order;
+    std::size_t startsBeforeFirstSuccess = 0;
+    bool seenSuccess = false;
+    for (const auto& line : log.Lines()) {
+        if (line.text.rfind("download success:", 0) == 0) seenSuccess = true;
+        if (line.text.rfind("start download:", 0) != 0) continue;
+        order.push_back(line.text.substr(line.text.find("/AssetBundles/") + 1));
+        if (!seenSuccess) ++startsBeforeFirstSuccess;
+    }
+    ASSERT_EQ(order.size(), 12u);
+    EXPECT_EQ(startsBeforeFirstSuccess, 10u);
+    std::vector<std::string> firstTen(order.begin(), order.begin() + 10);
+    std::vector<std::string> largestTen(bySize.begin(), bySize.begin() + 10);
+    std::sort(firstTen.begin(), firstTen.end());
+    std::sort(largestTen.begin(), largestTen.end());
+    EXPECT_EQ(firstTen, largestTen);
+}
+
+TEST_F(HotFixManagerTest, FileFailingTwiceSucceedsOnTheThirdRequest) {
+    harness.Publish(content);
+    const std::string flaky = "AssetBundles/maps/one.bundle";
+    harness.Server().AddFault(harness.FilePath(flaky) + ":fail=2:status=503");
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_EQ(harness.Server().RequestCount(harness.FilePath(flaky)), 3);
+    EXPECT_EQ(LinesStartingWith(log, "download success:").size(), content.size());
+    EXPECT_EQ(harness.LiveMismatch(), "");
+}
+
+TEST_F(HotFixManagerTest, CorruptedFileRetriesTheManifestTwiceThenClearsAndStartsOver) {
+    harness.Publish(content);
+    const std::string bad = "HotFixDll/HotFix_Project.pdb";
+    // Damaged on its first three downloads, whole afterwards.
+    harness.Server().AddFault(harness.FilePath(bad) + ":corrupt:times=3");
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_EQ(LinesStartingWith(log, "downloadManifest, failCount:"),
+              (std::vector<std::string>{"downloadManifest, failCount:0", "downloadManifest, failCount:1",
+                                        "downloadManifest, failCount:2", "downloadManifest, failCount:0"}));
+    EXPECT_EQ(log.StartingWith("try again!").size(), 1u);
+    // Repeated comparisons fetch only the bad file; the clear fetches everything once more.
+    for (const auto& [key, bytes] : content) {
+        EXPECT_EQ(harness.Server().RequestCount(harness.FilePath(key)), key == bad ? 4 : 2) << key;
+    }
+    EXPECT_EQ(harness.CompleteCount(), 1);
+    EXPECT_EQ(harness.LiveMismatch(), "");
+}
+
+TEST_F(HotFixManagerTest, DeleteRemovesEmptiedFoldersButNeverTheContentRoot) {
+    harness.Publish({{"AssetBundles/maps/one.bundle", "1"}, {"AssetBundles/keep.bundle", "k"}, {"top.bin", "t"}});
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    harness.Publish({{"AssetBundles/keep.bundle", "k"}});
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_FALSE(std::filesystem::exists(harness.Live() / "AssetBundles/maps"));
+    EXPECT_TRUE(std::filesystem::exists(harness.Live() / "AssetBundles/keep.bundle"));
+    EXPECT_EQ(harness.LiveMismatch(), "");
+
+    harness.Publish({});
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_FALSE(std::filesystem::exists(harness.Live() / "AssetBundles"));
+    EXPECT_TRUE(std::filesystem::is_directory(harness.Live()));
+    EXPECT_EQ(harness.LiveMismatch(), "");
+}
+
+TEST_F(HotFixManagerTest, BackslashKeyIsRequestedWithSlashesAndStoredUnchanged) {
+    const std::string key = "AssetBundles\\win.bundle";
+    harness.PublishRaw({{key, UtilsHash::Get(std::string_view("w"))}}, {{"AssetBundles/win.bundle", "w"}});
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_EQ(harness.Server().RequestCount("/Release/Android/AssetBundles/win.bundle"), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(harness.Live() / key));
+    EXPECT_EQ(harness.LiveMismatch(), "");
+}
+
+TEST_F(HotFixManagerTest, UnsafeKeysAreRefusedAndTheRestIsUpdated) {
+    const std::string hash = UtilsHash::Get(std::string_view("e"));
+    const std::vector<std::string> unsafe = {"../escaped.txt", "/abs.txt", "a//b.txt", "a/../../up.txt",
+                                             std::string("nul\0.txt", 8)};
+    std::map<std::string, std::string> manifest = {{"good.txt", UtilsHash::Get(std::string_view("g"))}};
+    for (const auto& key : unsafe) manifest[key] = hash;
+    harness.PublishRaw(manifest, {{"good.txt", "g"}, {"escaped.txt", "e"}});
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_TRUE(std::filesystem::exists(harness.Live() / "good.txt"));
+    EXPECT_FALSE(std::filesystem::exists(harness.DataDir() / "escaped.txt"));
+    EXPECT_FALSE(std::filesystem::exists(harness.DataDir() / "up.txt"));
+    EXPECT_EQ(harness.Server().RequestCount("/Release/escaped.txt"), 0);
+    EXPECT_EQ(harness.Server().RequestCount("/Release/Android/escaped.txt"), 0);
+    auto refused = log.StartingWith("refused content path");
+    EXPECT_EQ(refused.size(), unsafe.size());
+    for (const auto& line : refused) EXPECT_EQ(line.level, LogLevel::Error) << line.text;
+}
+
+}  // namespace
+}  // namespace brindle

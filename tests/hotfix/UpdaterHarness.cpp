@@ -1,0 +1,102 @@
+#include "UpdaterHarness.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "hotfix/UtilsManifest.h"
+#include "platform/engine/SystemClock.h"
+#include "platform/json/Json.h"
+#include "platform/settings/Settings.h"
+#include "platform/web/CurlWebBackend.h"
+
+namespace brindle::test {
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+}  // namespace
+
+UpdaterHarness::UpdaterHarness(DevServerOptions options) : server_(std::move(options)) {
+    JsonObject settings;
+    settings["ContentBaseURL"] = server_.HttpsUrl("/");
+    settings["RemoteServerHost"] = "127.0.0.1";
+    settings["KeyText"] = "testKeyText";
+    settings["orNums"] = JsonArray{90, 165, 60};
+    settings["addNums"] = JsonArray{17, 201, 88, 7, 133};
+    settingsFile_ = source_.Path() / "settings.json";
+    WriteText(settingsFile_, Json::Serialize(settings));
+    Settings::SetCurrent(Settings(settings));
+    HotFixManager::failCount = 0;
+}
+
+UpdaterHarness::~UpdaterHarness() { StopEngine(); }
+
+void UpdaterHarness::Publish(const std::map<std::string, std::string>& files) {
+    std::filesystem::path source = source_.Path() / "content";
+    std::filesystem::remove_all(source);
+    std::filesystem::create_directories(source);
+    for (const auto& [key, bytes] : files) WriteText(source / key, bytes);
+    const char* build = std::getenv("BRINDLE_BUILD_DIR");
+    if (!build) throw std::runtime_error("BRINDLE_BUILD_DIR is not set; run the tests through ctest");
+    std::string command = Quote((std::filesystem::path(build) / "tools/pack/brindle-pack").string()) +
+                          " publish --settings " + Quote(settingsFile_.string()) + " --source " +
+                          Quote(source.string()) + " --out " + Quote(server_.Root().string()) +
+                          " --path Release --version 116 --release 116=Release --before 116=Before >/dev/null";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("brindle-pack failed: " + command);
+}
+
+void UpdaterHarness::PublishRaw(const std::map<std::string, std::string>& manifest,
+                                const std::map<std::string, std::string>& files) {
+    JsonObject object;
+    for (const auto& [key, hash] : manifest) object[key] = hash;
+    server_.WriteFile("Release/Android/manifest.txt", Json::Serialize(object));
+    server_.WriteFile("Release/Android/filesize.txt", "{}");
+    for (const auto& [path, bytes] : files) server_.WriteFile("Release/Android/" + path, bytes);
+}
+
+HotFixManager& UpdaterHarness::StartUpdate(int maxDownloadNum) {
+    StopEngine();
+    completeCount_ = 0;
+    engine_ = std::make_unique<Engine>(std::make_unique<SystemClock>());
+    engine_->App().persistentDataPath = data_.Path();
+    engine_->App().targetFrameRate = 60;
+    engine_->AddService(std::make_unique<CurlWebBackend>(server_.CaFile().string()));
+    auto* manager = engine_->CreateNode("HotFixManager")->AddComponent<HotFixManager>(false, maxDownloadNum);
+    HotFixManager::setURL(116, "Release", "Before");
+    manager->CheckHotFix([this] { ++completeCount_; });
+    return *manager;
+}
+
+bool UpdaterHarness::RunUntil(const std::function<bool()>& done, double maxSeconds) {
+    return engine_->RunUntil(done, maxSeconds);
+}
+
+bool UpdaterHarness::RunUntilComplete(double maxSeconds) {
+    return RunUntil([this] { return completeCount_ > 0; }, maxSeconds);
+}
+
+void UpdaterHarness::StopEngine() { engine_.reset(); }
+
+std::string UpdaterHarness::LiveMismatch() const {
+    std::filesystem::path manifest = Live() / "manifest.txt";
+    if (ReadText(manifest) != ReadText(server_.Root() / "Release/Android/manifest.txt")) {
+        return "live manifest differs from the served one";
+    }
+    auto diffs = UtilsManifest::DirectoryManifestDifferences(Live(), manifest, Live(), {"manifest.txt"});
+    return diffs.empty() ? "" : Json::Serialize(diffs.ToJson());
+}
+
+}  // namespace brindle::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "DevServerProcess.h"
+#include "TempDir.h"
+#include "hotfix/HotFixManager.h"
+#include "platform/engine/Engine.h"
+
+namespace brindle::test {
+
+// A content server on loopback serving releases made by brindle-pack, and an
+// engine running the updater over HTTPS against it, with its persistent data
+// in a folder that outlives one engine (so a second launch can be run).
+class UpdaterHarness {
+public:
+    explicit UpdaterHarness(DevServerOptions options = {});
+    ~UpdaterHarness();
+
+    DevServerProcess& Server() { return server_; }
+    std::filesystem::path DataDir() const { return data_.Path(); }
+    std::filesystem::path Live() const { return data_.Path() / "HotFix"; }
+    std::filesystem::path Staging() const { return data_.Path() / "HotFixTemp"; }
+    std::string FilePath(const std::string& key) const { return "/Release/Android/" + key; }
+
+    // Publishes these files (key to bytes) as the release "Release" with brindle-pack.
+    void Publish(const std::map<std::string, std::string>& files);
+    // Writes the served manifest and files directly (keys brindle-pack refuses).
+    void PublishRaw(const std::map<std::string, std::string>& manifest,
+                    const std::map<std::string, std::string>& files);
+
+    // A fresh engine with a HotFixManager; CheckHotFix on it.
+    HotFixManager& StartUpdate(int maxDownloadNum = 10);
+    // Runs frames until the callback ran (true) or the time ran out.
+    bool RunUntilComplete(double maxSeconds = 20);
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds = 20);
+    int CompleteCount() const { return completeCount_; }
+    void StopEngine();
+
+    // Empty when the live folder holds exactly the files of its manifest with
+    // their hashes, and that manifest is the served one; else what differs.
+    std::string LiveMismatch() const;
+
+private:
+    DevServerProcess server_;
+    TempDir source_;
+    TempDir data_;
+    std::filesystem::path settingsFile_;
+    std::unique_ptr<Engine> engine_;
+    int completeCount_ = 0;
+};
+
+}  // namespace brindle::test
