@@ -67,11 +67,11 @@ namespace Brindlemoor
 
         public override string ToString() { return token.ToString(Formatting.None); }
 
-        public static implicit operator string(JsonValue value) { return value == null ? null : (string)value.token; }
-        public static implicit operator int(JsonValue value) { return (int)value.token; }
-        public static implicit operator long(JsonValue value) { return (long)value.token; }
-        public static implicit operator double(JsonValue value) { return (double)value.token; }
-        public static implicit operator bool(JsonValue value) { return (bool)value.token; }
+        public static explicit operator string(JsonValue value) { return value == null ? null : (string)value.token; }
+        public static explicit operator int(JsonValue value) { return (int)value.token; }
+        public static explicit operator long(JsonValue value) { return (long)value.token; }
+        public static explicit operator double(JsonValue value) { return (double)value.token; }
+        public static explicit operator bool(JsonValue value) { return (bool)value.token; }
         public static implicit operator JsonValue(string value) { return new JsonValue(new JValue(value)); }
         public static implicit operator JsonValue(int value) { return new JsonValue(new JValue(value)); }
         public static implicit operator JsonValue(long value) { return new JsonValue(new JValue(value)); }

@@ -123,6 +123,8 @@ void Bind(const char* name, F* function) {
 }  // namespace
 
 void ScriptBindings::Register() {
+    // Mono keeps internal calls in tables made when it starts.
+    ScriptDomain::Instance();
     RegisterServices();
     SceneBindings::Register();
 }

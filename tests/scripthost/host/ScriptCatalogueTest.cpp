@@ -1,0 +1,162 @@
+// The callback catalogue: its registered order, and script delegates converted
+// to host callbacks, called, checked for shape and kept alive.
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "HostScene.h"
+#include "scripthost/ScriptAssembly.h"
+#include "scripthost/ScriptCallback.h"
+#include "scripthost/ScriptCatalogue.h"
+#include "scripthost/ScriptDomain.h"
+#include "scripthost/ScriptError.h"
+
+namespace brindle::test {
+namespace {
+
+using Kind = ScriptCatalogue::Kind;
+using T = ScriptType;
+constexpr const char* kMain = HotFixScriptManager::MainClass;
+
+// A started host whose script has handed out its callbacks: an action
+// (string, double, bool), a function of the same parameters returning bool, a
+// comparison of script items, one of another shape, and four items.
+HostScene& StartedWithCallbacks(HostScene& scene) {
+    scene.Publish();
+    scene.connected = true;
+    scene.Load();
+    scene.host.CallMethod(kMain, "HandOutCallbacks");
+    EXPECT_EQ(HeldCallbacks().size(), 4u);
+    EXPECT_EQ(HeldObjects().size(), 4u);
+    return scene;
+}
+
+TEST(ScriptCatalogueTest, RegistersTweenConvertersFirstThenTheSignaturesInOrder) {
+    RunIsolated([] {
+    ScriptCatalogue::RegisterDelegate();
+    ScriptCatalogue::RegisterDelegate();  // once per domain
+    const auto& entries = ScriptCatalogue::Registered();
+    ASSERT_EQ(entries.size(), ScriptCatalogue::ConverterCount + ScriptCatalogue::SignatureCount);
+    const auto converters = std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.kind == Kind::Converter; });
+    EXPECT_EQ(converters, 34);
+    for (size_t i = 0; i < ScriptCatalogue::TweenConverterCount; ++i) {
+        EXPECT_EQ(entries[i].kind, Kind::Converter) << i;
+        EXPECT_EQ(entries[i].concrete.rfind("Brindlemoor.Tweening.", 0), 0u) << entries[i].concrete;
+    }
+    EXPECT_EQ(entries[1].shape, (ScriptCallbackShape{{T::Int}, std::nullopt}));
+    EXPECT_EQ(entries[20].shape, (ScriptCallbackShape{{}, T::RectOffset}));
+    // The first signature, then converter row 22 right after it.
+    EXPECT_EQ(entries[21].kind, Kind::FunctionSignature);
+    EXPECT_EQ(entries[22].concrete, "System.Comparison<script object>");
+    EXPECT_EQ(entries[23].shape, (ScriptCallbackShape{{T::String}, std::nullopt}));
+    EXPECT_EQ(entries.back().shape, (ScriptCallbackShape{{T::Transform}, std::nullopt}));
+    const ScriptCallbackShape* filler = ScriptCatalogue::Converter("LoopScrollView.UpdateItemDelegate");
+    ASSERT_NE(filler, nullptr);
+    EXPECT_EQ(*filler, (ScriptCallbackShape{{T::SceneNode, T::Int, T::Json}, std::nullopt}));
+    EXPECT_TRUE(ScriptCatalogue::HasSignature({{T::String, T::Double, T::Bool}, T::Bool}));
+    EXPECT_FALSE(ScriptCatalogue::HasSignature({{T::String, T::Double, T::Bool, T::Int}, std::nullopt}));
+    EXPECT_EQ(ScriptCatalogue::Converter("System.Action"), nullptr);
+    });
+}
+
+TEST(ScriptCatalogueTest, ScriptMethodsRunAsHostCallbacksAndSurviveCollections) {
+    RunIsolated([] {
+        HostScene scene;
+        StartedWithCallbacks(scene);
+        const ScriptCallback action(HeldCallbacks()[0].Target(), {{T::String, T::Double, T::Bool}, std::nullopt});
+        const ScriptCallback predicate(HeldCallbacks()[1].Target(), {{T::String, T::Double, T::Bool}, T::Bool});
+        auto call = action.Action<std::string, double, bool>();
+        auto check = predicate.Function<bool, std::string, double, bool>();
+        HeldCallbacks().clear();  // the callbacks alone keep the delegates now
+        ScriptDomain::CollectGarbage();
+        call("level", 2.5, true);
+        EXPECT_EQ(scene.Count("callback: level 2.5 True"), 1);
+        EXPECT_TRUE(check("ab", 3.0, true));
+        EXPECT_FALSE(check("abcd", 3.0, true));
+        EXPECT_FALSE(check("ab", 3.0, false));
+        EXPECT_EQ(scene.Errors(), 0);
+    });
+}
+
+TEST(ScriptCatalogueTest, AScriptComparisonSortsScriptObjects) {
+    RunIsolated([] {
+        HostScene scene;
+        StartedWithCallbacks(scene);
+        const auto compare = ScriptCallback::ForConverter(HeldCallbacks()[2].Target(), "System.Comparison<script object>")
+                                 .Function<int32_t, ScriptHandle, ScriptHandle>();
+        std::vector<ScriptHandle> items = HeldObjects();
+        std::sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return compare(a, b) < 0; });
+        std::string names;
+        for (const auto& item : items) {
+            names += std::get<std::string>(*scene.host.Assembly()->Invoke(kMain, "NameOf", {{ScriptValue(item)}}));
+        }
+        EXPECT_EQ(names, "abcd");
+    });
+}
+
+TEST(ScriptCatalogueTest, AWrongShapedDelegateFailsWithTheInvalidCastErrorAndRunsNothing) {
+    RunIsolated([] {
+        HostScene scene;
+        StartedWithCallbacks(scene);
+        const auto wrong = ScriptCallback::ForConverter(HeldCallbacks()[3].Target(), "System.Comparison<script object>");
+        EXPECT_FALSE(wrong.Fits());
+        const std::array<ScriptValue, 2> args{ScriptValue(HeldObjects()[0]), ScriptValue(HeldObjects()[1])};
+        EXPECT_FALSE(wrong.Invoke(args));
+        EXPECT_EQ(scene.ErrorWith("Specified cast is not valid"),
+                  "Specified cast is not valid: expected System.Func`3<script object,script object,System.Int32>, "
+                  "got System.Action`2<System.String,System.Int32>");
+        EXPECT_FALSE(scene.log.Contains("wrong shape called"));
+        EXPECT_THROW(ScriptCallback::ForConverter(HeldCallbacks()[0].Target(), "No.Such.Callback"), ScriptError);
+    });
+}
+
+TEST(ScriptCatalogueTest, AScriptIteratorWaitsFramesGameTimeAndTheEndOfTheFrame) {
+    RunIsolated([] {
+        HostScene scene;
+        scene.Publish();
+        scene.connected = true;
+        scene.Load();
+        Engine& engine = scene.test.engine();
+        engine.CreateNode("Runner");
+        scene.host.CallMethod(kMain, "StartRoutine", {ScriptValue(std::string("Runner"))});
+        EXPECT_EQ(scene.Count("routine: begin"), 1);
+        EXPECT_EQ(scene.Count("routine: after one frame"), 0);
+        scene.RunFrames(1);
+        EXPECT_EQ(scene.Count("routine: after one frame"), 1);
+        EXPECT_EQ(scene.Count("routine: after two frames"), 0);
+        scene.RunFrames(1);
+        ASSERT_EQ(scene.Count("routine: after two frames"), 1);
+        const double waitStart = engine.Time();
+        int frames = 0;
+        while (scene.Count("routine: after half a second") == 0 && frames < 100) {
+            EXPECT_EQ(scene.Count("routine: at the end of the frame"), 0);
+            scene.RunFrames(1);
+            ++frames;
+        }
+        EXPECT_GE(engine.Time() - waitStart, 0.5 - 1e-6);
+        EXPECT_LT(engine.Time() - waitStart, 0.5 + 2.0 / 30);
+        // The end-of-frame wait resumes within the same frame.
+        EXPECT_EQ(scene.Count("routine: at the end of the frame"), 1);
+        EXPECT_EQ(scene.Errors(), 0);
+    });
+}
+
+TEST(ScriptCatalogueTest, DestroyingTheNodeEndsTheIterator) {
+    RunIsolated([] {
+        HostScene scene;
+        scene.Publish();
+        scene.connected = true;
+        scene.Load();
+        SceneNode* runner = scene.test.engine().CreateNode("Runner");
+        scene.host.CallMethod(kMain, "StartRoutine", {ScriptValue(std::string("Runner"))});
+        scene.RunFrames(1);
+        scene.test.engine().DestroyImmediate(runner);
+        scene.test.RunFor(1.0);
+        EXPECT_EQ(scene.Count("routine: after one frame"), 1);
+        EXPECT_EQ(scene.Count("routine: after two frames"), 0);
+    });
+}
+
+}  // namespace
+}  // namespace brindle::test
