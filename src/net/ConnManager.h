@@ -1,31 +1,112 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
+#include "net/ConnScriptHost.h"
+#include "net/ConnSocket.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/FrameTask.h"
+#include "platform/json/Json.h"
 
 namespace brindle {
 
 // The game-server connection: one WebSocket, numbered and persisted requests,
-// receipts, completions and resends.
+// receipts, completions and resends. Everything runs on the main thread; the
+// socket's events arrive from its poll in Update.
 class ConnManager : public Component {
 public:
     enum class AddressType { Local_Pellow_80 = 0, Remote_80 = 1, Remote_40 = 2 };
+    using JsonCallback = std::function<void(JsonValue)>;
+
+    // addressType and address are the values the scene gives the object; the
+    // address is then chosen from the type when the object wakes.
+    explicit ConnManager(int addressType = static_cast<int>(AddressType::Remote_40), std::string address = "");
+    ~ConnManager() override;
 
     static ConnManager* instance;
     static ConnManager* Instance() { return instance; }
+
+    // Replaces how Init makes its socket (tests); an empty factory restores the WebSocket one.
+    static void SetSocketFactory(ConnSocket::Factory factory);
+    // Replaces the script host calls (tests); Default() restores them.
+    static void SetScriptHost(ConnScriptHost host);
 
     bool IsConnected() const { return isConnected; }
     void Init(std::function<void()> onOpen);
     void CloseAsync();
 
+    void Send(const std::string& text);
+    void SendImmediate(const std::string& text);
+    void SetSyncDataCallback(std::function<void()> callback);
+    void WillEnterMain();
+    void OnRelogined();
+
+    static FrameTask HttpGet(std::string url, JsonCallback callback, int count, std::string msg);
+    static FrameTask HttpPost(std::string url, std::optional<JsonValue> data, JsonCallback callback, int count,
+                              std::string msg);
+    static FrameTask HttpPostForm(std::string url, std::optional<JsonValue> formData, JsonCallback callback,
+                                  int count, std::string msg);
+
+    // The resend queue, oldest first, and the last number given out.
+    const JsonArray& ToBeSendMsgs() const { return toBeSendMsgs; }
+    int Seq() const { return seq; }
+    int ReconnectNum() const { return reconnectNum; }
+    int DisconnectCount() const { return disconnectCount; }
+
+    bool IsDebug = true;
     bool IsUseSelectAddress = true;
     int addressType = static_cast<int>(AddressType::Remote_40);
     std::string address;
+    int DelayTime = 6;
+
+    static constexpr const char* MainClass = "HotFix_Project.Main";
+    static constexpr const char* WebSocketPath = "/vuvaroroz/api/v1/websocket";
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
 
 private:
+    void Socket_OnOpen();
+    void Socket_OnMessage(bool isText, const std::string& text);
+    void Socket_OnClose(int code, const std::string& reason);
+    void Socket_OnError(const std::string& message);
+    FrameTask ReconnectLater();
+    void Reconnect();
+    void showConnectTips();
+
+    static JsonObject GetSendData(JsonObject data);
+    static std::optional<JsonObject> GetReceiveData(const JsonObject& data);
+    void sendMsg(const std::string& text, bool isImmediate);
+    void onSendTimeout(bool isImmediate, const std::string& text);
+    void handleFinishSeq(int seqfinish);
+    void clearSendTimer();
+    void clearImmediateSendTimer();
+    void clearTimer(std::string& id);
+    void saveQueue();
+    void transmitDue();
+
     bool isConnected = false;
+    bool isWillEnterMain = false;
+    bool isRelogined = true;
+    std::unique_ptr<ConnSocket> socket;
+    std::function<void()> onOpen;
+    bool isReconnect = false;
+    std::string toBeSendMsgsKey = "toBeSendMsgsKey";
+    JsonArray toBeSendMsgs;
+    int seq = 0;
+    std::function<void()> syncDataCallback;
+    int syncNum = 0;
+    std::recursive_mutex sendMsgLock;
+    int reconnectNum = 0;
+    std::string immediateSendTimer;
+    std::string sendTimer;
+    int disconnectCount = 0;
 };
 
 }  // namespace brindle

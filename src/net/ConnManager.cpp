@@ -1,0 +1,378 @@
+#include "net/ConnManager.h"
+
+#include <utility>
+
+#include "assets/TimerManager.h"
+#include "launch/GameLaunch.h"
+#include "net/ConnHttp.h"
+#include "net/WebSocketConnSocket.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneNode.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/settings/Settings.h"
+
+namespace brindle {
+namespace {
+
+constexpr double kReconnectDelaySeconds = 3;
+
+ConnSocket::Factory& SocketFactory() {
+    static ConnSocket::Factory factory;
+    return factory;
+}
+
+ConnScriptHost& ScriptHost() {
+    static ConnScriptHost host = ConnScriptHost::Default();
+    return host;
+}
+
+std::unique_ptr<ConnSocket> MakeSocket(const std::string& url) {
+    if (SocketFactory()) return SocketFactory()(url);
+    return std::make_unique<WebSocketConnSocket>(url);
+}
+
+std::string SelectAddress(int addressType, std::string sceneAddress) {
+    const Settings& settings = Settings::Current();
+    switch (static_cast<ConnManager::AddressType>(addressType)) {
+        case ConnManager::AddressType::Local_Pellow_80:
+            return "ws://" + settings.StringOr("LocalServerHost", "") + ":10080" + ConnManager::WebSocketPath;
+        case ConnManager::AddressType::Remote_80:
+            return "ws://" + settings.StringOr("RemoteServerHost", "") + ":10080" + ConnManager::WebSocketPath;
+        case ConnManager::AddressType::Remote_40:
+            return "wss://" + settings.StringOr("RemoteServerHost", "") + ConnManager::WebSocketPath;
+    }
+    return sceneAddress;
+}
+
+int IntOrZero(const JsonValue* value) {
+    if (!value) return 0;
+    return Json::AsInt32(*value).value_or(0);
+}
+
+bool IsSending(const JsonValue& entry) {
+    const JsonValue* flag = entry.as_object().if_contains("issending");
+    return flag && flag->is_bool() && flag->as_bool();
+}
+
+JsonObject& Config(JsonValue& entry) { return entry.as_object()["config"].as_object(); }
+
+std::optional<JsonObject> ParseCallerObject(const std::string& operation, const std::string& text) {
+    try {
+        JsonValue parsed = Json::Parse(text);
+        if (parsed.is_object()) return std::move(parsed.as_object());
+    } catch (const JsonError&) {
+    }
+    Log::Error("ConnManager:" + operation + ", data is not a JSON object: " + text);
+    return std::nullopt;
+}
+
+}  // namespace
+
+ConnManager* ConnManager::instance = nullptr;
+
+ConnManager::ConnManager(int addressTypeValue, std::string sceneAddress)
+    : addressType(addressTypeValue), address(std::move(sceneAddress)) {}
+
+ConnManager::~ConnManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void ConnManager::SetSocketFactory(ConnSocket::Factory factory) { SocketFactory() = std::move(factory); }
+
+void ConnManager::SetScriptHost(ConnScriptHost host) { ScriptHost() = std::move(host); }
+
+void ConnManager::Awake() {
+    address = SelectAddress(addressType, address);
+    instance = this;
+    toBeSendMsgs = JsonArray();
+}
+
+void ConnManager::OnDestroy() {
+    isConnected = false;
+    isRelogined = true;
+    // The time-outs call back into this object; they must not outlive it.
+    clearSendTimer();
+    clearImmediateSendTimer();
+}
+
+void ConnManager::Init(std::function<void()> onOpenCallback) {
+    onOpen = std::move(onOpenCallback);
+    Log::Info("Connecting...:" + address);
+    socket = MakeSocket(address);
+    socket->OnOpen = [this] { Socket_OnOpen(); };
+    socket->OnMessage = [this](bool isText, std::string text) { Socket_OnMessage(isText, text); };
+    socket->OnClose = [this](int code, std::string reason) { Socket_OnClose(code, reason); };
+    socket->OnError = [this](std::string message) { Socket_OnError(message); };
+    socket->ConnectAsync();
+}
+
+void ConnManager::CloseAsync() {
+    if (socket) socket->CloseAsync();
+}
+
+void ConnManager::Socket_OnOpen() {
+    disconnectCount = 0;
+    isConnected = true;
+    Log::Info("Connected: " + address);
+    if (onOpen) onOpen();
+    if (isReconnect) {
+        isReconnect = false;
+        if (ScriptHost().isMainStart()) ScriptHost().callMethod(MainClass, "Reconnected");
+    }
+}
+
+void ConnManager::Socket_OnError(const std::string& message) {
+    isConnected = false;
+    Log::Error("Error: " + message);
+}
+
+void ConnManager::Socket_OnClose(int code, const std::string& reason) {
+    isConnected = false;
+    ++disconnectCount;
+    Log::Info("Closed: StatusCode: " + std::to_string(code) + ", Reason: " + reason);
+    if (disconnectCount >= 2) {
+        if (GameLaunch* launch = GameLaunch::Instance()) launch->ShowConnectTips(true);
+        showConnectTips();
+    }
+    Node().StartTask(ReconnectLater());
+}
+
+FrameTask ConnManager::ReconnectLater() {
+    co_await WaitRealSeconds{kReconnectDelaySeconds};
+    Reconnect();
+}
+
+void ConnManager::Reconnect() {
+    Log::Info("Reconnect...");
+    isReconnect = true;
+    reconnectNum = 0;
+    isRelogined = false;
+    socket->ConnectAsync();
+}
+
+void ConnManager::showConnectTips() {
+    if (ScriptHost().isMainStart()) ScriptHost().callMethod(MainClass, "ShowConnectTips");
+}
+
+void ConnManager::Update() {
+    if (socket) socket->Poll();
+    transmitDue();
+}
+
+void ConnManager::transmitDue() {
+    if (!isConnected || !isRelogined || !isWillEnterMain) return;
+    std::lock_guard lock(sendMsgLock);
+    if (toBeSendMsgs.empty() || !IsSending(toBeSendMsgs.front())) return;
+    toBeSendMsgs.front().as_object()["issending"] = false;
+    sendMsg(Json::Serialize(Config(toBeSendMsgs.front())), false);
+}
+
+JsonObject ConnManager::GetSendData(JsonObject data) {
+    JsonObject body;
+    const JsonValue* action = data.if_contains("action");
+    body["action"] = action ? *action : JsonValue();
+    JsonObject config;
+    config["isreconnect"] = false;
+    const JsonValue* module = data.if_contains("module");
+    config["cmd"] = module ? *module : JsonValue();
+    data.erase("module");
+    data.erase("action");
+    body["data"] = std::move(data);
+    config["body"] = std::move(body);
+    JsonObject entry;
+    entry["issending"] = false;
+    entry["config"] = std::move(config);
+    return entry;
+}
+
+void ConnManager::Send(const std::string& text) {
+    auto data = ParseCallerObject("Send", text);
+    if (!data) return;
+    JsonObject entry = GetSendData(std::move(*data));
+    ++seq;
+    JsonObject& config = entry["config"].as_object();
+    config["seq"] = seq;
+    config["isreconnect"] = false;
+    std::lock_guard lock(sendMsgLock);
+    entry["issending"] = toBeSendMsgs.empty();
+    toBeSendMsgs.emplace_back(std::move(entry));
+    saveQueue();
+}
+
+void ConnManager::SendImmediate(const std::string& text) {
+    auto data = ParseCallerObject("SendImmediate", text);
+    if (!data) return;
+    JsonObject entry = GetSendData(std::move(*data));
+    sendMsg(Json::Serialize(entry["config"]), true);
+}
+
+void ConnManager::saveQueue() {
+    PrefsStore& prefs = GetEngine().Prefs();
+    prefs.SetString(toBeSendMsgsKey, Json::Serialize(toBeSendMsgs));
+    prefs.Save();
+}
+
+void ConnManager::sendMsg(const std::string& text, bool isImmediate) {
+    std::string& timer = isImmediate ? immediateSendTimer : sendTimer;
+    if (isImmediate) {
+        clearImmediateSendTimer();
+    } else {
+        clearSendTimer();
+    }
+    if (TimerManager* timers = TimerManager::Instance()) {
+        timer = timers->Add(
+            DelayTime, [this, isImmediate, text](int) { onSendTimeout(isImmediate, text); }, DelayTime, true);
+    } else {
+        Log::Error("ConnManager: no TimerManager, the send time-out is not armed");
+    }
+    if (!socket || !socket->IsOpen()) {
+        Log::Error("send data fial! data:" + text);
+        return;
+    }
+    socket->SendAsync(text);
+    if (IsDebug) Log::Info("Send:" + text);
+}
+
+void ConnManager::onSendTimeout(bool isImmediate, const std::string& text) {
+    if (isImmediate) {
+        immediateSendTimer = "";
+        Log::Warning("CloseAsync:immediateSendTimer, SendImmediate:" + text);
+    } else {
+        sendTimer = "";
+        Log::Warning("CloseAsync:sendTimer, Send:" + text);
+    }
+    showConnectTips();
+    CloseAsync();
+}
+
+void ConnManager::clearSendTimer() { clearTimer(sendTimer); }
+
+void ConnManager::clearImmediateSendTimer() { clearTimer(immediateSendTimer); }
+
+void ConnManager::clearTimer(std::string& id) {
+    if (id.empty()) return;
+    if (TimerManager* timers = TimerManager::Instance()) timers->Remove(id);
+    id = "";
+}
+
+void ConnManager::Socket_OnMessage(bool isText, const std::string& text) {
+    if (!isText) return;
+    if (IsDebug) Log::Info("Recieve:" + text);
+    JsonValue parsed;
+    try {
+        parsed = Json::Parse(text);
+    } catch (const JsonError& error) {
+        Log::Error("ConnManager: dropped a frame that is not JSON (" + std::string(error.what()) + "): " + text);
+        return;
+    }
+    if (!parsed.is_object()) return;
+    const JsonObject& frame = parsed.as_object();
+    const JsonValue* seqValue = frame.if_contains("seq");
+    if (seqValue && frame.size() == 1) {
+        if (IntOrZero(seqValue) <= 0) {
+            clearImmediateSendTimer();
+        } else {
+            clearSendTimer();
+        }
+    } else if (seqValue) {
+        handleFinishSeq(IntOrZero(seqValue));
+        if (auto data = GetReceiveData(frame)) ScriptHost().recieve(Json::Serialize(*data));
+    } else if (frame.size() == 1 && frame.contains("seqfinish")) {
+        handleFinishSeq(IntOrZero(frame.if_contains("seqfinish")));
+    }
+}
+
+std::optional<JsonObject> ConnManager::GetReceiveData(const JsonObject& frame) {
+    const JsonValue* cmd = frame.if_contains("cmd");
+    const JsonObject* body = Json::GetObject(frame, "body");
+    const JsonValue* action = body ? body->if_contains("action") : nullptr;
+    const JsonObject* response = body ? Json::GetObject(*body, "response") : nullptr;
+    const JsonValue* code = response ? response->if_contains("code") : nullptr;
+    const JsonValue* codeMsg = response ? response->if_contains("codeMsg") : nullptr;
+    if (!cmd || !action || !code || !codeMsg) {
+        Log::Warning("ConnManager:GetReceiveData, a response needs cmd, body.action and body.response code and "
+                     "codeMsg");
+        return std::nullopt;
+    }
+    JsonObject result;
+    if (const JsonValue* data = response->if_contains("data"); data && !data->is_null()) {
+        if (!data->is_object()) {
+            Log::Error("ConnManager:GetReceiveData, parse data fail, body.response.data must be a object");
+            return std::nullopt;
+        }
+        result = data->as_object();
+    }
+    result["module"] = *cmd;
+    result["action"] = *action;
+    result["ret"] = *code;
+    result["msg"] = *codeMsg;
+    return result;
+}
+
+void ConnManager::handleFinishSeq(int seqfinish) {
+    {
+        std::lock_guard lock(sendMsgLock);
+        while (!toBeSendMsgs.empty() && IntOrZero(Config(toBeSendMsgs.front()).if_contains("seq")) <= seqfinish) {
+            toBeSendMsgs.erase(toBeSendMsgs.begin());
+            if (!toBeSendMsgs.empty()) toBeSendMsgs.front().as_object()["issending"] = true;
+        }
+        saveQueue();
+        if (syncNum > 0 && seqfinish == syncNum && syncDataCallback) {
+            // Forget it before the call, so a callback that sets a new one keeps it.
+            std::exchange(syncDataCallback, nullptr)();
+        }
+    }
+    if (reconnectNum > 0 && seqfinish == reconnectNum) {
+        reconnectNum = 0;
+        if (ScriptHost().isMainStart()) ScriptHost().callMethod(MainClass, "FinishReconnect");
+    }
+}
+
+void ConnManager::SetSyncDataCallback(std::function<void()> callback) {
+    syncDataCallback = std::move(callback);
+    std::lock_guard lock(sendMsgLock);
+    toBeSendMsgs = JsonArray();
+    seq = 0;
+    syncNum = 0;
+    reconnectNum = 0;
+}
+
+void ConnManager::WillEnterMain() {
+    isWillEnterMain = true;
+    isRelogined = true;
+    if (syncNum == 0 && syncDataCallback) std::exchange(syncDataCallback, nullptr)();
+}
+
+void ConnManager::OnRelogined() {
+    isRelogined = true;
+    std::lock_guard lock(sendMsgLock);
+    reconnectNum = 0;
+    for (std::size_t i = 0; i < toBeSendMsgs.size(); ++i) {
+        JsonObject& entry = toBeSendMsgs[i].as_object();
+        entry["issending"] = i == 0;
+        JsonObject& config = entry["config"].as_object();
+        config["isreconnect"] = true;
+        reconnectNum = IntOrZero(config.if_contains("seq"));
+    }
+    if (reconnectNum == 0 && ScriptHost().isMainStart()) ScriptHost().callMethod(MainClass, "FinishReconnect");
+}
+
+FrameTask ConnManager::HttpGet(std::string url, JsonCallback callback, int count, std::string msg) {
+    return ConnHttp::Run(ConnHttp::Method::Get, std::move(url), std::nullopt, std::move(callback), count,
+                         std::move(msg));
+}
+
+FrameTask ConnManager::HttpPost(std::string url, std::optional<JsonValue> data, JsonCallback callback, int count,
+                                std::string msg) {
+    return ConnHttp::Run(ConnHttp::Method::Post, std::move(url), std::move(data), std::move(callback), count,
+                         std::move(msg));
+}
+
+FrameTask ConnManager::HttpPostForm(std::string url, std::optional<JsonValue> formData, JsonCallback callback,
+                                    int count, std::string msg) {
+    return ConnHttp::Run(ConnHttp::Method::PostForm, std::move(url), std::move(formData), std::move(callback),
+                         count, std::move(msg));
+}
+
+}  // namespace brindle
