@@ -4,12 +4,12 @@
 #include <span>
 
 #include "crypto/AESByte.h"
+#include "hotfix/HotFixManager.h"
 #include "hotfix/UtilsHash.h"
 #include "hotfix/UtilsManifest.h"
 #include "net/ConnManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/settings/Settings.h"
 #include "platform/web/WebRequest.h"
 #include "scripthost/ScriptApiAssembly.h"
 #include "scripthost/ScriptCatalogue.h"
@@ -60,7 +60,8 @@ HotFixScriptManager::HotFixScriptManager()
       }) {}
 
 bool HotFixScriptManager::UseMainScript() const {
-    return Settings::Current().BoolOr("IsUseMainScript", false);
+    const HotFixManager* updater = HotFixManager::Instance();
+    return updater && updater->IsUseMainScript;
 }
 
 std::shared_ptr<WebRequest> HotFixScriptManager::RequestContentFile(const char* key) {

@@ -11,6 +11,7 @@
 #include <mono/metadata/object.h>
 
 #include "crypto/AESByte.h"
+#include "hotfix/HotFixManager.h"
 #include "hotfix/UtilsHash.h"
 #include "platform/json/Json.h"
 #include "platform/settings/Settings.h"
@@ -39,12 +40,11 @@ void HoldObjects(MonoArray* items) {
     }
 }
 
-void InstallSettings(bool useMainScript) {
+void InstallSettings() {
     JsonObject document;
     document["KeyText"] = "testKeyText#42";
     document["orNums"] = JsonArray{0xF0, 0x0F, 0xA5};
     document["addNums"] = JsonArray{0xFF, 0x01, 0x80, 0x7E, 0x31};
-    document["IsUseMainScript"] = useMainScript;
     Settings::SetCurrent(Settings(std::move(document)));
 }
 
@@ -76,7 +76,8 @@ std::vector<ScriptHandle>& HeldObjects() {
 }
 
 HostScene::HostScene(bool useMainScript) {
-    InstallSettings(useMainScript);
+    InstallSettings();
+    test.engine().CreateNode("HotFixManager")->AddComponent<HotFixManager>(useMainScript);
     ScriptDomain::AddInternalCall("HotFix_Project.Native::Hold", reinterpret_cast<const void*>(&Hold));
     ScriptDomain::AddInternalCall("HotFix_Project.Native::HoldObjects", reinterpret_cast<const void*>(&HoldObjects));
     launch = test.engine().CreateNode("GameLaunch");
