@@ -3,9 +3,15 @@
 #include <cstdlib>
 
 namespace brindle {
+namespace {
+
+bool IsLevel(const std::string& name) { return name == "info" || name == "warning" || name == "error"; }
+
+}  // namespace
 
 std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions& options) {
     std::vector<std::string> problems;
+    bool headless = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -19,15 +25,21 @@ std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--window") {
+            options.window = true;
+        } else if (arg == "--until-started") {
+            options.untilStarted = true;
         } else if (arg == "--settings") {
             if (auto v = value()) options.settingsFile = *v;
         } else if (arg == "--data-dir") {
             if (auto v = value()) options.dataDir = *v;
+        } else if (arg == "--log-file") {
+            if (auto v = value()) options.logFile = *v;
         } else if (arg == "--log-level") {
             if (auto v = value()) {
-                if (*v != "info" && *v != "warning" && *v != "error") {
-                    problems.push_back("--log-level must be info, warning or error, not \"" + *v + "\"");
-                }
+                if (!IsLevel(*v)) problems.push_back("--log-level must be info, warning or error, not \"" + *v + "\"");
                 options.logLevel = *v;
             }
         } else if (arg == "--frames") {
@@ -44,6 +56,7 @@ std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions
             problems.push_back("unknown option " + arg + " (see --help)");
         }
     }
+    if (headless && options.window) problems.push_back("--headless and --window exclude each other");
     if (!options.help && !options.version && options.settingsFile.empty()) {
         problems.push_back("--settings FILE is required");
     }
@@ -54,14 +67,19 @@ std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions
 std::string ShellOptions::Usage() {
     return "usage: brindle-shell --settings FILE [options]\n"
            "\n"
-           "Runs the Brindlemoor game shell.\n"
+           "Runs the Brindlemoor game shell: fetches the server information, brings the content\n"
+           "up to date, opens the game-server socket and starts the downloaded game script.\n"
            "\n"
-           "  --settings FILE     settings document (servers, passphrase, tables)\n"
+           "  --settings FILE     settings document (servers, passphrase, tables, scene values)\n"
            "  --data-dir DIR      persistent data directory (default: " +
            DefaultDataDir().string() +
            ")\n"
+           "  --headless          no window; progress and milestones on the terminal (default)\n"
+           "  --window            show the game in a window\n"
            "  --frames N          stop after N frames\n"
-           "  --log-level LEVEL   info, warning or error (default: info)\n"
+           "  --until-started     stop once the game script has started\n"
+           "  --log-file FILE     engine log (default: DIR/brindle-shell.log)\n"
+           "  --log-level LEVEL   info, warning or error (default: the settings' LogLevel, else info)\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n"
            "\n"

@@ -11,8 +11,12 @@ namespace brindle {
 struct ShellOptions {
     std::filesystem::path settingsFile;
     std::filesystem::path dataDir;
+    // Where the engine log goes; empty means <dataDir>/brindle-shell.log.
+    std::filesystem::path logFile;
     std::optional<long> frames;
-    std::string logLevel = "info";
+    std::optional<std::string> logLevel;
+    bool window = false;
+    bool untilStarted = false;
     bool help = false;
     bool version = false;
 
@@ -21,6 +25,7 @@ struct ShellOptions {
     static std::string Usage();
     // $XDG_DATA_HOME/brindlemoor, else ~/.local/share/brindlemoor.
     static std::filesystem::path DefaultDataDir();
+    std::filesystem::path LogPath() const { return logFile.empty() ? dataDir / "brindle-shell.log" : logFile; }
 };
 
 }  // namespace brindle

@@ -1,0 +1,116 @@
+#include "app/Shell.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "app/LogFile.h"
+#include "app/ShellProbe.h"
+#include "app/ShellScene.h"
+#include "app/TerminalView.h"
+#include "net/ConnManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SystemClock.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/HeadlessDisplay.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/WindowDisplay.h"
+#include "platform/settings/Settings.h"
+
+namespace brindle {
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnSignal(int signal) { stopSignal = signal; }
+
+// A phone screen's proportions, small enough to draw in software every frame.
+constexpr int kScreenWidth = 540;
+constexpr int kScreenHeight = 960;
+// Long enough for a close handshake on loopback or a near server.
+constexpr double kCloseSeconds = 1.0;
+
+// Attaches and detaches a sink for the lifetime of a scope.
+class SinkScope {
+public:
+    explicit SinkScope(LogSink* sink) : sink_(sink) { Log::AddSink(sink_); }
+    ~SinkScope() { Log::RemoveSink(sink_); }
+    SinkScope(const SinkScope&) = delete;
+    SinkScope& operator=(const SinkScope&) = delete;
+
+private:
+    LogSink* sink_;
+};
+
+}  // namespace
+
+Shell::Shell(ShellOptions options, Clock::time_point processStart)
+    : options_(std::move(options)),
+      processStart_(processStart),
+      view_(std::make_unique<TerminalView>(stdout, isatty(STDOUT_FILENO) != 0)) {}
+
+Shell::~Shell() = default;
+
+void Shell::InstallSignalHandlers() {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+}
+
+double Shell::Elapsed() const { return std::chrono::duration<double>(Clock::now() - processStart_).count(); }
+
+int Shell::Run() {
+    std::filesystem::create_directories(options_.dataDir);
+    LogFile logFile(options_.LogPath());
+    ShellProbe probe;
+    Log::SetConsoleEnabled(false);
+    SinkScope fileScope(&logFile);
+    SinkScope probeScope(&probe);
+    SinkScope viewScope(view_.get());
+    view_->Line("brindle-shell: data " + options_.dataDir.string() + ", log " + options_.LogPath().string());
+
+    Engine engine(std::make_unique<SystemClock>());
+    engine.App().persistentDataPath = options_.dataDir;
+    if (options_.window) {
+        SceneRenderer::Attach(engine, std::make_unique<WindowDisplay>("Brindlemoor", kScreenWidth, kScreenHeight));
+    } else {
+        SceneRenderer::Attach(engine, std::make_unique<HeadlessDisplay>(kScreenWidth, kScreenHeight));
+    }
+    ShellScene::Build(engine, Settings::Current());
+    Log::Info("shell: scene ready, data directory " + options_.dataDir.string());
+
+    long frames = options_.frames.value_or(-1);
+    bool started = false;
+    while (!stopSignal && !engine.App().QuitRequested() && frames != 0 && !(options_.untilStarted && started)) {
+        engine.RunFrame();
+        ShellState state = probe.Read();
+        view_->Show(state, Elapsed());
+        if (state.scriptStarted && !started) {
+            started = true;
+            Log::Info("shell: script started " + std::to_string(static_cast<long>(Elapsed() * 1000)) +
+                      " ms after process start");
+        }
+        if (frames > 0) --frames;
+        engine.Idle();
+    }
+    if (stopSignal) Log::Info(std::string("shell: stopping on ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+    Stop(engine);
+    view_->Line("brindle-shell: stopped after " + std::to_string(engine.FrameCount()) + " frames, store committed");
+    return 0;
+}
+
+// The socket closes first so the server sees a clean close; the store is
+// committed before and after the scene goes, which may still write to it.
+void Shell::Stop(Engine& engine) {
+    if (ConnManager* conn = ConnManager::Instance(); conn && conn->IsConnected()) {
+        conn->CloseAsync();
+        engine.RunUntil([conn] { return !conn->IsConnected(); }, kCloseSeconds);
+    }
+    engine.Prefs().Save();
+    while (!engine.Roots().empty()) engine.DestroyImmediate(engine.Roots().back().get());
+    engine.Prefs().Save();
+    Log::Info("shell: stopped after " + std::to_string(engine.FrameCount()) + " frames, store committed");
+}
+
+}  // namespace brindle

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "app/ShellOptions.h"
+
+namespace brindle {
+
+class Engine;
+class TerminalView;
+
+// One run of the shell: logs to a file, builds the scene, runs frames at the
+// boot's rate until a stop is asked for (the application's quit, SIGINT or
+// SIGTERM, the frame limit, or the script's start with --until-started), then
+// closes the socket, commits the key-value store and takes the scene down.
+class Shell {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Shell(ShellOptions options, Clock::time_point processStart);
+    ~Shell();
+
+    // The exit code: 0 after a clean stop, 1 when the run failed.
+    int Run();
+
+    // Safe from a signal handler: the frame loop stops at the end of its frame.
+    static void InstallSignalHandlers();
+
+private:
+    void RunFrames(Engine& engine);
+    void Stop(Engine& engine);
+    double Elapsed() const;
+
+    ShellOptions options_;
+    Clock::time_point processStart_;
+    std::unique_ptr<TerminalView> view_;
+};
+
+}  // namespace brindle

@@ -1,0 +1,64 @@
+#include "app/ShellScene.h"
+
+#include "app/SettingsCheck.h"
+#include "assets/TimerManager.h"
+#include "hotfix/HotFixManager.h"
+#include "launch/ApkInstallerManager.h"
+#include "launch/GameLaunch.h"
+#include "net/ConnManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Canvas.h"
+
+namespace brindle {
+namespace {
+
+SceneNode* PersistentNode(Engine& engine, const char* name) {
+    SceneNode* node = engine.CreateNode(name);
+    node->KeepAcrossScenes();
+    return node;
+}
+
+template <typename T, typename... Args>
+T* AddManager(Engine& engine, const char* name, Args&&... args) {
+    return PersistentNode(engine, name)->AddComponent<T>(std::forward<Args>(args)...);
+}
+
+void AddCanvases(Engine& engine) {
+    PersistentNode(engine, "CanvasUI")->AddComponent<Canvas>(0);
+    PersistentNode(engine, "CanvasTop")->AddComponent<Canvas>(100);
+}
+
+// The in-game log viewer's node: hidden until the server information asks for it.
+void AddLogViewer(Engine& engine) {
+    SceneNode* viewer = PersistentNode(engine, GameLaunch::LogViewerNodeName);
+    engine.CreateNode("Window", viewer);
+    viewer->SetActive(false);
+}
+
+// The connection chooses its address from addressType when it wakes, so the
+// scene's values go in while its object is still inactive.
+void AddConnManager(Engine& engine, const Settings& settings) {
+    SceneNode* node = PersistentNode(engine, "ConnManager");
+    node->SetActive(false);
+    auto* conn = node->AddComponent<ConnManager>();
+    conn->addressType = static_cast<int>(settings.Int("addressType"));
+    conn->address = settings.StringOr("address", "");
+    conn->IsUseSelectAddress = SettingsCheck::UseSelectAddress(settings);
+    node->SetActive(true);
+}
+
+}  // namespace
+
+void ShellScene::Build(Engine& engine, const Settings& settings) {
+    AddCanvases(engine);
+    AddLogViewer(engine);
+    AddManager<GameLaunch>(engine, "GameLaunch");
+    AddManager<HotFixManager>(engine, "HotFixManager", settings.Bool("IsUseMainScript"),
+                              static_cast<int>(settings.Int("maxDownloadNum")));
+    AddConnManager(engine, settings);
+    AddManager<TimerManager>(engine, "TimerManager");
+    AddManager<ApkInstallerManager>(engine, "ApkInstallerManager");
+}
+
+}  // namespace brindle

@@ -1,0 +1,92 @@
+#include "app/TerminalView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brindle {
+
+TerminalView::TerminalView(std::FILE* out, bool isTerminal) : out_(out), isTerminal_(isTerminal) {}
+
+std::string TerminalView::Bar(float percent) {
+    constexpr int width = 30;
+    int filled = static_cast<int>(std::lround(std::clamp(percent, 0.0f, 1.0f) * width));
+    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
+           std::string(static_cast<std::size_t>(width - filled), '.') + "]";
+}
+
+std::string TerminalView::ModeText(const ShellState& state) {
+    if (state.onlineVersion > state.localVersion) {
+        return "mode: forced update (version " + std::to_string(state.onlineVersion) + " online, this shell is " +
+               std::to_string(state.localVersion) + "; nothing else starts)";
+    }
+    if (state.onlineVersion < state.localVersion) return "mode: before (this shell is newer than the release)";
+    return "mode: release";
+}
+
+void TerminalView::Show(const ShellState& state, double seconds) {
+    if (state.loadingPercent && state.loadingPercent != shownPercent_ && !state.updateDone) {
+        Progress(*state.loadingPercent, state.filesDownloaded);
+    }
+    shownPercent_ = state.loadingPercent;
+    if (state.serverInfo && !shown_.serverInfo) {
+        Milestone("server info: online version " + std::to_string(state.onlineVersion), seconds);
+        Milestone(ModeText(state), seconds);
+    }
+    if (state.updateDone && !shown_.updateDone) {
+        if (state.filesDownloaded == 0) {
+            Milestone("update done: content is current, nothing downloaded (reusing the files on disk)", seconds);
+        } else {
+            Milestone("update done: " + std::to_string(state.filesDownloaded) + " file" +
+                          (state.filesDownloaded == 1 ? "" : "s") + " downloaded",
+                      seconds);
+        }
+    }
+    if (state.assemblyLoaded && !shown_.assemblyLoaded) Milestone("assembly loaded", seconds);
+    if (state.socketOpen && !shown_.socketOpen) Milestone("socket open: " + state.socketAddress, seconds);
+    if (!state.socketOpen && shown_.socketOpen) Milestone("socket closed, reconnecting", seconds);
+    if (state.scriptStarted && !shown_.scriptStarted) Milestone("script started", seconds);
+    shown_ = state;
+}
+
+void TerminalView::Progress(float percent, int files) {
+    std::string files_text = files > 0 ? "  " + std::to_string(files) + " file" + (files == 1 ? "" : "s") : "";
+    char number[16];
+    std::snprintf(number, sizeof number, "%5.1f%%", static_cast<double>(percent * 100.0f));
+    std::string line = "content " + Bar(percent) + " " + number + files_text;
+    if (isTerminal_) {
+        // Carriage return and clear-to-end redraw the one line in place.
+        std::fprintf(out_, "\r%s\x1b[K", line.c_str());
+        progressOpen_ = true;
+    } else {
+        int tenth = static_cast<int>(std::floor(std::clamp(percent, 0.0f, 1.0f) * 10.0f));
+        if (shownTenth_ == tenth) return;
+        shownTenth_ = tenth;
+        std::fprintf(out_, "%s\n", line.c_str());
+    }
+    std::fflush(out_);
+}
+
+void TerminalView::EndProgressLine() {
+    if (!progressOpen_) return;
+    std::fputc('\n', out_);
+    progressOpen_ = false;
+}
+
+void TerminalView::Milestone(const std::string& text, double seconds) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "[%6.3f s] ", seconds);
+    Line(stamp + text);
+}
+
+void TerminalView::Line(const std::string& text) {
+    EndProgressLine();
+    std::fprintf(out_, "%s\n", text.c_str());
+    std::fflush(out_);
+}
+
+void TerminalView::Write(LogLevel level, std::string_view text) {
+    if (level != LogLevel::Error) return;
+    Line("error: " + std::string(text));
+}
+
+}  // namespace brindle

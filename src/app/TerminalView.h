@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/ShellState.h"
+#include "platform/log/Log.h"
+
+namespace brindle {
+
+// The headless run's face: one progress line for the content download that
+// follows the loading screen (redrawn in place on a terminal, a plain line per
+// tenth otherwise), then one line per milestone as it is reached, each with
+// the time since the process started. Error lines of the log are shown too.
+class TerminalView : public LogSink {
+public:
+    TerminalView(std::FILE* out, bool isTerminal);
+
+    // Shows what changed since the last call; `seconds` since the process started.
+    void Show(const ShellState& state, double seconds);
+    // A line of its own (the shell's own messages), below any progress line.
+    void Line(const std::string& text);
+
+    void Write(LogLevel level, std::string_view text) override;
+
+private:
+    void Progress(float percent, int files);
+    void Milestone(const std::string& text, double seconds);
+    void EndProgressLine();
+    static std::string Bar(float percent);
+    static std::string ModeText(const ShellState& state);
+
+    std::FILE* out_;
+    bool isTerminal_;
+    bool progressOpen_ = false;
+    std::optional<int> shownTenth_;
+    std::optional<float> shownPercent_;
+    ShellState shown_;
+};
+
+}  // namespace brindle
