@@ -1,0 +1,79 @@
+// Rendering and read-back of a full 1080 x 1920 loading screen, and a
+// screenshot from request to JPEG file.
+#include <benchmark/benchmark.h>
+
+#include "FakeWebBackend.h"
+#include "TestEngine.h"
+#include "assets/TimerManager.h"
+#include "launch/Loading.h"
+#include "platform/log/Log.h"
+#include "platform/render/HeadlessDisplay.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Texture2D.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Canvas.h"
+#include "ui/ScreenShot.h"
+
+namespace brindle {
+namespace {
+
+// The loading screen at 37.5% on a phone-sized headless screen.
+struct LoadingScene {
+    LoadingScene() {
+        Log::SetConsoleEnabled(false);
+        Settings::SetCurrent(Settings(JsonObject{{"ContentBaseURL", "https://127.0.0.1:8443"}}));
+        test::FakeWebBackend::Install();
+        Canvas::CreateRoot(t.engine(), "CanvasUI", 0);
+        Canvas::CreateRoot(t.engine(), "CanvasTop", 100);
+        t.engine().CreateNode("TimerManager")->AddComponent<TimerManager>();
+        loading.Init();
+        loading.ShowLoading();
+        loading.SetPercent(0.375f);
+        t.engine().RunFrames(2);
+    }
+
+    test::TestEngine t;
+    SceneRenderer& renderer = SceneRenderer::Attach(t.engine(), std::make_unique<HeadlessDisplay>(1080, 1920));
+    Loading loading;
+};
+
+void BM_LoadingFrameRenderAndReadBack(benchmark::State& state) {
+    LoadingScene scene;
+    Texture2D frame(1080, 1920, TextureFormat::RGBA32);
+    for (auto _ : state) {
+        scene.renderer.RenderFrame();
+        scene.renderer.ReadActive(frame, {0, 0, 1080, 1920}, 0, 0);
+        benchmark::DoNotOptimize(frame.Pixels().data());
+    }
+}
+BENCHMARK(BM_LoadingFrameRenderAndReadBack)->Unit(benchmark::kMillisecond);
+
+// StartShot of a 1000-unit band through the end of the frame: render into a
+// target, read back, encode, write the file. The frame itself is included.
+void BM_ScreenShotToJpegFile(benchmark::State& state) {
+    LoadingScene scene;
+    auto* shot = scene.t.engine().CreateNode("ScreenShot")->AddComponent<ScreenShot>();
+    scene.t.engine().RunFrames(1);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        shot->StartShot({0, 0, 0, 1000}, [](const std::string&) {});
+        scene.t.engine().RunFrames(1);
+        bytes = shot->data->size();
+    }
+    state.counters["jpeg_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ScreenShotToJpegFile)->Unit(benchmark::kMillisecond);
+
+void BM_JpegEncodeBand(benchmark::State& state) {
+    LoadingScene scene;
+    Texture2D band(1080, 1000, TextureFormat::RGB24);
+    scene.renderer.RenderFrame();
+    band.ReadPixels({0, 460, 1080, 1000}, 0, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(band.EncodeToJPG().size());
+}
+BENCHMARK(BM_JpegEncodeBand)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace brindle
+
+BENCHMARK_MAIN();
