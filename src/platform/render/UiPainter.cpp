@@ -21,7 +21,6 @@ UiPainter::~UiPainter() {
 
 void UiPainter::Paint(const std::vector<UiDrawItem>& items, float screenWidth) {
     float scale = UiLayout::CanvasScale(screenWidth);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     for (const UiDrawItem& item : items) {
         if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
             DrawImage(*image, item);
@@ -63,6 +62,7 @@ void UiPainter::DrawImage(const Image& image, const UiDrawItem& item) {
         const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
         SDL_Vertex vertices[4];
         for (int i = 0; i < 4; ++i) vertices[i] = Geometry::Vertex(Geometry::Rotate(corners[i], item.pivot, item.rotation), c, uv[i]);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         if (texture) {
             SDL_SetTextureColorMod(texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(texture, 255);
@@ -71,6 +71,8 @@ void UiPainter::DrawImage(const Image& image, const UiDrawItem& item) {
         return;
     }
     if (!texture) {
+        // Opaque fills skip blending: full-screen backdrops are most of a frame's pixels.
+        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &to);
         return;
