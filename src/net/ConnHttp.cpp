@@ -17,9 +17,12 @@ constexpr int kFailureRet = 100;
 
 const char* Name(ConnHttp::Method method) {
     switch (method) {
-        case ConnHttp::Method::Get: return "HttpGet";
-        case ConnHttp::Method::Post: return "HttpPost";
-        case ConnHttp::Method::PostForm: return "HttpPostForm";
+        case ConnHttp::Method::Get:
+            return "HttpGet";
+        case ConnHttp::Method::Post:
+            return "HttpPost";
+        case ConnHttp::Method::PostForm:
+            return "HttpPostForm";
     }
     return "";
 }
@@ -34,12 +37,14 @@ struct LogText {
 
 LogText MakeLogText(ConnHttp::Method method, const std::string& dataText) {
     switch (method) {
-        case ConnHttp::Method::Get: return {"", "", ""};
+        case ConnHttp::Method::Get:
+            return {"", "", ""};
         case ConnHttp::Method::Post: {
             std::string data = ", data:" + dataText;
             return {data, data, data};
         }
-        case ConnHttp::Method::PostForm: return {", data:" + dataText, "", ""};
+        case ConnHttp::Method::PostForm:
+            return {", data:" + dataText, "", ""};
     }
     return {};
 }
@@ -51,7 +56,8 @@ WebRequest::Form MakeForm(const std::optional<JsonValue>& formData) {
     if (!formData || !formData->is_object()) return form;
     for (const auto& member : formData->as_object()) {
         const JsonValue& value = member.value();
-        std::string text = value.is_string() ? std::string(value.as_string()) : Json::Serialize(value);
+        std::string text =
+            value.is_string() ? std::string(value.as_string()) : Json::Serialize(value);
         form.emplace_back(std::string(member.key()), std::move(text));
     }
     return form;
@@ -65,8 +71,10 @@ std::shared_ptr<WebRequest> MakeRequest(ConnHttp::Method method, const std::stri
             request->SetHeader("Content-Type", "application/json");
             return request;
         }
-        case ConnHttp::Method::Post: return WebRequest::Post(url, bodyText, "application/json");
-        case ConnHttp::Method::PostForm: return WebRequest::PostForm(url, form);
+        case ConnHttp::Method::Post:
+            return WebRequest::Post(url, bodyText, "application/json");
+        case ConnHttp::Method::PostForm:
+            return WebRequest::PostForm(url, form);
     }
     return nullptr;
 }
@@ -80,8 +88,8 @@ JsonValue FailureObject(const std::string& msg) {
 
 }  // namespace
 
-FrameTask ConnHttp::Run(Method method, std::string url, std::optional<JsonValue> data, Callback callback, int count,
-                        std::string msg) {
+FrameTask ConnHttp::Run(Method method, std::string url, std::optional<JsonValue> data,
+                        Callback callback, int count, std::string msg) {
     const std::string name = Name(method);
     const std::string dataText = data && method != Method::Get ? Json::Serialize(*data) : "";
     const LogText logText = MakeLogText(method, dataText);
@@ -98,7 +106,8 @@ FrameTask ConnHttp::Run(Method method, std::string url, std::optional<JsonValue>
         std::string error = request->Error();
         request.reset();
         co_await WaitSeconds{kRetryDelaySeconds};
-        Retry(method, std::move(url), std::move(data), std::move(callback), count - 1, std::move(error));
+        Retry(method, std::move(url), std::move(data), std::move(callback), count - 1,
+              std::move(error));
         co_return;
     }
     std::string reply = request->Text();
@@ -108,14 +117,15 @@ FrameTask ConnHttp::Run(Method method, std::string url, std::optional<JsonValue>
     try {
         result = Json::Parse(reply);
     } catch (const JsonError&) {
-        Log::Error(name + " parse response content fail, url:" + url + logText.reply + ", content:" + reply);
+        Log::Error(name + " parse response content fail, url:" + url + logText.reply +
+                   ", content:" + reply);
         result = JsonObject();
     }
     if (callback) callback(std::move(result));
 }
 
-void ConnHttp::Retry(Method method, std::string url, std::optional<JsonValue> data, Callback callback, int count,
-                     std::string msg) {
+void ConnHttp::Retry(Method method, std::string url, std::optional<JsonValue> data,
+                     Callback callback, int count, std::string msg) {
     // The retry belongs to the launch object, which lives for the whole run,
     // not to whichever object started the first attempt.
     SceneNode* owner = nullptr;
@@ -130,7 +140,8 @@ void ConnHttp::Retry(Method method, std::string url, std::optional<JsonValue> da
         if (callback) callback(FailureObject(msg));
         return;
     }
-    owner->StartTask(Run(method, std::move(url), std::move(data), std::move(callback), count, std::move(msg)));
+    owner->StartTask(
+        Run(method, std::move(url), std::move(data), std::move(callback), count, std::move(msg)));
 }
 
 }  // namespace brindle

@@ -17,12 +17,12 @@ public:
     enum class Method { Get, Post, PostForm };
     using Callback = std::function<void(JsonValue)>;
 
-    static FrameTask Run(Method method, std::string url, std::optional<JsonValue> data, Callback callback,
-                         int count, std::string msg);
+    static FrameTask Run(Method method, std::string url, std::optional<JsonValue> data,
+                         Callback callback, int count, std::string msg);
 
 private:
-    static void Retry(Method method, std::string url, std::optional<JsonValue> data, Callback callback, int count,
-                      std::string msg);
+    static void Retry(Method method, std::string url, std::optional<JsonValue> data,
+                      Callback callback, int count, std::string msg);
 };
 
 }  // namespace brindle

@@ -36,11 +36,14 @@ std::string SelectAddress(int addressType, std::string sceneAddress) {
     const Settings& settings = Settings::Current();
     switch (static_cast<ConnManager::AddressType>(addressType)) {
         case ConnManager::AddressType::Local_Pellow_80:
-            return "ws://" + settings.StringOr("LocalServerHost", "") + ":10080" + ConnManager::WebSocketPath;
+            return "ws://" + settings.StringOr("LocalServerHost", "") + ":10080" +
+                   ConnManager::WebSocketPath;
         case ConnManager::AddressType::Remote_80:
-            return "ws://" + settings.StringOr("RemoteServerHost", "") + ":10080" + ConnManager::WebSocketPath;
+            return "ws://" + settings.StringOr("RemoteServerHost", "") + ":10080" +
+                   ConnManager::WebSocketPath;
         case ConnManager::AddressType::Remote_40:
-            return "wss://" + settings.StringOr("RemoteServerHost", "") + ConnManager::WebSocketPath;
+            return "wss://" + settings.StringOr("RemoteServerHost", "") +
+                   ConnManager::WebSocketPath;
     }
     return sceneAddress;
 }
@@ -55,7 +58,9 @@ bool IsSending(const JsonValue& entry) {
     return flag && flag->is_bool() && flag->as_bool();
 }
 
-JsonObject& Config(JsonValue& entry) { return entry.as_object()["config"].as_object(); }
+JsonObject& Config(JsonValue& entry) {
+    return entry.as_object()["config"].as_object();
+}
 
 std::optional<JsonObject> ParseCallerObject(const std::string& operation, const std::string& text) {
     try {
@@ -78,9 +83,13 @@ ConnManager::~ConnManager() {
     if (instance == this) instance = nullptr;
 }
 
-void ConnManager::SetSocketFactory(ConnSocket::Factory factory) { SocketFactory() = std::move(factory); }
+void ConnManager::SetSocketFactory(ConnSocket::Factory factory) {
+    SocketFactory() = std::move(factory);
+}
 
-void ConnManager::SetScriptHost(ConnScriptHost host) { ScriptHost() = std::move(host); }
+void ConnManager::SetScriptHost(ConnScriptHost host) {
+    ScriptHost() = std::move(host);
+}
 
 void ConnManager::Awake() {
     address = SelectAddress(addressType, address);
@@ -176,9 +185,14 @@ JsonObject ConnManager::GetSendData(JsonObject data) {
     config["isreconnect"] = false;
     const JsonValue* module = data.if_contains("module");
     config["cmd"] = module ? *module : JsonValue();
-    data.erase("module");
-    data.erase("action");
-    body["data"] = std::move(data);
+    // Copied member by member: erasing from the object would move its last
+    // member into the gap and change the order the server sees.
+    JsonObject rest;
+    for (auto& member : data) {
+        if (member.key() != "module" && member.key() != "action")
+            rest.emplace(member.key(), std::move(member.value()));
+    }
+    body["data"] = std::move(rest);
     config["body"] = std::move(body);
     JsonObject entry;
     entry["issending"] = false;
@@ -222,7 +236,8 @@ void ConnManager::sendMsg(const std::string& text, bool isImmediate) {
     }
     if (TimerManager* timers = TimerManager::Instance()) {
         timer = timers->Add(
-            DelayTime, [this, isImmediate, text](int) { onSendTimeout(isImmediate, text); }, DelayTime, true);
+            DelayTime, [this, isImmediate, text](int) { onSendTimeout(isImmediate, text); },
+            DelayTime, true);
     } else {
         Log::Error("ConnManager: no TimerManager, the send time-out is not armed");
     }
@@ -246,9 +261,13 @@ void ConnManager::onSendTimeout(bool isImmediate, const std::string& text) {
     CloseAsync();
 }
 
-void ConnManager::clearSendTimer() { clearTimer(sendTimer); }
+void ConnManager::clearSendTimer() {
+    clearTimer(sendTimer);
+}
 
-void ConnManager::clearImmediateSendTimer() { clearTimer(immediateSendTimer); }
+void ConnManager::clearImmediateSendTimer() {
+    clearTimer(immediateSendTimer);
+}
 
 void ConnManager::clearTimer(std::string& id) {
     if (id.empty()) return;
@@ -263,7 +282,8 @@ void ConnManager::Socket_OnMessage(bool isText, const std::string& text) {
     try {
         parsed = Json::Parse(text);
     } catch (const JsonError& error) {
-        Log::Error("ConnManager: dropped a frame that is not JSON (" + std::string(error.what()) + "): " + text);
+        Log::Error("ConnManager: dropped a frame that is not JSON (" + std::string(error.what()) +
+                   "): " + text);
         return;
     }
     if (!parsed.is_object()) return;
@@ -291,14 +311,17 @@ std::optional<JsonObject> ConnManager::GetReceiveData(const JsonObject& frame) {
     const JsonValue* code = response ? response->if_contains("code") : nullptr;
     const JsonValue* codeMsg = response ? response->if_contains("codeMsg") : nullptr;
     if (!cmd || !action || !code || !codeMsg) {
-        Log::Warning("ConnManager:GetReceiveData, a response needs cmd, body.action and body.response code and "
-                     "codeMsg");
+        Log::Warning(
+            "ConnManager:GetReceiveData, a response needs cmd, body.action and body.response code "
+            "and "
+            "codeMsg");
         return std::nullopt;
     }
     JsonObject result;
     if (const JsonValue* data = response->if_contains("data"); data && !data->is_null()) {
         if (!data->is_object()) {
-            Log::Error("ConnManager:GetReceiveData, parse data fail, body.response.data must be a object");
+            Log::Error(
+                "ConnManager:GetReceiveData, parse data fail, body.response.data must be a object");
             return std::nullopt;
         }
         result = data->as_object();
@@ -313,7 +336,8 @@ std::optional<JsonObject> ConnManager::GetReceiveData(const JsonObject& frame) {
 void ConnManager::handleFinishSeq(int seqfinish) {
     {
         std::lock_guard lock(sendMsgLock);
-        while (!toBeSendMsgs.empty() && IntOrZero(Config(toBeSendMsgs.front()).if_contains("seq")) <= seqfinish) {
+        while (!toBeSendMsgs.empty() &&
+               IntOrZero(Config(toBeSendMsgs.front()).if_contains("seq")) <= seqfinish) {
             toBeSendMsgs.erase(toBeSendMsgs.begin());
             if (!toBeSendMsgs.empty()) toBeSendMsgs.front().as_object()["issending"] = true;
         }
@@ -355,24 +379,25 @@ void ConnManager::OnRelogined() {
         config["isreconnect"] = true;
         reconnectNum = IntOrZero(config.if_contains("seq"));
     }
-    if (reconnectNum == 0 && ScriptHost().isMainStart()) ScriptHost().callMethod(MainClass, "FinishReconnect");
+    if (reconnectNum == 0 && ScriptHost().isMainStart())
+        ScriptHost().callMethod(MainClass, "FinishReconnect");
 }
 
 FrameTask ConnManager::HttpGet(std::string url, JsonCallback callback, int count, std::string msg) {
-    return ConnHttp::Run(ConnHttp::Method::Get, std::move(url), std::nullopt, std::move(callback), count,
-                         std::move(msg));
-}
-
-FrameTask ConnManager::HttpPost(std::string url, std::optional<JsonValue> data, JsonCallback callback, int count,
-                                std::string msg) {
-    return ConnHttp::Run(ConnHttp::Method::Post, std::move(url), std::move(data), std::move(callback), count,
-                         std::move(msg));
-}
-
-FrameTask ConnManager::HttpPostForm(std::string url, std::optional<JsonValue> formData, JsonCallback callback,
-                                    int count, std::string msg) {
-    return ConnHttp::Run(ConnHttp::Method::PostForm, std::move(url), std::move(formData), std::move(callback),
+    return ConnHttp::Run(ConnHttp::Method::Get, std::move(url), std::nullopt, std::move(callback),
                          count, std::move(msg));
+}
+
+FrameTask ConnManager::HttpPost(std::string url, std::optional<JsonValue> data,
+                                JsonCallback callback, int count, std::string msg) {
+    return ConnHttp::Run(ConnHttp::Method::Post, std::move(url), std::move(data),
+                         std::move(callback), count, std::move(msg));
+}
+
+FrameTask ConnManager::HttpPostForm(std::string url, std::optional<JsonValue> formData,
+                                    JsonCallback callback, int count, std::string msg) {
+    return ConnHttp::Run(ConnHttp::Method::PostForm, std::move(url), std::move(formData),
+                         std::move(callback), count, std::move(msg));
 }
 
 }  // namespace brindle

@@ -24,7 +24,8 @@ public:
 
     // addressType and address are the values the scene gives the object; the
     // address is then chosen from the type when the object wakes.
-    explicit ConnManager(int addressType = static_cast<int>(AddressType::Remote_40), std::string address = "");
+    explicit ConnManager(int addressType = static_cast<int>(AddressType::Remote_40),
+                         std::string address = "");
     ~ConnManager() override;
 
     static ConnManager* instance;
@@ -46,10 +47,10 @@ public:
     void OnRelogined();
 
     static FrameTask HttpGet(std::string url, JsonCallback callback, int count, std::string msg);
-    static FrameTask HttpPost(std::string url, std::optional<JsonValue> data, JsonCallback callback, int count,
-                              std::string msg);
-    static FrameTask HttpPostForm(std::string url, std::optional<JsonValue> formData, JsonCallback callback,
-                                  int count, std::string msg);
+    static FrameTask HttpPost(std::string url, std::optional<JsonValue> data, JsonCallback callback,
+                              int count, std::string msg);
+    static FrameTask HttpPostForm(std::string url, std::optional<JsonValue> formData,
+                                  JsonCallback callback, int count, std::string msg);
 
     // The resend queue, oldest first, and the last number given out.
     const JsonArray& ToBeSendMsgs() const { return toBeSendMsgs; }

@@ -8,7 +8,9 @@ namespace brindle {
 
 WebSocketConnSocket::WebSocketConnSocket(std::string url) : url_(std::move(url)) {
     const Settings& settings = Settings::Current();
-    auto limit = settings.IntOr("WebSocketMaxMessageBytes", static_cast<std::int64_t>(WebSocketClient::kDefaultMaxMessageBytes));
+    auto limit =
+        settings.IntOr("WebSocketMaxMessageBytes",
+                       static_cast<std::int64_t>(WebSocketClient::kDefaultMaxMessageBytes));
     if (limit > 0) client_.SetMaxMessageBytes(static_cast<std::size_t>(limit));
     client_.SetCaFile(settings.StringOr("CAFile", ""));
     // The client's callbacks are copied before each call, so reading ours at
@@ -27,10 +29,16 @@ WebSocketConnSocket::WebSocketConnSocket(std::string url) : url_(std::move(url))
     };
 }
 
-void WebSocketConnSocket::ConnectAsync() { client_.Connect(url_); }
+void WebSocketConnSocket::ConnectAsync() {
+    client_.Connect(url_);
+}
 
-void WebSocketConnSocket::CloseAsync() { client_.Close(); }
+void WebSocketConnSocket::CloseAsync() {
+    client_.Close();
+}
 
-void WebSocketConnSocket::SendAsync(std::string text) { client_.Send(std::move(text)); }
+void WebSocketConnSocket::SendAsync(std::string text) {
+    client_.Send(std::move(text));
+}
 
 }  // namespace brindle

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "ConnHarness.h"
+
+namespace brindle::test {
+namespace {
+
+using ConnQueue = ConnHarness;
+
+TEST_F(ConnQueue, ThreeSendsInOneFrameGoOutOnePerCompletionInOrder) {
+    Ready();
+    conn->Send(
+        R"({"module":"nativeinterface","action":"notification","platform":"ios","devicetoken":"T"})");
+    conn->Send(Request("b"));
+    conn->Send(Request("c"));
+    EXPECT_TRUE(server.sent.empty());  // only the frame update transmits
+    Frame(3);
+    ASSERT_EQ(server.sent.size(), 1u);
+    EXPECT_EQ(
+        server.sent[0],
+        R"({"isreconnect":false,"cmd":"nativeinterface","body":{"action":"notification","data":)"
+        R"({"platform":"ios","devicetoken":"T"}},"seq":1})");
+    EXPECT_TRUE(log.Contains("Send:" + server.sent[0]));
+    Push(R"({"seq":1})");  // a receipt moves nothing on
+    Frame(2);
+    EXPECT_EQ(SentSeqs(), (std::vector<int>{1}));
+    Push(R"({"seqfinish":1})");
+    Frame(2);
+    EXPECT_EQ(SentSeqs(), (std::vector<int>{1, 2}));
+    Push(R"({"seqfinish":2})");
+    Frame();
+    EXPECT_EQ(SentSeqs(), (std::vector<int>{1, 2, 3}));
+    Push(R"({"seqfinish":3})");
+    EXPECT_TRUE(conn->ToBeSendMsgs().empty());
+    EXPECT_EQ(Stored(), "[]");
+}
+
+TEST_F(ConnQueue, NothingQueuedIsTransmittedBeforeTheMainScreenGate) {
+    Make();
+    conn->Init({});
+    conn->Send(Request("early"));
+    Frame(10);
+    EXPECT_TRUE(server.sent.empty());
+    conn->WillEnterMain();
+    Frame();
+    EXPECT_EQ(SentSeqs(), (std::vector<int>{1}));
+}
+
+TEST_F(ConnQueue, TheWholeQueueIsStoredAfterEveryAddAndEveryCompletion) {
+    Make();
+    conn->Send(Request("a"));
+    EXPECT_EQ(
+        Stored(),
+        R"([{"issending":true,"config":{"isreconnect":false,"cmd":"demo","body":{"action":"a","data":{}},"seq":1}}])");
+    for (int i = 0; i < 4; ++i) conn->Send(Request("n"));
+    EXPECT_EQ(QueuedSeqs(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Stored(), Json::Serialize(conn->ToBeSendMsgs()));
+
+    // A completion for 0 removes nothing but still writes the queue.
+    t.engine().Prefs().SetString("toBeSendMsgsKey", "stale");
+    conn->Init({});
+    Push(R"({"seqfinish":0})");
+    EXPECT_EQ(QueuedSeqs(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Stored(), Json::Serialize(conn->ToBeSendMsgs()));
+
+    Push(R"({"seqfinish":3})");
+    EXPECT_EQ(QueuedSeqs(), (std::vector<int>{4, 5}));
+    const JsonObject& first = conn->ToBeSendMsgs()[0].as_object();
+    EXPECT_TRUE(first.at("issending").as_bool());
+    EXPECT_FALSE(conn->ToBeSendMsgs()[1].as_object().at("issending").as_bool());
+    EXPECT_EQ(Stored(), Json::Serialize(conn->ToBeSendMsgs()));
+    conn->WillEnterMain();
+    Frame();
+    EXPECT_EQ(SentSeqs(), (std::vector<int>{4}));
+}
+
+struct ReceiptCase {
+    const char* name;
+    bool immediate;
+    const char* receipt;
+    bool closes;
+};
+
+TEST_F(ConnQueue, ReceiptsClearTheTimeOutOfTheirOwnPath) {
+    const ReceiptCase cases[] = {
+        {"queued path, any positive seq", false, R"({"seq":7})", false},
+        {"queued path, unqueued receipt", false, R"({"seq":0})", true},
+        {"unqueued path, zero", true, R"({"seq":0})", false},
+        {"unqueued path, negative", true, R"({"seq":-1})", false},
+        {"unqueued path, queued receipt", true, R"({"seq":7})", true},
+    };
+    Ready();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Start from an empty queue, a logged-in connection and no armed time-out.
+        conn->SetSyncDataCallback({});
+        conn->OnRelogined();
+        Push(R"({"seq":1})");
+        Push(R"({"seq":0})");
+        int closes = server.closes;
+        if (c.immediate) {
+            conn->SendImmediate(Request("now"));
+        } else {
+            conn->Send(Request("queued"));
+            Frame();
+        }
+        Push(c.receipt);
+        t.RunFor(6.5);
+        EXPECT_EQ(server.closes, closes + (c.closes ? 1 : 0));
+        t.RunFor(3.5);  // let any reconnect finish before the next case
+        EXPECT_TRUE(conn->IsConnected());
+    }
+}
+
+TEST_F(ConnQueue, UnqueuedFramesCarryNoSeqAndAreNotStored) {
+    Ready();
+    conn->SendImmediate(R"({"module":"m","action":"a","x":1})");
+    ASSERT_EQ(server.sent.size(), 1u);
+    EXPECT_EQ(server.sent[0],
+              R"({"isreconnect":false,"cmd":"m","body":{"action":"a","data":{"x":1}}})");
+    EXPECT_TRUE(conn->ToBeSendMsgs().empty());
+    EXPECT_EQ(Stored(), "<none>");
+}
+
+TEST_F(ConnQueue, AResponseIsReshapedForTheScriptAndCompletesUpToItsSeq) {
+    Ready();
+    conn->Send(Request("a"));
+    conn->Send(Request("b"));
+    Push(
+        R"({"seq":0,"cmd":"push","body":{"action":"news","response":{"code":0,"codeMsg":"ok","data":{"t":1}}}})");
+    EXPECT_EQ(QueuedSeqs(), (std::vector<int>{1, 2}));  // seq 0 completes nothing
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], R"({"t":1,"module":"push","action":"news","ret":0,"msg":"ok"})");
+
+    Push(
+        R"({"seq":1,"cmd":"demo","body":{"action":"a","response":{"code":3,"codeMsg":"no","data":null}}})");
+    EXPECT_EQ(QueuedSeqs(), (std::vector<int>{2}));
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1], R"({"module":"demo","action":"a","ret":3,"msg":"no"})");
+}
+
+struct DroppedCase {
+    const char* frame;
+    const char* logLine;  // nullptr: no particular line
+};
+
+TEST_F(ConnQueue, MalformedFramesReachNoScript) {
+    const DroppedCase cases[] = {
+        {R"({"seq":2,"cmd":"c","body":{"action":"a","response":{"code":0,"codeMsg":"","data":[1]}}})",
+         "ConnManager:GetReceiveData, parse data fail, body.response.data must be a object"},
+        {R"({"seq":2,"cmd":"c","body":{"action":"a","response":{"code":0,"data":{}}}})", nullptr},
+        {R"({"seq":2,"body":{"action":"a","response":{"code":0,"codeMsg":""}}})", nullptr},
+        {R"({"seq":2,"cmd":"c","body":{"response":{"code":0,"codeMsg":""}}})", nullptr},
+        {"not json at all", nullptr},
+        {R"({"hello":1})", nullptr},
+        {"[1,2]", nullptr},
+    };
+    Ready();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        log.Clear();
+        Push(c.frame);
+        EXPECT_TRUE(log.Contains(std::string("Recieve:") + c.frame));
+        if (c.logLine) {
+            EXPECT_EQ(log.Count(LogLevel::Error, c.logLine), 1);
+        }
+    }
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(conn->IsConnected());
+    // A binary frame is not looked at at all.
+    log.Clear();
+    server.socket->Push(R"({"seqfinish":9})", false);
+    Frame();
+    EXPECT_FALSE(log.Contains("Recieve:"));
+}
+
+TEST_F(ConnQueue, ReloginResendsTheQueueMarkedAndReportsWhenTheLastCompletes) {
+    Ready();
+    for (int i = 0; i < 6; ++i) conn->Send(Request("r"));
+    Push(R"({"seqfinish":3})");
+    server.sent.clear();
+    server.socket->Drop();
+    Frame();
+    t.RunFor(3.2);
+    conn->OnRelogined();
+    EXPECT_EQ(conn->ReconnectNum(), 6);
+    EXPECT_EQ(Count("FinishReconnect"), 0);
+    Frame();
+    ASSERT_EQ(server.sent.size(), 1u);
+    EXPECT_EQ(server.sent[0],
+              R"({"isreconnect":true,"cmd":"demo","body":{"action":"r","data":{}},"seq":4})");
+    Push(R"({"seqfinish":5})");
+    EXPECT_EQ(Count("FinishReconnect"), 0);
+    Push(R"({"seqfinish":6})");
+    EXPECT_EQ(Count("FinishReconnect"), 1);
+    EXPECT_EQ(conn->ReconnectNum(), 0);
+}
+
+TEST_F(ConnQueue, ReloginWithAnEmptyQueueReportsAtOnceAndMayQueueFromTheCall) {
+    Ready();
+    // The report comes while the queue is locked; the script's Send re-enters it.
+    onCall = [this](const std::string& method) {
+        if (method == "FinishReconnect") conn->Send(Request("after"));
+    };
+    conn->OnRelogined();
+    EXPECT_EQ(Count("FinishReconnect"), 1);
+    EXPECT_EQ(QueuedSeqs(), (std::vector<int>{1}));
+    Frame();
+    EXPECT_EQ(SentSeqs(), (std::vector<int>{1}));
+}
+
+TEST_F(ConnQueue, SyncCallbackFiresOnceFromTheMainScreenGateAndMaySend) {
+    Make();
+    conn->Init({});
+    Frame();
+    conn->Send(Request("old"));
+    int fired = 0;
+    conn->SetSyncDataCallback([&] {
+        ++fired;
+        conn->Send(Request("sync"));
+    });
+    EXPECT_TRUE(conn->ToBeSendMsgs().empty());  // the old queue is dropped
+    EXPECT_EQ(conn->Seq(), 0);
+    conn->WillEnterMain();
+    conn->WillEnterMain();
+    EXPECT_EQ(fired, 1);
+    Frame();
+    ASSERT_EQ(server.sent.size(), 1u);
+    EXPECT_EQ(server.sent[0],
+              R"({"isreconnect":false,"cmd":"demo","body":{"action":"sync","data":{}},"seq":1})");
+    Push(R"({"seqfinish":1})");
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(ConnQueue, ACallerTextThatIsNotAnObjectIsRefused) {
+    Ready();
+    conn->Send("[1]");
+    conn->SendImmediate("{oops");
+    EXPECT_TRUE(conn->ToBeSendMsgs().empty());
+    EXPECT_TRUE(server.sent.empty());
+    EXPECT_EQ(conn->Seq(), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, "ConnManager:Send, data is not a JSON object: [1]"), 1);
+}
+
+}  // namespace
+}  // namespace brindle::test
