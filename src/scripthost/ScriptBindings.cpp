@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "scripthost/ManagerBindings.h"
 #include "scripthost/SceneBindings.h"
 #include "scripthost/ScriptCallback.h"
 #include "scripthost/ScriptDomain.h"
@@ -127,6 +128,7 @@ void ScriptBindings::Register() {
     ScriptDomain::Instance();
     RegisterServices();
     SceneBindings::Register();
+    ManagerBindings::Register();
 }
 
 void ScriptBindings::RegisterServices() {

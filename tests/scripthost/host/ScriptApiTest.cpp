@@ -6,6 +6,10 @@
 #include "HostScene.h"
 #include "assets/TimerManager.h"
 #include "assets/UtilsTime.h"
+#include "hotfix/HotFixManager.h"
+#include "net/ConnManager.h"
+
+#include <fstream>
 #include "platform/prefs/PrefsStore.h"
 
 namespace brindle::test {
@@ -87,6 +91,31 @@ TEST(ScriptApiTest, ScriptFilesThroughTheScrambledStreamReadBackUnchanged) {
         scene.host.CallMethod(kMain, "RoundTripFile", {ScriptValue(path)});
         EXPECT_EQ(scene.Count("file: 01-02-03-FA-FB-FC-00 True"), 1);
         EXPECT_EQ(scene.Errors(), 0);
+    });
+}
+
+}  // namespace
+}  // namespace brindle::test
+
+namespace brindle::test {
+namespace {
+
+TEST(ScriptApiTest, ScriptCodeReachesTheManagers) {
+    RunIsolated([] {
+        HostScene scene;
+        auto* conn = scene.test.engine().CreateNode("ConnManager")->AddComponent<ConnManager>();
+        Started(scene);
+        const auto answer = scene.test.dir().Path() / "answer.json";
+        std::ofstream(answer) << R"({"ok":true})";
+        scene.host.CallMethod(kMain, "UseManagers", {ScriptValue("file://" + answer.string())});
+        EXPECT_EQ(scene.Count("updater: " + std::to_string(HotFixManager::Version) + " " + HotFixManager::HotFixDir +
+                              " True False True"),
+                  1);
+        EXPECT_EQ(scene.Count("conn: False"), 1);
+        EXPECT_EQ(conn->address, "ws://127.0.0.1:9/changed");
+        ASSERT_EQ(conn->ToBeSendMsgs().size(), 1u);
+        ASSERT_TRUE(scene.test.engine().RunUntil([&] { return scene.log.Contains("http: "); }, 10.0));
+        EXPECT_EQ(scene.Count("http: true"), 1);
     });
 }
 

@@ -150,6 +150,18 @@ namespace HotFix_Project
             Log.Info("file: " + BitConverter.ToString(back) + " " + (BitConverter.ToString(back) == BitConverter.ToString(plain)));
         }
 
+        public static void UseManagers(string url)
+        {
+            HotFixManager updater = HotFixManager.Instance;
+            Log.Info("updater: " + HotFixManager.Version + " " + HotFixManager.HotFixDir + " " +
+                     (HotFixManager.Config == null) + " " + updater.IsUseMainScript + " " + (GameLaunch.Instance == null));
+            ConnManager conn = ConnManager.Instance;
+            Log.Info("conn: " + conn.IsConnected());
+            conn.address = "ws://127.0.0.1:9/changed";
+            conn.Send("{\"module\":\"setting\",\"action\":\"save\"}");
+            ConnManager.HttpGet(url, answer => Log.Info("http: " + answer["ok"]), 1, "test");
+        }
+
         public static void Ping(string text) { Log.Info("script: ping " + text); }
     }
 }
