@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "RenderScene.h"
+#include "platform/ui/Button.h"
+
+namespace brindle {
+namespace {
+
+// A headless screen whose input the test scripts.
+class ScriptedDisplay : public HeadlessDisplay {
+public:
+    ScriptedDisplay(std::vector<DisplayEvent>& script) : HeadlessDisplay(540, 960), script_(script) {}
+    void PollEvents(std::vector<DisplayEvent>& events) override {
+        events.insert(events.end(), script_.begin(), script_.end());
+        script_.clear();
+    }
+
+private:
+    std::vector<DisplayEvent>& script_;
+};
+
+using Kind = DisplayEvent::Kind;
+
+TEST(DisplayEventTest, PointerPressAndReleaseOverAButtonClickIt) {
+    std::vector<DisplayEvent> script;
+    test::RenderScene scene(std::make_unique<ScriptedDisplay>(script));
+    // 200 x 100 design units at the centre: pixels 220..320 by 455..505.
+    auto* button = scene.AddImage("Button", {0, 0}, {200, 100}, {255, 255, 255, 255})->Node().AddComponent<Button>();
+    int clicks = 0;
+    button->AddListener([&] { ++clicks; });
+    struct Case {
+        Vec2 at;
+        int clicks;
+    };
+    for (Case c : {Case{{270, 480}, 1}, Case{{100, 480}, 1}, Case{{319, 504}, 2}}) {
+        script = {{Kind::PointerMove, c.at, {}}, {Kind::PointerDown, c.at, {}}, {Kind::PointerUp, c.at, {}}};
+        scene.te.engine().RunFrames(1);
+        EXPECT_EQ(clicks, c.clicks) << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST(DisplayEventTest, KeysReachTheEngineInputAndQuitAsksToQuit) {
+    std::vector<DisplayEvent> script{{Kind::KeyDown, {}, KeyCode::Escape}};
+    test::RenderScene scene(std::make_unique<ScriptedDisplay>(script));
+    scene.te.engine().RunFrames(1);
+    Input& input = scene.te.engine().GetInput();
+    // Delivered during this frame's pump, it counts from the next frame.
+    EXPECT_FALSE(input.GetKeyDown(KeyCode::Escape));
+    scene.te.engine().RunFrames(1);
+    EXPECT_TRUE(input.GetKeyDown(KeyCode::Escape));
+    EXPECT_FALSE(scene.te.engine().App().QuitRequested());
+    script = {{Kind::Quit, {}, {}}};
+    scene.te.engine().RunFrames(1);
+    EXPECT_TRUE(scene.te.engine().App().QuitRequested());
+}
+
+}  // namespace
+}  // namespace brindle
