@@ -47,8 +47,7 @@ protected:
     }
 
     static fs::path Reference(const std::string& name) {
-        const char* source = std::getenv("BRINDLE_SOURCE_DIR");
-        return fs::path(source ? source : ".") / "tests" / "pictures" / (name + ".png");
+        return fs::path(BRINDLE_PICTURE_DIR) / (name + ".png");
     }
 
     void ExpectPicture(const std::string& name) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +32,11 @@ protected:
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        // CTest runs cases in parallel, but the X pointer and focus are one per
+        // display: window cases take turns.
+        lock_ = ::open("/tmp/brindle-window-tests.lock", O_RDWR | O_CREAT, 0666);
+        ASSERT_GE(lock_, 0);
+        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
         JsonObject settings;
         settings["ContentBaseURL"] = "https://127.0.0.1:8443";
         settings["DownloadPageURL"] = "https://127.0.0.1:8443/download";
@@ -48,6 +56,10 @@ protected:
         window_ = std::to_string(display->WindowId());
         ASSERT_NE(window_, "0");
         ASSERT_EQ(Run("xdotool windowfocus --sync " + window_), 0);
+    }
+
+    void TearDown() override {
+        if (lock_ >= 0) ::close(lock_);  // releases the lock
     }
 
     static int Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
@@ -70,6 +82,7 @@ protected:
     SceneRenderer* renderer = nullptr;
     GameLaunch* launch = nullptr;
     std::string window_;
+    int lock_ = -1;
 };
 
 TEST_F(WindowTest, ClickingTheRetryConfirmButtonHidesTheDialogAndFetchesAgain) {
