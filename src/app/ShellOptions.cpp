@@ -12,6 +12,7 @@ bool IsLevel(const std::string& name) { return name == "info" || name == "warnin
 std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions& options) {
     std::vector<std::string> problems;
     bool headless = false;
+    bool settingsGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -32,6 +33,7 @@ std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions
         } else if (arg == "--until-started") {
             options.untilStarted = true;
         } else if (arg == "--settings") {
+            settingsGiven = true;
             if (auto v = value()) options.settingsFile = *v;
         } else if (arg == "--data-dir") {
             if (auto v = value()) options.dataDir = *v;
@@ -57,7 +59,7 @@ std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions
         }
     }
     if (headless && options.window) problems.push_back("--headless and --window exclude each other");
-    if (!options.help && !options.version && options.settingsFile.empty()) {
+    if (!options.help && !options.version && !settingsGiven) {
         problems.push_back("--settings FILE is required");
     }
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();

@@ -4,7 +4,6 @@
 #include "launch/GameLaunch.h"
 #include "launch/Loading.h"
 #include "net/ConnManager.h"
-#include "platform/engine/SceneNode.h"
 #include "platform/ui/Slider.h"
 #include "scripthost/HotFixScriptManager.h"
 
@@ -15,9 +14,7 @@ ShellState ShellProbe::Read() const {
     state.localVersion = HotFixManager::Version;
     if (GameLaunch* launch = GameLaunch::Instance(); launch && launch->GetLoading()) {
         Loading* loading = launch->GetLoading();
-        SceneNode* bar = loading->GetChild("Loading");
-        auto* slider = loading->GetChildComponent<Slider>("Loading");
-        if (bar && slider && bar->ActiveInHierarchy()) state.loadingPercent = slider->Value();
+        if (auto* slider = loading->GetChildComponent<Slider>("Loading")) state.loadingPercent = slider->Value();
     }
     if (HotFixManager::Config.is_object()) {
         if (auto version = Json::GetInt32(HotFixManager::Config.as_object(), "version")) {

@@ -8,7 +8,7 @@ namespace brindle {
 // What the shell has reached, as the terminal view shows it. Filled each
 // frame from the managers by ShellProbe.
 struct ShellState {
-    // The loading screen's bar while it is shown, 0..1.
+    // The loading screen's bar, 0..1, while the screen exists.
     std::optional<float> loadingPercent;
     bool serverInfo = false;
     int onlineVersion = 0;

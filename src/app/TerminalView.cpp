@@ -24,13 +24,15 @@ std::string TerminalView::ModeText(const ShellState& state) {
 }
 
 void TerminalView::Show(const ShellState& state, double seconds) {
-    if (state.loadingPercent && state.loadingPercent != shownPercent_ && !state.updateDone) {
-        Progress(*state.loadingPercent, state.filesDownloaded);
-    }
-    shownPercent_ = state.loadingPercent;
     if (state.serverInfo && !shown_.serverInfo) {
         Milestone("server info: online version " + std::to_string(state.onlineVersion), seconds);
         Milestone(ModeText(state), seconds);
+    }
+    // The bar means the content download only between the server's answer and the update's end.
+    bool updating = state.serverInfo && !state.updateDone && state.onlineVersion <= state.localVersion;
+    if (updating && state.loadingPercent && state.loadingPercent != shownPercent_) {
+        Progress(*state.loadingPercent, state.filesDownloaded);
+        shownPercent_ = state.loadingPercent;
     }
     if (state.updateDone && !shown_.updateDone) {
         if (state.filesDownloaded == 0) {

@@ -1,0 +1,87 @@
+#include "app/ShellOptions.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace brindle {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<std::string> ParseArgs(std::vector<std::string> args, ShellOptions& options) {
+    args.insert(args.begin(), "brindle-shell");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    return ShellOptions::Parse(static_cast<int>(argv.size()), argv.data(), options);
+}
+
+TEST(ShellOptionsTest, ReadsAFullCommandLine) {
+    ShellOptions options;
+    auto problems = ParseArgs({"--settings", "s.json", "--data-dir", "/tmp/d", "--window", "--frames", "90",
+                               "--until-started", "--log-level", "warning", "--log-file", "/tmp/l.log"},
+                              options);
+    EXPECT_THAT(problems, ElementsAre());
+    EXPECT_EQ(options.settingsFile, "s.json");
+    EXPECT_EQ(options.dataDir, "/tmp/d");
+    EXPECT_TRUE(options.window);
+    EXPECT_EQ(options.frames, 90);
+    EXPECT_TRUE(options.untilStarted);
+    EXPECT_EQ(options.logLevel, "warning");
+    EXPECT_EQ(options.LogPath(), "/tmp/l.log");
+}
+
+TEST(ShellOptionsTest, TheLogLivesInTheDataDirectoryByDefault) {
+    ShellOptions options;
+    ParseArgs({"--settings", "s.json", "--data-dir", "/tmp/d"}, options);
+    EXPECT_EQ(options.LogPath(), "/tmp/d/brindle-shell.log");
+    EXPECT_FALSE(options.window);
+    EXPECT_FALSE(options.logLevel);
+}
+
+struct BadLine {
+    std::vector<std::string> args;
+    std::string problem;
+};
+
+class ShellOptionsBadTest : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ShellOptionsBadTest, NamesTheProblem) {
+    ShellOptions options;
+    EXPECT_THAT(ParseArgs(GetParam().args, options), ElementsAre(GetParam().problem));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShellOptionsBadTest,
+    ::testing::Values(BadLine{{}, "--settings FILE is required"},
+                      BadLine{{"--settings"}, "--settings needs a value"},
+                      BadLine{{"--settings", "s", "--frames", "0"}, "--frames must be a positive whole number, not \"0\""},
+                      BadLine{{"--settings", "s", "--frames", "5x"}, "--frames must be a positive whole number, not \"5x\""},
+                      BadLine{{"--settings", "s", "--log-level", "debug"},
+                              "--log-level must be info, warning or error, not \"debug\""},
+                      BadLine{{"--settings", "s", "--headless", "--window"}, "--headless and --window exclude each other"},
+                      BadLine{{"--settings", "s", "--fast"}, "unknown option --fast (see --help)"}));
+
+TEST(ShellOptionsTest, HelpAndVersionNeedNoSettings) {
+    for (const char* flag : {"--help", "--version"}) {
+        ShellOptions options;
+        EXPECT_THAT(ParseArgs({flag}, options), ElementsAre()) << flag;
+    }
+}
+
+TEST(ShellOptionsTest, DefaultDataDirectoryFollowsXdg) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    std::string restore = saved ? saved : "";
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", "/xdg/data", 1);
+    EXPECT_EQ(ShellOptions::DefaultDataDir(), "/xdg/data/brindlemoor");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(ShellOptions::DefaultDataDir(), "/home/player/.local/share/brindlemoor");
+    if (saved) setenv("XDG_DATA_HOME", restore.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace brindle
