@@ -34,8 +34,12 @@ protected:
 
 TEST_F(HotFixManagerTest, FirstStartDownloadsEverythingThenCallsBackOnce) {
     harness.Publish(content);
+    harness.UseLoadingScreen();
     harness.StartUpdate();
+    EXPECT_FALSE(harness.ProgressBarShown()) << "hidden until the comparison finds files";
     ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_TRUE(harness.ProgressBarShown());
+    EXPECT_EQ(harness.PercentText(), "LOADING 100.0%");
     harness.RunUntil([] { return false; }, 0.3);
     EXPECT_EQ(harness.CompleteCount(), 1);
     EXPECT_EQ(harness.LiveMismatch(), "");
@@ -53,8 +57,12 @@ TEST_F(HotFixManagerTest, IdenticalManifestRequestsOnlyTheTwoLists) {
     harness.Server().Reset();
     log.Clear();
 
+    harness.UseLoadingScreen();
     harness.StartUpdate();
+    EXPECT_EQ(harness.PercentText(), "LOADING 0.0%");
     ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_EQ(harness.PercentText(), "LOADING 100.0%");
+    EXPECT_FALSE(harness.ProgressBarShown()) << "nothing to download: the bar stays hidden";
     std::vector<std::string> paths;
     for (const auto& line : harness.Server().JournalLines()) paths.push_back(std::string(line.at("path").as_string()));
     std::sort(paths.begin(), paths.end());

@@ -4,10 +4,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "assets/TimerManager.h"
 #include "hotfix/UtilsManifest.h"
+#include "launch/GameLaunch.h"
+#include "launch/Loading.h"
 #include "platform/engine/SystemClock.h"
 #include "platform/json/Json.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/web/CurlWebBackend.h"
 
 namespace brindle::test {
@@ -74,6 +79,13 @@ HotFixManager& UpdaterHarness::StartUpdate(int maxDownloadNum) {
     engine_->App().persistentDataPath = data_.Path();
     engine_->App().targetFrameRate = 60;
     engine_->AddService(std::make_unique<CurlWebBackend>(server_.CaFile().string()));
+    if (loadingScreen_) {
+        Canvas::CreateRoot(*engine_, "CanvasUI", 0);
+        engine_->CreateNode("TimerManager")->AddComponent<TimerManager>();
+        engine_->App().internetReachability = NetworkReachability::NotReachable;
+        engine_->CreateNode("GameLaunch")->AddComponent<GameLaunch>();
+        engine_->RunFrames(1);
+    }
     auto* manager = engine_->CreateNode("HotFixManager")->AddComponent<HotFixManager>(false, maxDownloadNum);
     HotFixManager::setURL(116, "Release", "Before");
     manager->CheckHotFix([this] { ++completeCount_; });
@@ -89,6 +101,18 @@ bool UpdaterHarness::RunUntilComplete(double maxSeconds) {
 }
 
 void UpdaterHarness::StopEngine() { engine_.reset(); }
+
+std::string UpdaterHarness::PercentText() const {
+    Loading* loading = GameLaunch::Instance() ? GameLaunch::Instance()->GetLoading() : nullptr;
+    Text* text = loading ? loading->GetChildComponent<Text>("Loading/TextPercent") : nullptr;
+    return text ? text->GetText() : "<no loading screen>";
+}
+
+bool UpdaterHarness::ProgressBarShown() const {
+    Loading* loading = GameLaunch::Instance() ? GameLaunch::Instance()->GetLoading() : nullptr;
+    SceneNode* bar = loading ? loading->GetChild("Loading") : nullptr;
+    return bar && bar->ActiveSelf();
+}
 
 std::string UpdaterHarness::LiveMismatch() const {
     std::filesystem::path manifest = Live() / "manifest.txt";

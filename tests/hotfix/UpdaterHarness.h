@@ -32,6 +32,13 @@ public:
     void PublishRaw(const std::map<std::string, std::string>& manifest,
                     const std::map<std::string, std::string>& files);
 
+    // From the next StartUpdate on, the engine also carries the launch object
+    // with its loading screen (and no internet, so it fetches nothing itself).
+    void UseLoadingScreen() { loadingScreen_ = true; }
+    // The loading screen's percent text and whether its progress bar is shown.
+    std::string PercentText() const;
+    bool ProgressBarShown() const;
+
     // A fresh engine with a HotFixManager; CheckHotFix on it.
     HotFixManager& StartUpdate(int maxDownloadNum = 10);
     // Runs frames until the callback ran (true) or the time ran out.
@@ -51,6 +58,7 @@ private:
     std::filesystem::path settingsFile_;
     std::unique_ptr<Engine> engine_;
     int completeCount_ = 0;
+    bool loadingScreen_ = false;
 };
 
 }  // namespace brindle::test
