@@ -30,7 +30,8 @@ void TerminalView::Show(const ShellState& state, double seconds) {
     }
     // The bar means the content download only between the server's answer and the update's end.
     bool updating = state.serverInfo && !state.updateDone && state.onlineVersion <= state.localVersion;
-    if (updating && state.loadingPercent && state.loadingPercent != shownPercent_) {
+    // Nothing to draw until a first file lands: content that is current never moves the bar.
+    if (updating && state.loadingPercent > 0.0f && state.loadingPercent != shownPercent_) {
         Progress(*state.loadingPercent, state.filesDownloaded);
         shownPercent_ = state.loadingPercent;
     }

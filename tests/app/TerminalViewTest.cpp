@@ -71,7 +71,6 @@ TEST(TerminalViewTest, PlainOutputIsOneLinePerStepAndMilestone) {
     EXPECT_EQ(Render(false, Boot(4)),
               "[ 0.010 s] server info: online version 116\n"
               "[ 0.010 s] mode: release\n"
-              "content [..............................]   0.0%\n"
               "content [########......................]  25.0%  1 file\n"
               "content [###############...............]  50.0%  2 files\n"
               "content [##############################] 100.0%  4 files\n"
@@ -90,10 +89,12 @@ TEST(TerminalViewTest, TerminalRedrawsTheProgressLineInPlace) {
     EXPECT_THAT(text, Not(HasSubstr("25.0%  1 file\n")));
 }
 
-TEST(TerminalViewTest, ASecondRunSaysTheContentIsReused) {
+TEST(TerminalViewTest, ASecondRunSaysTheContentIsReusedAndDrawsNoBar) {
     std::vector<ShellState> states = Boot(0);
-    EXPECT_THAT(Render(false, states),
-                HasSubstr("update done: content is current, nothing downloaded (reusing the files on disk)\n"));
+    for (ShellState& state : states) state.loadingPercent = 0.0f;
+    std::string text = Render(false, states);
+    EXPECT_THAT(text, HasSubstr("update done: content is current, nothing downloaded (reusing the files on disk)\n"));
+    EXPECT_THAT(text, Not(HasSubstr("content [")));
 }
 
 TEST(TerminalViewTest, ModesAndReconnectsAreNamed) {
