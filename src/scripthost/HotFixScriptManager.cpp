@@ -42,6 +42,17 @@ std::string ManifestEntry(const std::optional<JsonObject>& manifest, const char*
     return entry && entry->is_string() ? std::string(entry->as_string()) : std::string();
 }
 
+// nullptr, logged, when the settings lack the scrambler tables: nothing can
+// be unscrambled, so nothing is loaded, but the host still reaches loaded.
+const AESByte* Scrambler() {
+    try {
+        return &AESByte::Instance();
+    } catch (const std::exception& error) {
+        Log::Error(std::string("script assembly: cannot unscramble: ") + error.what());
+        return nullptr;
+    }
+}
+
 void LogLoadHint() {
     Log::Error(std::string("加载热更DLL失败，请确保已经通过VS打开 ") + BRINDLE_SCRIPT_SOLUTION + " 编译过热更DLL");
 }
@@ -71,8 +82,9 @@ std::shared_ptr<WebRequest> HotFixScriptManager::RequestContentFile(const char* 
     return request;
 }
 
-bool HotFixScriptManager::Verified(const char* key, const Stream& scrambled) const {
-    const std::string expected = ManifestEntry(LiveManifest(), key);
+bool HotFixScriptManager::Verified(const std::optional<JsonObject>& manifest, const char* key,
+                                   const Stream& scrambled) {
+    const std::string expected = ManifestEntry(manifest, key);
     if (expected.empty()) {
         Log::Error(std::string("script assembly check: no manifest entry for ") + key);
         return false;
@@ -97,17 +109,19 @@ FrameTask HotFixScriptManager::LoadHotFixAssembly() {
     if (!request->Error().empty()) {
         Log::Error(request->Error());
     }
+    const std::optional<JsonObject> manifest = LiveManifest();
+    const AESByte* scrambler = Scrambler();
     Stream dll(request->Bytes().begin(), request->Bytes().end());
-    const bool trusted = Verified(AssemblyKey, dll);
-    AESByte::Instance().Decrypt(dll);
+    const bool trusted = scrambler && Verified(manifest, AssemblyKey, dll);
+    if (scrambler) scrambler->Decrypt(dll);
     request.reset();
 
     request = RequestContentFile(SymbolKey);
     co_await *request;
     if (request->Error().empty()) {
         Stream pdb(request->Bytes().begin(), request->Bytes().end());
-        if (pdb.empty() || Verified(SymbolKey, pdb)) {
-            AESByte::Instance().Decrypt(pdb);
+        if (scrambler && (pdb.empty() || Verified(manifest, SymbolKey, pdb))) {
+            scrambler->Decrypt(pdb);
             p = std::move(pdb);
         }
     } else {
@@ -144,10 +158,7 @@ void HotFixScriptManager::LoadAssembly() {
 
 void HotFixScriptManager::InitializeInterpreter() {
     appdomain.RecordMainThread();
-    if (!interpreterInitialized) {
-        interpreterInitialized = true;
-        ScriptCatalogue::RegisterDelegate();
-    }
+    ScriptCatalogue::RegisterDelegate();
 }
 
 void HotFixScriptManager::Start() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/FrameTask.h"
+#include "platform/json/Json.h"
 #include "scripthost/ScriptValue.h"
 
 namespace brindle {
@@ -60,7 +61,7 @@ private:
     bool UseMainScript() const;
     static std::shared_ptr<WebRequest> RequestContentFile(const char* key);
     void LoadAssembly();
-    bool Verified(const char* key, const Stream& scrambled) const;
+    static bool Verified(const std::optional<JsonObject>& manifest, const char* key, const Stream& scrambled);
 
     ScriptDomain& appdomain;
     ScriptAssembly* assembly = nullptr;
@@ -69,7 +70,6 @@ private:
     std::function<bool()> isConnected;
     bool isHotFixLoaded = false;
     bool isMainStart = false;
-    bool interpreterInitialized = false;
 };
 
 }  // namespace brindle
