@@ -29,15 +29,6 @@ namespace {
 constexpr unsigned short kDefaultHttpPort = 8080;
 constexpr unsigned short kDefaultHttpsPort = 8443;
 
-std::unique_ptr<ssl::context> TlsContext(const DevCertificates& certificates) {
-    auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
-    context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
-                         ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
-    context->use_certificate_chain_file(certificates.CertificateFile().string());
-    context->use_private_key_file(certificates.KeyFile().string(), ssl::context::pem);
-    return context;
-}
-
 std::filesystem::path ExistingRoot(const CommandLine& options) {
     auto root = options.Value("root");
     if (!root) throw UsageError("--root is required");
@@ -93,7 +84,7 @@ int ContentCommand::Run(const std::vector<std::string>& args) {
     std::unique_ptr<ssl::context> tls;
     if (auto certDir = options.Value("cert-dir")) {
         certificates = DevCertificates::Ensure(*certDir);
-        tls = TlsContext(*certificates);
+        tls = certificates->ServerContext();
     }
 
     ServerRuntime runtime(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));

@@ -156,4 +156,14 @@ void DevCertificates::Create() const {
     WriteFile(CaFile(), 0644, [&](BIO* bio) { return PEM_write_bio_X509(bio, ca.get()); });
 }
 
+std::unique_ptr<boost::asio::ssl::context> DevCertificates::ServerContext() const {
+    namespace ssl = boost::asio::ssl;
+    auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
+    context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                         ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+    context->use_certificate_chain_file(CertificateFile().string());
+    context->use_private_key_file(KeyFile().string(), ssl::context::pem);
+    return context;
+}
+
 }  // namespace brindle

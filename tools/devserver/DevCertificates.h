@@ -1,6 +1,8 @@
 #pragma once
 
+#include <boost/asio/ssl/context.hpp>
 #include <filesystem>
+#include <memory>
 
 namespace brindle {
 
@@ -16,6 +18,8 @@ public:
     std::filesystem::path CaFile() const { return directory_ / "ca.pem"; }
     std::filesystem::path CertificateFile() const { return directory_ / "server.pem"; }
     std::filesystem::path KeyFile() const { return directory_ / "server-key.pem"; }
+    // A TLS 1.2+ server context presenting the server certificate.
+    std::unique_ptr<boost::asio::ssl::context> ServerContext() const;
 
 private:
     explicit DevCertificates(std::filesystem::path directory) : directory_(std::move(directory)) {}

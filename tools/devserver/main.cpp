@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "ContentCommand.h"
+#include "GameCommand.h"
 
 namespace {
 
@@ -15,8 +16,10 @@ void PrintUsage(std::ostream& out) {
     out << "usage: brindle-devserver <command> [options]\n"
            "commands:\n"
            "  content   static content over HTTP/HTTPS with fault injection\n"
+           "  game      the WebSocket game server (ws/wss) with fault injection\n"
            "run \"brindle-devserver <command> --help\" for its options\n\n"
-        << brindle::ContentCommand::Help();
+        << brindle::ContentCommand::Help() << "\n"
+        << brindle::GameCommand::Help();
 }
 
 }  // namespace
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     try {
         if (command == "content") return brindle::ContentCommand::Run(args);
+        if (command == "game") return brindle::GameCommand::Run(args);
         std::cerr << "brindle-devserver: unknown command \"" << command << "\"\n";
         PrintUsage(std::cerr);
         return 2;

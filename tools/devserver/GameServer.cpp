@@ -1,0 +1,144 @@
+#include "GameServer.h"
+
+#include <stdexcept>
+
+namespace brindle {
+namespace {
+
+std::string Text(const JsonObject& object, const char* key) {
+    auto value = Json::GetString(object, key);
+    return value ? *value : std::string();
+}
+
+std::string Frame(JsonObject object) {
+    return Json::Serialize(object);
+}
+
+int ParseCount(const std::string& rule, std::size_t at) {
+    try {
+        std::size_t used = 0;
+        int value = std::stoi(rule.substr(at), &used);
+        if (value > 0 && at + used == rule.size()) return value;
+    } catch (const std::exception&) {
+    }
+    throw std::invalid_argument("bad game fault rule \"" + rule + "\"");
+}
+
+}  // namespace
+
+GameServer::Reply GameServer::HandleFrame(const std::string& text) {
+    JsonObject frame;
+    try {
+        JsonValue parsed = Json::Parse(text);
+        if (!parsed.is_object()) throw JsonError("not an object");
+        frame = std::move(parsed.as_object());
+    } catch (const JsonError&) {
+        return {{Frame({{"error", "not a JSON object"}})}, false};
+    }
+    const JsonObject* body = Json::GetObject(frame, "body");
+    const std::string cmd = Text(frame, "cmd");
+    const std::string action = body ? Text(*body, "action") : "";
+    const JsonValue data = body && body->contains("data") ? body->at("data") : JsonValue();
+    const auto seq = Json::GetInt32(frame, "seq");
+    const JsonValue* again = frame.if_contains("isreconnect");
+    const bool isReconnect = again && again->is_bool() && again->as_bool();
+
+    std::lock_guard lock(mutex_);
+    Reply reply;
+    if (closeAfter_ > 0 && --closeAfter_ == 0) reply.close = true;
+    if (!seq) {
+        reply.frames.push_back(Frame({{"seq", 0}}));
+        reply.frames.push_back(Frame(Respond(cmd, action, data, 0)));
+        Record(0, frame, "processed");
+        return reply;
+    }
+    if (holdReceipts_ > 0) {
+        --holdReceipts_;
+        Record(*seq, frame, "held");
+        return reply;
+    }
+    reply.frames.push_back(Frame({{"seq", *seq}}));
+    if (isReconnect && processed_.count(*seq)) {
+        // Already done before the connection broke: finish it again, do it once.
+        Record(*seq, frame, "duplicate");
+    } else {
+        processed_.insert(*seq);
+        reply.frames.push_back(Frame(Respond(cmd, action, data, *seq)));
+        Record(*seq, frame, "processed");
+    }
+    reply.frames.push_back(Frame({{"seqfinish", *seq}}));
+    return reply;
+}
+
+JsonObject GameServer::Respond(const std::string& cmd, const std::string& action,
+                               const JsonValue& data, int seq) {
+    int code = 0;
+    std::string codeMsg = "ok";
+    JsonValue result = Perform(cmd, action, data, code, codeMsg);
+    JsonObject response{{"code", code}, {"codeMsg", codeMsg}, {"data", result}};
+    JsonObject replyBody{{"action", action}, {"response", std::move(response)}};
+    return {{"seq", seq}, {"cmd", cmd}, {"body", std::move(replyBody)}};
+}
+
+JsonValue GameServer::Perform(const std::string& cmd, const std::string& action,
+                              const JsonValue& data, int& code, std::string& codeMsg) {
+    if (action == "login") {
+        // A login starts a new numbering on the client.
+        processed_.clear();
+        const JsonObject* fields = data.if_object();
+        std::string account = fields ? Text(*fields, "account") : "";
+        return JsonObject{{"uid", "dev-" + (account.empty() ? std::string("guest") : account)},
+                          {"token", "dev-token"}};
+    }
+    if (cmd == "setting" && action == "save") {
+        if (const JsonObject* fields = data.if_object()) {
+            for (const auto& member : *fields) saved_[member.key()] = member.value();
+        }
+        return saved_;
+    }
+    if (action == "echo") return data.is_object() ? data : JsonValue(JsonObject());
+    code = 404;
+    codeMsg = "unknown action " + cmd + "/" + action;
+    return nullptr;
+}
+
+void GameServer::Record(int seq, const JsonObject& frame, const char* outcome) {
+    const JsonObject* body = Json::GetObject(frame, "body");
+    const JsonValue* again = frame.if_contains("isreconnect");
+    journal_.Record(
+        {{"seq", seq},
+         {"cmd", frame.contains("cmd") ? frame.at("cmd") : JsonValue()},
+         {"action", body && body->contains("action") ? body->at("action") : JsonValue()},
+         {"isreconnect", again ? *again : JsonValue(false)},
+         {"outcome", outcome}});
+}
+
+bool GameServer::Refusing() {
+    std::lock_guard lock(mutex_);
+    return std::chrono::steady_clock::now() < refuseUntil_;
+}
+
+void GameServer::AddFault(const std::string& rule) {
+    std::lock_guard lock(mutex_);
+    if (rule.rfind("hold-receipts=", 0) == 0) {
+        holdReceipts_ += ParseCount(rule, 14);
+    } else if (rule.rfind("close-after=", 0) == 0) {
+        closeAfter_ = ParseCount(rule, 12);
+    } else if (rule.rfind("refuse=", 0) == 0) {
+        refuseUntil_ =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(ParseCount(rule, 7));
+    } else {
+        throw std::invalid_argument("unknown game fault rule \"" + rule + "\"");
+    }
+}
+
+void GameServer::Reset() {
+    std::lock_guard lock(mutex_);
+    processed_.clear();
+    saved_.clear();
+    holdReceipts_ = 0;
+    closeAfter_ = 0;
+    refuseUntil_ = {};
+}
+
+}  // namespace brindle

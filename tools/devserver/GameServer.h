@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameJournal.h"
+#include "platform/json/Json.h"
+
+namespace brindle {
+
+// The game logic behind every connection: receipts, responses and
+// completions for the request envelope, duplicate detection by sequence
+// number, a few demo actions and the injected faults. Thread-safe; each
+// connection asks it what to answer to each text frame.
+class GameServer {
+public:
+    struct Reply {
+        std::vector<std::string> frames;  // to send, in order
+        bool close = false;               // then close the connection
+    };
+
+    explicit GameServer(GameJournal& journal) : journal_(journal) {}
+
+    Reply HandleFrame(const std::string& text);
+    // Whether a new connection is turned away now.
+    bool Refusing();
+
+    // Fault rules: "hold-receipts=N" (the next N queued requests get no
+    // answer at all and are not processed), "close-after=N" (the connection
+    // that receives the Nth frame from now closes after answering it),
+    // "refuse=MS" (connections are closed at once for MS milliseconds).
+    // Throws std::invalid_argument for anything else.
+    void AddFault(const std::string& rule);
+    // Forgets faults, processed numbers and saved settings.
+    void Reset();
+
+private:
+    JsonObject Respond(const std::string& cmd, const std::string& action, const JsonValue& data,
+                       int seq);
+    JsonValue Perform(const std::string& cmd, const std::string& action, const JsonValue& data,
+                      int& code, std::string& codeMsg);
+    void Record(int seq, const JsonObject& frame, const char* outcome);
+
+    GameJournal& journal_;
+    std::mutex mutex_;
+    std::set<int> processed_;
+    JsonObject saved_;
+    int holdReceipts_ = 0;
+    int closeAfter_ = 0;
+    std::chrono::steady_clock::time_point refuseUntil_{};
+};
+
+}  // namespace brindle
