@@ -3,6 +3,7 @@
 // entry class's "Start" for a published assembly of about a megabyte with its
 // symbols (each load in a fresh process: Mono keeps one assembly per name).
 
+#include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "crypto/AESByte.h"
 #include "hotfix/UtilsHash.h"
@@ -38,7 +37,8 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // A persistent data directory holding the scrambled assembly, its symbols and
@@ -49,12 +49,14 @@ const std::filesystem::path& PublishedDir() {
         settings["orNums"] = JsonArray{0xF0, 0x0F, 0xA5};
         settings["addNums"] = JsonArray{0xFF, 0x01, 0x80, 0x7E, 0x31};
         Settings::SetCurrent(Settings(std::move(settings)));
-        std::string pattern = (std::filesystem::temp_directory_path() / "brindle-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brindle-bench-XXXXXX").string();
         const std::filesystem::path made = mkdtemp(pattern.data());
         JsonObject manifest;
         for (const auto& [key, source] : {std::pair{HotFixScriptManager::AssemblyKey, ""},
                                           std::pair{HotFixScriptManager::SymbolKey, ".mdb"}}) {
-            std::vector<std::uint8_t> bytes = ReadFile(std::string(BRINDLE_BENCH_ASSEMBLY) + source);
+            std::vector<std::uint8_t> bytes =
+                ReadFile(std::string(BRINDLE_BENCH_ASSEMBLY) + source);
             AESByte::Instance().Encrypt(bytes);
             manifest[key] = UtilsHash::Get(std::span<const std::uint8_t>(bytes));
             WriteFile(made / "HotFix" / key, bytes);
@@ -93,9 +95,10 @@ double LoadToStart() {
 
 void BM_LoadToStart(benchmark::State& state) {
     PublishedDir();
-    state.counters["assembly_bytes"] = static_cast<double>(std::filesystem::file_size(BRINDLE_BENCH_ASSEMBLY));
-    state.counters["symbol_bytes"] =
-        static_cast<double>(std::filesystem::file_size(std::string(BRINDLE_BENCH_ASSEMBLY) + ".mdb"));
+    state.counters["assembly_bytes"] =
+        static_cast<double>(std::filesystem::file_size(BRINDLE_BENCH_ASSEMBLY));
+    state.counters["symbol_bytes"] = static_cast<double>(
+        std::filesystem::file_size(std::string(BRINDLE_BENCH_ASSEMBLY) + ".mdb"));
     for (auto _ : state) {
         int channel[2];
         if (pipe(channel) != 0) {
@@ -123,7 +126,7 @@ void BM_LoadToStart(benchmark::State& state) {
 BENCHMARK(BM_LoadToStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 HotFixScriptManager& Started() {
-    static HotFixScriptManager& host = [] () -> HotFixScriptManager& {
+    static HotFixScriptManager& host = []() -> HotFixScriptManager& {
         LoadToStart();
         return HotFixScriptManager::Instance();
     }();
@@ -147,7 +150,8 @@ BENCHMARK(BM_CallMethodUpdate);
 // A server response's round trip as the connection makes it.
 void BM_CallMethodOneString(benchmark::State& state) {
     HotFixScriptManager& host = Started();
-    const std::string text = R"({"module":"setting","action":"save","ret":0,"msg":"","data":{"music":1,"sound":0}})";
+    const std::string text =
+        R"({"module":"setting","action":"save","ret":0,"msg":"","data":{"music":1,"sound":0}})";
     for (auto _ : state) {
         host.Recieve(text);
     }

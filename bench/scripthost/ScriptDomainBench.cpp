@@ -1,13 +1,13 @@
 // What one call into script code costs: the per-frame shape ("Update", no
 // arguments) and the per-response shape ("HandleReceive", one string).
 
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "scripthost/ScriptDomain.h"
 
@@ -44,8 +44,8 @@ BENCHMARK(BM_CallWithoutArguments);
 
 void BM_CallWithOneString(benchmark::State& state) {
     ScriptAssembly& assembly = Assembly();
-    const std::array<ScriptValue, 1> args{
-        ScriptValue(R"({"module":"setting","action":"save","ret":0,"msg":"","data":{"music":1,"sound":0}})")};
+    const std::array<ScriptValue, 1> args{ScriptValue(
+        R"({"module":"setting","action":"save","ret":0,"msg":"","data":{"music":1,"sound":0}})")};
     for (auto _ : state) {
         benchmark::DoNotOptimize(assembly.Invoke(kMain, "HandleReceive", args));
     }

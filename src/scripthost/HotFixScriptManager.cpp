@@ -21,7 +21,9 @@ namespace {
 
 constexpr const char* kAssemblyName = "HotFix_Project.dll";
 
-std::filesystem::path ContentDir() { return Engine::Current().App().persistentDataPath / "HotFix"; }
+std::filesystem::path ContentDir() {
+    return Engine::Current().App().persistentDataPath / "HotFix";
+}
 
 // The live manifest names what the updater verified; a file that differs from
 // its entry was changed after publishing and is not trusted.
@@ -54,7 +56,8 @@ const AESByte* Scrambler() {
 }
 
 void LogLoadHint() {
-    Log::Error(std::string("加载热更DLL失败，请确保已经通过VS打开 ") + BRINDLE_SCRIPT_SOLUTION + " 编译过热更DLL");
+    Log::Error(std::string("加载热更DLL失败，请确保已经通过VS打开 ") + BRINDLE_SCRIPT_SOLUTION +
+               " 编译过热更DLL");
 }
 
 }  // namespace
@@ -91,8 +94,8 @@ bool HotFixScriptManager::Verified(const std::optional<JsonObject>& manifest, co
     }
     const std::string actual = UtilsHash::Get(std::span<const std::uint8_t>(scrambled));
     if (actual != expected) {
-        Log::Error(std::string("script assembly check: ") + key + " is " + actual + ", the manifest says " +
-                   expected);
+        Log::Error(std::string("script assembly check: ") + key + " is " + actual +
+                   ", the manifest says " + expected);
         return false;
     }
     return true;

@@ -61,7 +61,8 @@ private:
     bool UseMainScript() const;
     static std::shared_ptr<WebRequest> RequestContentFile(const char* key);
     void LoadAssembly();
-    static bool Verified(const std::optional<JsonObject>& manifest, const char* key, const Stream& scrambled);
+    static bool Verified(const std::optional<JsonObject>& manifest, const char* key,
+                         const Stream& scrambled);
 
     ScriptDomain& appdomain;
     ScriptAssembly* assembly = nullptr;

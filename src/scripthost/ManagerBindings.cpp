@@ -1,9 +1,9 @@
 #include "scripthost/ManagerBindings.h"
 
+#include <mono/metadata/object.h>
+
 #include <exception>
 #include <optional>
-
-#include <mono/metadata/object.h>
 
 #include "hotfix/HotFixManager.h"
 #include "launch/GameLaunch.h"
@@ -17,11 +17,16 @@
 namespace brindle {
 namespace {
 
-std::string Text(MonoString* text) { return ScriptText::FromManaged(text); }
-MonoString* Managed(std::string_view text) { return ScriptText::ToManaged(text); }
+std::string Text(MonoString* text) {
+    return ScriptText::FromManaged(text);
+}
+MonoString* Managed(std::string_view text) {
+    return ScriptText::ToManaged(text);
+}
 
 // The script's callback, or none for null or a bad delegate (logged).
-std::optional<ScriptCallback> Callback(MonoObject* delegate, ScriptCallbackShape shape, const char* operation) {
+std::optional<ScriptCallback> Callback(MonoObject* delegate, ScriptCallbackShape shape,
+                                       const char* operation) {
     if (!delegate) return std::nullopt;
     try {
         return ScriptCallback(delegate, std::move(shape));
@@ -31,8 +36,12 @@ std::optional<ScriptCallback> Callback(MonoObject* delegate, ScriptCallbackShape
     }
 }
 
-MonoBoolean ConnHasInstance() { return ConnManager::Instance() != nullptr; }
-MonoString* ConnGetAddress() { return Managed(ConnManager::Instance() ? ConnManager::Instance()->address : ""); }
+MonoBoolean ConnHasInstance() {
+    return ConnManager::Instance() != nullptr;
+}
+MonoString* ConnGetAddress() {
+    return Managed(ConnManager::Instance() ? ConnManager::Instance()->address : "");
+}
 void ConnSetAddress(MonoString* address) {
     if (ConnManager* conn = ConnManager::Instance()) conn->address = Text(address);
 }
@@ -41,7 +50,9 @@ void ConnSend(MonoString* text, MonoBoolean immediate) {
     if (!conn) return;
     immediate ? conn->SendImmediate(Text(text)) : conn->Send(Text(text));
 }
-MonoBoolean ConnConnected() { return ConnManager::Instance() && ConnManager::Instance()->IsConnected(); }
+MonoBoolean ConnConnected() {
+    return ConnManager::Instance() && ConnManager::Instance()->IsConnected();
+}
 void ConnSyncData(MonoObject* callback) {
     ConnManager* conn = ConnManager::Instance();
     if (!conn) return;
@@ -60,7 +71,8 @@ void ConnClose() {
 
 enum class HttpKind { Get = 0, Post = 1, PostForm = 2 };
 
-void ConnHttp(int32_t kind, MonoString* url, MonoString* data, MonoObject* callback, int32_t count, MonoString* msg) {
+void ConnHttp(int32_t kind, MonoString* url, MonoString* data, MonoObject* callback, int32_t count,
+              MonoString* msg) {
     ConnManager* conn = ConnManager::Instance();
     if (!conn) return;
     std::optional<JsonValue> body;
@@ -73,27 +85,38 @@ void ConnHttp(int32_t kind, MonoString* url, MonoString* data, MonoObject* callb
     auto answer = Callback(callback, {{ScriptType::String}, std::nullopt}, "ConnManager.Http");
     ConnManager::JsonCallback onAnswer;
     if (answer) {
-        onAnswer = [action = answer->Action<std::string>()](JsonValue value) { action(Json::Serialize(value)); };
+        onAnswer = [action = answer->Action<std::string>()](JsonValue value) {
+            action(Json::Serialize(value));
+        };
     }
     switch (static_cast<HttpKind>(kind)) {
-    case HttpKind::Get: conn->Node().StartTask(ConnManager::HttpGet(Text(url), onAnswer, count, Text(msg))); break;
-    case HttpKind::Post:
-        conn->Node().StartTask(ConnManager::HttpPost(Text(url), body, onAnswer, count, Text(msg)));
-        break;
-    case HttpKind::PostForm:
-        conn->Node().StartTask(ConnManager::HttpPostForm(Text(url), body, onAnswer, count, Text(msg)));
-        break;
+        case HttpKind::Get:
+            conn->Node().StartTask(ConnManager::HttpGet(Text(url), onAnswer, count, Text(msg)));
+            break;
+        case HttpKind::Post:
+            conn->Node().StartTask(
+                ConnManager::HttpPost(Text(url), body, onAnswer, count, Text(msg)));
+            break;
+        case HttpKind::PostForm:
+            conn->Node().StartTask(
+                ConnManager::HttpPostForm(Text(url), body, onAnswer, count, Text(msg)));
+            break;
     }
 }
 
 bool* LaunchFlag(int32_t flag) {
     GameLaunch* launch = GameLaunch::Instance();
     if (!launch) return nullptr;
-    bool* flags[] = {&launch->IsIOSExamine, &launch->IsWechatExamine, &launch->IsYingYongBaoExamine};
+    bool* flags[] = {&launch->IsIOSExamine, &launch->IsWechatExamine,
+                     &launch->IsYingYongBaoExamine};
     return flag >= 0 && flag < 3 ? flags[flag] : nullptr;
 }
-MonoBoolean LaunchHasInstance() { return GameLaunch::Instance() != nullptr; }
-MonoBoolean LaunchGetFlag(int32_t flag) { return LaunchFlag(flag) && *LaunchFlag(flag); }
+MonoBoolean LaunchHasInstance() {
+    return GameLaunch::Instance() != nullptr;
+}
+MonoBoolean LaunchGetFlag(int32_t flag) {
+    return LaunchFlag(flag) && *LaunchFlag(flag);
+}
 void LaunchSetFlag(int32_t flag, MonoBoolean value) {
     if (bool* target = LaunchFlag(flag)) *target = value;
 }
@@ -105,26 +128,42 @@ bool* UpdaterFlag(int32_t flag) {
     bool* flags[] = {&HotFixManager::ANDROID, &HotFixManager::IOS, &HotFixManager::TEST_HOT_FIX};
     return flag >= 0 && flag < 3 ? flags[flag] : nullptr;
 }
-MonoBoolean UpdaterHasInstance() { return HotFixManager::Instance() != nullptr; }
-MonoBoolean UpdaterGetFlag(int32_t flag) { return UpdaterFlag(flag) && *UpdaterFlag(flag); }
+MonoBoolean UpdaterHasInstance() {
+    return HotFixManager::Instance() != nullptr;
+}
+MonoBoolean UpdaterGetFlag(int32_t flag) {
+    return UpdaterFlag(flag) && *UpdaterFlag(flag);
+}
 void UpdaterSetFlag(int32_t flag, MonoBoolean value) {
     if (bool* target = UpdaterFlag(flag)) *target = value;
 }
-MonoString* UpdaterHotFixDir() { return Managed(HotFixManager::HotFixDir); }
-int32_t UpdaterVersion() { return HotFixManager::Version; }
-int32_t UpdaterOnlineVersion() { return HotFixManager::OnlineVersion; }
-void UpdaterSetOnlineVersion(int32_t version) { HotFixManager::OnlineVersion = version; }
-MonoString* UpdaterConfig() {
-    return HotFixManager::Config.is_null() ? nullptr : Managed(Json::Serialize(HotFixManager::Config));
+MonoString* UpdaterHotFixDir() {
+    return Managed(HotFixManager::HotFixDir);
 }
-MonoBoolean UpdaterGetUseMainScript() { return HotFixManager::Instance() && HotFixManager::Instance()->IsUseMainScript; }
+int32_t UpdaterVersion() {
+    return HotFixManager::Version;
+}
+int32_t UpdaterOnlineVersion() {
+    return HotFixManager::OnlineVersion;
+}
+void UpdaterSetOnlineVersion(int32_t version) {
+    HotFixManager::OnlineVersion = version;
+}
+MonoString* UpdaterConfig() {
+    return HotFixManager::Config.is_null() ? nullptr
+                                           : Managed(Json::Serialize(HotFixManager::Config));
+}
+MonoBoolean UpdaterGetUseMainScript() {
+    return HotFixManager::Instance() && HotFixManager::Instance()->IsUseMainScript;
+}
 void UpdaterSetUseMainScript(MonoBoolean value) {
     if (HotFixManager* updater = HotFixManager::Instance()) updater->IsUseMainScript = value;
 }
 
 template <typename F>
 void Bind(const std::string& owner, const char* name, F* function) {
-    ScriptDomain::AddInternalCall("Brindlemoor." + owner + "::" + name, reinterpret_cast<const void*>(function));
+    ScriptDomain::AddInternalCall("Brindlemoor." + owner + "::" + name,
+                                  reinterpret_cast<const void*>(function));
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ bool Contains(const SceneNode& root, const SceneNode* wanted) {
     return false;
 }
 
-std::string Text(MonoString* text) { return ScriptText::FromManaged(text); }
+std::string Text(MonoString* text) {
+    return ScriptText::FromManaged(text);
+}
 
 void* FindNode(MonoString* name) {
     return Engine::HasCurrent() ? Engine::Current().Find(Text(name)) : nullptr;
@@ -27,7 +29,9 @@ void* FindChildNode(void* node, MonoString* path) {
     SceneNode* live = SceneBindings::Live(node);
     return live ? live->FindChild(Text(path)) : nullptr;
 }
-MonoBoolean Alive(void* node) { return SceneBindings::Live(node) != nullptr; }
+MonoBoolean Alive(void* node) {
+    return SceneBindings::Live(node) != nullptr;
+}
 MonoString* GetName(void* node) {
     SceneNode* live = SceneBindings::Live(node);
     return ScriptText::ToManaged(live ? live->Name() : "");

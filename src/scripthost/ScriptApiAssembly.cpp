@@ -13,7 +13,8 @@ namespace brindle {
 
 std::filesystem::path ScriptApiAssembly::Locate() {
     std::error_code error;
-    const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / FileName;
+    const std::filesystem::path beside =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / FileName;
     if (!error && std::filesystem::exists(beside)) {
         return beside;
     }
@@ -21,7 +22,7 @@ std::filesystem::path ScriptApiAssembly::Locate() {
 }
 
 ScriptAssembly* ScriptApiAssembly::Get() {
-    static ScriptAssembly* loaded = [] () -> ScriptAssembly* {
+    static ScriptAssembly* loaded = []() -> ScriptAssembly* {
         const std::filesystem::path path = Locate();
         std::ifstream file(path, std::ios::binary);
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};

@@ -1,26 +1,29 @@
 #include "scripthost/ScriptAssembly.h"
 
-#include <functional>
-
 #include <mono/metadata/attrdefs.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/image.h>
 #include <mono/metadata/loader.h>
 
+#include <functional>
+
 #include "scripthost/ScriptDomain.h"
 
 namespace brindle {
 
-ScriptAssembly::ScriptAssembly(std::string name, MonoImage* image) : name_(std::move(name)), image_(image) {}
+ScriptAssembly::ScriptAssembly(std::string name, MonoImage* image)
+    : name_(std::move(name)), image_(image) {}
 
 MonoClass* ScriptAssembly::FindClass(std::string_view fullName) const {
     const size_t dot = fullName.rfind('.');
-    const std::string space(dot == std::string_view::npos ? std::string_view() : fullName.substr(0, dot));
+    const std::string space(dot == std::string_view::npos ? std::string_view()
+                                                          : fullName.substr(0, dot));
     const std::string name(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
     return mono_class_from_name(image_, space.c_str(), name.c_str());
 }
 
-const ScriptMethod* ScriptAssembly::FindMethod(std::string_view className, std::string_view methodName, size_t argc) {
+const ScriptMethod* ScriptAssembly::FindMethod(std::string_view className,
+                                               std::string_view methodName, size_t argc) {
     const Key key{className, methodName, argc};
     auto found = methods_.find(key);
     if (found == methods_.end()) {
@@ -30,7 +33,8 @@ const ScriptMethod* ScriptAssembly::FindMethod(std::string_view className, std::
     return found->second ? &*found->second : nullptr;
 }
 
-std::optional<ScriptValue> ScriptAssembly::Invoke(std::string_view className, std::string_view methodName,
+std::optional<ScriptValue> ScriptAssembly::Invoke(std::string_view className,
+                                                  std::string_view methodName,
                                                   std::span<const ScriptValue> args) {
     // Checked before the look-up too: Mono must not be entered off its thread.
     if (!ScriptDomain::CheckMainThread(className, methodName)) {
@@ -46,7 +50,8 @@ std::optional<ScriptMethod> ScriptAssembly::Resolve(const Key& key) const {
         return std::nullopt;
     }
     const std::string name(key.methodName);
-    MonoMethod* method = mono_class_get_method_from_name(klass, name.c_str(), static_cast<int>(key.argc));
+    MonoMethod* method =
+        mono_class_get_method_from_name(klass, name.c_str(), static_cast<int>(key.argc));
     if (!method) {
         return std::nullopt;
     }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <mono/metadata/object-forward.h>
+
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-#include <mono/metadata/object-forward.h>
 
 #include "scripthost/ScriptMethod.h"
 #include "scripthost/ScriptValue.h"
@@ -30,7 +30,8 @@ public:
 
     // nullptr when the class, or a public static method of that name with
     // argc parameters, is missing.
-    const ScriptMethod* FindMethod(std::string_view className, std::string_view methodName, size_t argc);
+    const ScriptMethod* FindMethod(std::string_view className, std::string_view methodName,
+                                   size_t argc);
 
     // A missing class or method has no effect and logs nothing; otherwise as
     // ScriptMethod::Invoke.

@@ -1,9 +1,9 @@
 #include "scripthost/ScriptBindings.h"
 
+#include <mono/metadata/object.h>
+
 #include <exception>
 #include <memory>
-
-#include <mono/metadata/object.h>
 
 #include "assets/TimerManager.h"
 #include "assets/UtilsTime.h"
@@ -21,17 +21,35 @@
 namespace brindle {
 namespace {
 
-std::string Text(MonoString* text) { return ScriptText::FromManaged(text); }
-MonoString* Managed(std::string_view text) { return ScriptText::ToManaged(text); }
+std::string Text(MonoString* text) {
+    return ScriptText::FromManaged(text);
+}
+MonoString* Managed(std::string_view text) {
+    return ScriptText::ToManaged(text);
+}
 
-void LogInfo(MonoString* text) { Log::Info(Text(text)); }
-void LogWarning(MonoString* text) { Log::Warning(Text(text)); }
-void LogError(MonoString* text) { Log::Error(Text(text)); }
+void LogInfo(MonoString* text) {
+    Log::Info(Text(text));
+}
+void LogWarning(MonoString* text) {
+    Log::Warning(Text(text));
+}
+void LogError(MonoString* text) {
+    Log::Error(Text(text));
+}
 
-int32_t NowSecond() { return UtilsTime::GetNowSecond(); }
-int64_t NowMillisecond() { return UtilsTime::GetNowMillisecond(); }
-MonoString* FormatTime2(int32_t seconds) { return Managed(UtilsTime::FormatTime2(seconds)); }
-MonoString* DeviceUniqueId() { return Managed(UtilsTime::GetDeviceUniqueId()); }
+int32_t NowSecond() {
+    return UtilsTime::GetNowSecond();
+}
+int64_t NowMillisecond() {
+    return UtilsTime::GetNowMillisecond();
+}
+MonoString* FormatTime2(int32_t seconds) {
+    return Managed(UtilsTime::FormatTime2(seconds));
+}
+MonoString* DeviceUniqueId() {
+    return Managed(UtilsTime::GetDeviceUniqueId());
+}
 
 MonoString* Encrypt(MonoString* text) {
     try {
@@ -42,20 +60,40 @@ MonoString* Encrypt(MonoString* text) {
     }
 }
 
-PrefsStore& Prefs() { return Engine::Current().Prefs(); }
+PrefsStore& Prefs() {
+    return Engine::Current().Prefs();
+}
 MonoString* PrefsGetString(MonoString* key, MonoString* fallback) {
     return Managed(Prefs().GetString(Text(key), Text(fallback)));
 }
-int32_t PrefsGetInt(MonoString* key, int32_t fallback) { return Prefs().GetInt(Text(key), fallback); }
-float PrefsGetFloat(MonoString* key, float fallback) { return Prefs().GetFloat(Text(key), fallback); }
-void PrefsSetString(MonoString* key, MonoString* value) { Prefs().SetString(Text(key), Text(value)); }
-void PrefsSetInt(MonoString* key, int32_t value) { Prefs().SetInt(Text(key), value); }
-void PrefsSetFloat(MonoString* key, float value) { Prefs().SetFloat(Text(key), value); }
-MonoBoolean PrefsHasKey(MonoString* key) { return Prefs().HasKey(Text(key)); }
-void PrefsDeleteKey(MonoString* key) { Prefs().DeleteKey(Text(key)); }
-void PrefsSave() { Prefs().Save(); }
+int32_t PrefsGetInt(MonoString* key, int32_t fallback) {
+    return Prefs().GetInt(Text(key), fallback);
+}
+float PrefsGetFloat(MonoString* key, float fallback) {
+    return Prefs().GetFloat(Text(key), fallback);
+}
+void PrefsSetString(MonoString* key, MonoString* value) {
+    Prefs().SetString(Text(key), Text(value));
+}
+void PrefsSetInt(MonoString* key, int32_t value) {
+    Prefs().SetInt(Text(key), value);
+}
+void PrefsSetFloat(MonoString* key, float value) {
+    Prefs().SetFloat(Text(key), value);
+}
+MonoBoolean PrefsHasKey(MonoString* key) {
+    return Prefs().HasKey(Text(key));
+}
+void PrefsDeleteKey(MonoString* key) {
+    Prefs().DeleteKey(Text(key));
+}
+void PrefsSave() {
+    Prefs().Save();
+}
 
-MonoBoolean TimerHasInstance() { return TimerManager::Instance() != nullptr; }
+MonoBoolean TimerHasInstance() {
+    return TimerManager::Instance() != nullptr;
+}
 MonoString* TimerAdd(int32_t total, MonoObject* callback, int32_t interval, MonoBoolean isCanSkip,
                      MonoBoolean milliseconds) {
     TimerManager* timers = TimerManager::Instance();
@@ -77,7 +115,8 @@ void TimerRemove(MonoString* id) {
 
 std::span<std::uint8_t> Bytes(MonoArray* bytes) {
     if (!bytes) return {};
-    return {reinterpret_cast<std::uint8_t*>(mono_array_addr_with_size(bytes, 1, 0)), mono_array_length(bytes)};
+    return {reinterpret_cast<std::uint8_t*>(mono_array_addr_with_size(bytes, 1, 0)),
+            mono_array_length(bytes)};
 }
 void* StreamOpen(MonoString* path, int32_t mode) {
     // System.IO.FileMode counts from 1 (CreateNew), ours from 0.
@@ -114,7 +153,9 @@ MonoBoolean StreamWrite(void* stream, MonoArray* bytes, int32_t offset, int32_t 
         return false;
     }
 }
-void StreamRelease(void* stream) { delete static_cast<AESStream*>(stream); }
+void StreamRelease(void* stream) {
+    delete static_cast<AESStream*>(stream);
+}
 
 template <typename F>
 void Bind(const char* name, F* function) {

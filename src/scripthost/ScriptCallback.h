@@ -1,13 +1,13 @@
 #pragma once
 
+#include <mono/metadata/object-forward.h>
+
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-
-#include <mono/metadata/object-forward.h>
 
 #include "scripthost/ScriptCallbackShape.h"
 #include "scripthost/ScriptDelegate.h"

@@ -7,7 +7,8 @@ ScriptClassRegistry& ScriptClassRegistry::Instance() {
     return registry;
 }
 
-void ScriptClassRegistry::Add(const std::string& className, const std::string& methodName, Method method) {
+void ScriptClassRegistry::Add(const std::string& className, const std::string& methodName,
+                              Method method) {
     classes_[className][methodName] = std::move(method);
 }
 

@@ -23,7 +23,8 @@ public:
     // Replaces an earlier method of the same class and name.
     void Add(const std::string& className, const std::string& methodName, Method method);
     // False when the class or method is not registered.
-    bool Invoke(std::string_view className, std::string_view methodName, std::span<const ScriptValue> args) const;
+    bool Invoke(std::string_view className, std::string_view methodName,
+                std::span<const ScriptValue> args) const;
     bool Has(std::string_view className, std::string_view methodName) const;
 
 private:

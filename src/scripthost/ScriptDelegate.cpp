@@ -28,8 +28,8 @@ ScriptDelegate::ScriptDelegate(MonoObject* delegate)
 
 void ScriptDelegate::Expect(const ScriptShape& expected) const {
     if (!Matches(expected)) {
-        throw ScriptCastError("Specified cast is not valid: expected " + expected.Name() + ", got " +
-                              shape_.Name());
+        throw ScriptCastError("Specified cast is not valid: expected " + expected.Name() +
+                              ", got " + shape_.Name());
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <mono/metadata/object-forward.h>
+
 #include <optional>
 #include <span>
-
-#include <mono/metadata/object-forward.h>
 
 #include "scripthost/ScriptHandle.h"
 #include "scripthost/ScriptMethod.h"

@@ -1,7 +1,5 @@
 #include "scripthost/ScriptDomain.h"
 
-#include <cstdlib>
-
 #include <mono/jit/jit.h>
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/image.h>
@@ -9,6 +7,8 @@
 #include <mono/metadata/mono-debug.h>
 #include <mono/metadata/mono-gc.h>
 #include <mono/metadata/threads.h>
+
+#include <cstdlib>
 
 #include "platform/log/Log.h"
 #include "scripthost/ScriptError.h"
@@ -62,23 +62,27 @@ ScriptAssembly& ScriptDomain::Load(const std::string& name, std::span<const std:
     }
     MonoImageOpenStatus status = MONO_IMAGE_OK;
     auto* data = const_cast<char*>(reinterpret_cast<const char*>(image.data()));
-    MonoImage* opened = mono_image_open_from_data_with_name(data, static_cast<uint32_t>(image.size()), true,
-                                                             &status, false, name.c_str());
+    MonoImage* opened = mono_image_open_from_data_with_name(
+        data, static_cast<uint32_t>(image.size()), true, &status, false, name.c_str());
     if (!opened) {
-        throw ScriptError("script assembly " + name + " is not readable: " + mono_image_strerror(status));
+        throw ScriptError("script assembly " + name +
+                          " is not readable: " + mono_image_strerror(status));
     }
     // Symbols must be attached before the assembly loads: loading looks for
     // them itself (beside the name, on disk) and keeps whatever it found.
     if (!symbols.empty()) {
-        mono_debug_open_image_from_memory(opened, reinterpret_cast<const mono_byte*>(symbols.data()),
+        mono_debug_open_image_from_memory(opened,
+                                          reinterpret_cast<const mono_byte*>(symbols.data()),
                                           static_cast<int>(symbols.size()));
     }
     MonoAssembly* assembly = mono_assembly_load_from_full(opened, name.c_str(), &status, false);
     if (!assembly) {
         mono_image_close(opened);
-        throw ScriptError("script assembly " + name + " did not load: " + mono_image_strerror(status));
+        throw ScriptError("script assembly " + name +
+                          " did not load: " + mono_image_strerror(status));
     }
-    assemblies_.push_back(std::make_unique<ScriptAssembly>(name, mono_assembly_get_image(assembly)));
+    assemblies_.push_back(
+        std::make_unique<ScriptAssembly>(name, mono_assembly_get_image(assembly)));
     return *assemblies_.back();
 }
 
@@ -86,6 +90,8 @@ void ScriptDomain::AddInternalCall(const std::string& name, const void* function
     mono_add_internal_call(name.c_str(), function);
 }
 
-void ScriptDomain::CollectGarbage() { mono_gc_collect(mono_gc_max_generation()); }
+void ScriptDomain::CollectGarbage() {
+    mono_gc_collect(mono_gc_max_generation());
+}
 
 }  // namespace brindle

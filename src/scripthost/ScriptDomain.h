@@ -1,5 +1,8 @@
 #pragma once
 
+#include <mono/metadata/object-forward.h>
+#include <mono/utils/mono-forward.h>
+
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -7,9 +10,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include <mono/metadata/object-forward.h>
-#include <mono/utils/mono-forward.h>
 
 #include "scripthost/ScriptAssembly.h"
 

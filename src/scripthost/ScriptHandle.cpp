@@ -1,8 +1,8 @@
 #include "scripthost/ScriptHandle.h"
 
-#include <utility>
-
 #include <mono/metadata/object.h>
+
+#include <utility>
 
 namespace brindle {
 
@@ -19,7 +19,8 @@ ScriptHandle& ScriptHandle::operator=(const ScriptHandle& other) {
     return *this;
 }
 
-ScriptHandle::ScriptHandle(ScriptHandle&& other) noexcept : handle_(std::exchange(other.handle_, 0)) {}
+ScriptHandle::ScriptHandle(ScriptHandle&& other) noexcept
+    : handle_(std::exchange(other.handle_, 0)) {}
 
 ScriptHandle& ScriptHandle::operator=(ScriptHandle&& other) noexcept {
     if (this != &other) {
@@ -29,7 +30,9 @@ ScriptHandle& ScriptHandle::operator=(ScriptHandle&& other) noexcept {
     return *this;
 }
 
-ScriptHandle::~ScriptHandle() { Release(); }
+ScriptHandle::~ScriptHandle() {
+    Release();
+}
 
 MonoObject* ScriptHandle::Target() const {
     return handle_ ? mono_gchandle_get_target(handle_) : nullptr;

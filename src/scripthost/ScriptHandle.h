@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include <mono/metadata/object-forward.h>
+
+#include <cstdint>
 
 namespace brindle {
 

@@ -1,12 +1,12 @@
 #include "scripthost/ScriptMethod.h"
 
-#include <array>
-#include <cstdint>
-
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/debug-helpers.h>
 #include <mono/metadata/object.h>
+
+#include <array>
+#include <cstdint>
 
 #include "platform/log/Log.h"
 #include "scripthost/ScriptDomain.h"
@@ -86,19 +86,26 @@ ScriptValue Convert(MonoObject* result, MonoType* type) {
         return {};
     }
     switch (mono_type_get_type(type)) {
-    case MONO_TYPE_BOOLEAN: return *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
-    case MONO_TYPE_I4: return *static_cast<int32_t*>(mono_object_unbox(result));
-    case MONO_TYPE_R4: return *static_cast<float*>(mono_object_unbox(result));
-    case MONO_TYPE_R8: return *static_cast<double*>(mono_object_unbox(result));
-    case MONO_TYPE_STRING: return ScriptText::FromManaged(reinterpret_cast<MonoString*>(result));
-    default: return ScriptHandle(result);
+        case MONO_TYPE_BOOLEAN:
+            return *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+        case MONO_TYPE_I4:
+            return *static_cast<int32_t*>(mono_object_unbox(result));
+        case MONO_TYPE_R4:
+            return *static_cast<float*>(mono_object_unbox(result));
+        case MONO_TYPE_R8:
+            return *static_cast<double*>(mono_object_unbox(result));
+        case MONO_TYPE_STRING:
+            return ScriptText::FromManaged(reinterpret_cast<MonoString*>(result));
+        default:
+            return ScriptHandle(result);
     }
 }
 
 // Reads a string property of System.Exception through its override.
 std::string ExceptionText(MonoObject* exception, const char* property) {
     MonoProperty* found = mono_class_get_property_from_name(mono_get_exception_class(), property);
-    MonoMethod* getter = mono_object_get_virtual_method(exception, mono_property_get_get_method(found));
+    MonoMethod* getter =
+        mono_object_get_virtual_method(exception, mono_property_get_get_method(found));
     MonoObject* failure = nullptr;
     MonoObject* text = mono_runtime_invoke(getter, exception, nullptr, &failure);
     if (failure) {
@@ -108,13 +115,16 @@ std::string ExceptionText(MonoObject* exception, const char* property) {
 }
 
 std::string Describe(MonoObject* exception) {
-    const std::string type = ScriptMethod::TypeName(mono_class_get_type(mono_object_get_class(exception)));
-    return type + ": " + ExceptionText(exception, "Message") + "\n" + ExceptionText(exception, "StackTrace");
+    const std::string type =
+        ScriptMethod::TypeName(mono_class_get_type(mono_object_get_class(exception)));
+    return type + ": " + ExceptionText(exception, "Message") + "\n" +
+           ExceptionText(exception, "StackTrace");
 }
 
 }  // namespace
 
-ScriptMethod::ScriptMethod(MonoMethod* method, std::string name) : method_(method), name_(std::move(name)) {
+ScriptMethod::ScriptMethod(MonoMethod* method, std::string name)
+    : method_(method), name_(std::move(name)) {
     MonoMethodSignature* signature = mono_method_signature(method);
     void* iterator = nullptr;
     while (MonoType* parameter = mono_signature_get_params(signature, &iterator)) {
@@ -144,14 +154,15 @@ bool ScriptMethod::Refuse(std::span<const ScriptValue> args) const {
         return true;
     }
     if (args.size() != parameters_.size() || args.size() > kMaxArguments) {
-        Log::Error("script call " + name_ + ": " + std::to_string(args.size()) + " arguments given, " +
-                   std::to_string(parameters_.size()) + " expected");
+        Log::Error("script call " + name_ + ": " + std::to_string(args.size()) +
+                   " arguments given, " + std::to_string(parameters_.size()) + " expected");
         return true;
     }
     return false;
 }
 
-std::optional<ScriptValue> ScriptMethod::Invoke(MonoObject* target, std::span<const ScriptValue> args) const {
+std::optional<ScriptValue> ScriptMethod::Invoke(MonoObject* target,
+                                                std::span<const ScriptValue> args) const {
     if (Refuse(args)) {
         return std::nullopt;
     }

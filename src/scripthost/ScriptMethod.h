@@ -1,12 +1,12 @@
 #pragma once
 
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/object-forward.h>
+
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <mono/metadata/metadata.h>
-#include <mono/metadata/object-forward.h>
 
 #include "scripthost/ScriptShape.h"
 #include "scripthost/ScriptValue.h"

@@ -1,10 +1,10 @@
 #include "scripthost/ScriptText.h"
 
-#include <cstdint>
-#include <vector>
-
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace brindle {
 namespace {
@@ -58,8 +58,12 @@ void AppendUtf8(std::string& out, char32_t point) {
     }
 }
 
-bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsHigh(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLow(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -78,7 +82,8 @@ MonoString* ScriptText::ToManaged(std::string_view text) {
             units.push_back(static_cast<mono_unichar2>(point));
         }
     }
-    return mono_string_new_utf16(mono_domain_get(), units.data(), static_cast<int32_t>(units.size()));
+    return mono_string_new_utf16(mono_domain_get(), units.data(),
+                                 static_cast<int32_t>(units.size()));
 }
 
 std::string ScriptText::FromManaged(MonoString* text) {

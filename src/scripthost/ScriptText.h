@@ -1,9 +1,9 @@
 #pragma once
 
+#include <mono/metadata/object.h>
+
 #include <string>
 #include <string_view>
-
-#include <mono/metadata/object.h>
 
 namespace brindle {
 

@@ -9,10 +9,33 @@ namespace brindle {
 // stands for any class the script assembly defines; the others name one
 // managed type each (a list of script objects: of any one script class).
 enum class ScriptType {
-    String, Int, Float, Double, Bool,
-    Vector2, Vector3, Vector4, Quaternion, Colour, Rect, RectOffset,
-    Bytes, SceneNode, Transform, RectTransform, Sprite, Texture, EventData, Json,
-    ScriptObject, Any, ListOfString, ListOfInt, ListOfScriptObject, StringDictionary, AnyArray,
+    String,
+    Int,
+    Float,
+    Double,
+    Bool,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Colour,
+    Rect,
+    RectOffset,
+    Bytes,
+    SceneNode,
+    Transform,
+    RectTransform,
+    Sprite,
+    Texture,
+    EventData,
+    Json,
+    ScriptObject,
+    Any,
+    ListOfString,
+    ListOfInt,
+    ListOfScriptObject,
+    StringDictionary,
+    AnyArray,
 };
 
 // Whether a managed type, by its full name as Mono writes it

@@ -10,23 +10,27 @@ namespace brindle::test {
 namespace {
 
 const ScriptShape kEvent{{"System.String", "System.Double", "System.Boolean"}, "System.Void"};
-const ScriptShape kPredicate{{"System.String", "System.Double", "System.Boolean"}, "System.Boolean"};
+const ScriptShape kPredicate{{"System.String", "System.Double", "System.Boolean"},
+                             "System.Boolean"};
 
 class ScriptDelegateTest : public ScriptTest {
 protected:
     // The three callbacks of HandOutCallbacks, after a collection that would
     // have reclaimed or moved them without their handles.
     void HandOut() {
-        ASSERT_TRUE(Scripts().withSymbols->Invoke("HotFix_Project.Main", "HandOutCallbacks", {{ScriptValue("p:")}}));
+        ASSERT_TRUE(Scripts().withSymbols->Invoke("HotFix_Project.Main", "HandOutCallbacks",
+                                                  {{ScriptValue("p:")}}));
         ASSERT_EQ(Scripts().held.size(), 3u);
         for (int i = 0; i < 1000; ++i) {
-            Scripts().withSymbols->Invoke("HotFix_Project.Main", "Echo", {{ScriptValue(std::string(100, 'g'))}});
+            Scripts().withSymbols->Invoke("HotFix_Project.Main", "Echo",
+                                          {{ScriptValue(std::string(100, 'g'))}});
         }
         ScriptDomain::CollectGarbage();
     }
 
     // What a callback converter does: check the shape, then call.
-    static std::optional<ScriptValue> CallAs(const ScriptDelegate& callback, const ScriptShape& shape,
+    static std::optional<ScriptValue> CallAs(const ScriptDelegate& callback,
+                                             const ScriptShape& shape,
                                              std::span<const ScriptValue> args) {
         callback.Expect(shape);
         return callback.Invoke(args);
@@ -40,7 +44,8 @@ TEST_F(ScriptDelegateTest, HeldCallbacksSurviveACollectionAndAreCalled) {
     EXPECT_EQ(event.Shape(), kEvent);
     EXPECT_EQ(predicate.Shape(), kPredicate);
 
-    const auto none = CallAs(event, kEvent, {{ScriptValue("x"), ScriptValue(2.5), ScriptValue(true)}});
+    const auto none =
+        CallAs(event, kEvent, {{ScriptValue("x"), ScriptValue(2.5), ScriptValue(true)}});
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(std::holds_alternative<std::monostate>(*none));
     EXPECT_EQ(Reports(), std::vector<std::string>{"p:x:2.5:True"});
@@ -67,15 +72,17 @@ TEST_F(ScriptDelegateTest, WrongShapeFailsWithAnInvalidCastAndCallsNothing) {
         FAIL() << "no cast error";
     } catch (const ScriptCastError& error) {
         EXPECT_STREQ(error.what(),
-                     "Specified cast is not valid: expected System.Action`3<System.String,System.Double,System.Boolean>, "
+                     "Specified cast is not valid: expected "
+                     "System.Action`3<System.String,System.Double,System.Boolean>, "
                      "got System.Action`2<System.String,System.Int32>");
     }
     EXPECT_THROW(CallAs(Scripts().held[0], kPredicate, {}), ScriptCastError);
 
     // Called without the check, its arguments are still refused before the call.
     EXPECT_FALSE(wrong.Invoke({{ScriptValue("x"), ScriptValue(1.0)}}).has_value());
-    EXPECT_TRUE(log.Contains("script call System.Action<System.String,System.Int32>.Invoke: "
-                             "argument 2 is double, System.Int32 expected"));
+    EXPECT_TRUE(
+        log.Contains("script call System.Action<System.String,System.Int32>.Invoke: "
+                     "argument 2 is double, System.Int32 expected"));
     EXPECT_TRUE(Reports().empty());
 }
 
@@ -85,14 +92,16 @@ TEST_F(ScriptDelegateTest, ThrowingCallbackIsLoggedEachTime) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_FALSE(Scripts().held[0].Invoke({}).has_value());
     }
-    const auto lines = log.StartingWith("script exception in System.Action.Invoke: System.ArgumentException: callback failed\n");
+    const auto lines = log.StartingWith(
+        "script exception in System.Action.Invoke: System.ArgumentException: callback failed\n");
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_TRUE(Scripts().withSymbols->Invoke("HotFix_Project.Main", "Update").has_value());
 }
 
 TEST_F(ScriptDelegateTest, OnlyDelegatesAreAccepted) {
     EXPECT_THROW(ScriptDelegate(nullptr), ScriptError);
-    EXPECT_THROW(ScriptDelegate(reinterpret_cast<MonoObject*>(ScriptText::ToManaged("text"))), ScriptError);
+    EXPECT_THROW(ScriptDelegate(reinterpret_cast<MonoObject*>(ScriptText::ToManaged("text"))),
+                 ScriptError);
 }
 
 TEST(ScriptShapeTest, NamesTheGenericDelegateOfTheShape) {

@@ -1,11 +1,11 @@
 #include "ScriptEnvironment.h"
 
+#include <gtest/gtest.h>
+#include <mono/metadata/object.h>
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
-#include <mono/metadata/object.h>
 
 #include "scripthost/ScriptDomain.h"
 #include "scripthost/ScriptError.h"
@@ -14,7 +14,9 @@
 namespace brindle::test {
 namespace {
 
-void Report(MonoString* text) { Scripts().reports.push_back(ScriptText::FromManaged(text)); }
+void Report(MonoString* text) {
+    Scripts().reports.push_back(ScriptText::FromManaged(text));
+}
 
 void Hold(MonoObject* callback) {
     try {
@@ -28,13 +30,16 @@ class ScriptEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         ScriptDomain& domain = ScriptDomain::Instance();
-        ScriptDomain::AddInternalCall("HotFix_Project.Native::Report", reinterpret_cast<const void*>(&Report));
-        ScriptDomain::AddInternalCall("HotFix_Project.Native::Hold", reinterpret_cast<const void*>(&Hold));
+        ScriptDomain::AddInternalCall("HotFix_Project.Native::Report",
+                                      reinterpret_cast<const void*>(&Report));
+        ScriptDomain::AddInternalCall("HotFix_Project.Native::Hold",
+                                      reinterpret_cast<const void*>(&Hold));
         // Names that are not files in the working directory, so Mono cannot
         // find symbols on disk by itself.
         Scripts().withSymbols = &domain.Load("HotFix_Project.dll", ReadBytes(BRINDLE_TEST_ASSEMBLY),
                                              ReadBytes(BRINDLE_TEST_ASSEMBLY ".mdb"));
-        Scripts().withoutSymbols = &domain.Load("HotFix_Project_Plain.dll", ReadBytes(BRINDLE_PLAIN_ASSEMBLY));
+        Scripts().withoutSymbols =
+            &domain.Load("HotFix_Project_Plain.dll", ReadBytes(BRINDLE_PLAIN_ASSEMBLY));
     }
     void TearDown() override { Scripts().Clear(); }
 };
@@ -70,4 +75,6 @@ std::vector<std::byte> ReadBytes(const std::string& path) {
 
 // Mono is never shut down (it cannot be restarted), so what its runtime threads
 // still hold at exit is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libmonosgen-2.0.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libmonosgen-2.0.so\n";
+}

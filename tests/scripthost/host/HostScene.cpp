@@ -1,14 +1,13 @@
 #include "HostScene.h"
 
+#include <gtest/gtest.h>
+#include <mono/metadata/object.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-
-#include <gtest/gtest.h>
-#include <mono/metadata/object.h>
 
 #include "crypto/AESByte.h"
 #include "hotfix/HotFixManager.h"
@@ -29,10 +28,13 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
-void Hold(MonoObject* callback) { HeldCallbacks().emplace_back(callback); }
+void Hold(MonoObject* callback) {
+    HeldCallbacks().emplace_back(callback);
+}
 
 void HoldObjects(MonoArray* items) {
     for (uintptr_t i = 0; i < mono_array_length(items); ++i) {
@@ -78,8 +80,10 @@ std::vector<ScriptHandle>& HeldObjects() {
 HostScene::HostScene(bool useMainScript) {
     InstallSettings();
     test.engine().CreateNode("HotFixManager")->AddComponent<HotFixManager>(useMainScript);
-    ScriptDomain::AddInternalCall("HotFix_Project.Native::Hold", reinterpret_cast<const void*>(&Hold));
-    ScriptDomain::AddInternalCall("HotFix_Project.Native::HoldObjects", reinterpret_cast<const void*>(&HoldObjects));
+    ScriptDomain::AddInternalCall("HotFix_Project.Native::Hold",
+                                  reinterpret_cast<const void*>(&Hold));
+    ScriptDomain::AddInternalCall("HotFix_Project.Native::HoldObjects",
+                                  reinterpret_cast<const void*>(&HoldObjects));
     launch = test.engine().CreateNode("GameLaunch");
     host.SetConnectionProbe([this] { return connected; });
 }
@@ -96,7 +100,8 @@ void HostScene::Publish(Symbols symbols) {
     manifest[HotFixScriptManager::AssemblyKey] = UtilsHash::Get(std::span<const std::uint8_t>(dll));
     WriteFile(ContentDir() / HotFixScriptManager::AssemblyKey, dll);
     if (symbols != Symbols::Missing) {
-        manifest[HotFixScriptManager::SymbolKey] = UtilsHash::Get(std::span<const std::uint8_t>(pdb));
+        manifest[HotFixScriptManager::SymbolKey] =
+            UtilsHash::Get(std::span<const std::uint8_t>(pdb));
         WriteFile(ContentDir() / HotFixScriptManager::SymbolKey, pdb);
     }
     const std::string text = Json::Serialize(JsonValue(manifest));
@@ -124,7 +129,8 @@ int HostScene::Errors() const {
 
 std::string HostScene::ErrorWith(const std::string& text) const {
     for (const auto& line : log.Lines()) {
-        if (line.level == LogLevel::Error && line.text.find(text) != std::string::npos) return line.text;
+        if (line.level == LogLevel::Error && line.text.find(text) != std::string::npos)
+            return line.text;
     }
     return "";
 }

@@ -1,9 +1,9 @@
 // The host's load task, start gate and forwarders on a real published
 // assembly, each case in a process of its own.
 
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "HostScene.h"
 #include "platform/json/Json.h"
@@ -39,7 +39,9 @@ TEST_P(StartGateTest, StartsExactlyOnceWhicheverConditionComesLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SocketOrder, StartGateTest, ::testing::Values(true, false),
-                         [](const auto& test) { return test.param ? "OpenBeforeLoad" : "OpenAfterLoad"; });
+                         [](const auto& test) {
+                             return test.param ? "OpenBeforeLoad" : "OpenAfterLoad";
+                         });
 
 TEST(HotFixScriptManagerTest, ResponsesReachTheScriptOnlyAfterStart) {
     RunIsolated([] {
@@ -86,7 +88,8 @@ TEST_P(SymbolFileTest, LoadsWithWhateverSymbolsArePresent) {
         EXPECT_EQ(scene.Count("script: Start"), 1);
         EXPECT_EQ(scene.Errors(), param.expectRequestError ? 1 : 0);
         if (param.expectRequestError) {
-            EXPECT_NE(scene.ErrorWith("HotFix_Project.pdb"), "") << "the request's error names the file";
+            EXPECT_NE(scene.ErrorWith("HotFix_Project.pdb"), "")
+                << "the request's error names the file";
         }
         ASSERT_TRUE(scene.host.AssemblyStream());
         EXPECT_EQ(scene.host.SymbolStream().has_value(), param.symbols != Symbols::Missing);
@@ -123,10 +126,12 @@ TEST(HotFixScriptManagerTest, DevelopmentModeReadsNothingAndCallsBuiltInClasses)
     RunIsolated([] {
         HostScene scene(/*useMainScript=*/true);
         std::vector<std::string> calls;
-        ScriptClassRegistry::Instance().Add(kMain, "Start", [&](auto) { calls.push_back("Start"); });
-        ScriptClassRegistry::Instance().Add(kMain, "HandleReceive", [&](std::span<const ScriptValue> args) {
-            calls.push_back("HandleReceive " + std::get<std::string>(args[0]));
-        });
+        ScriptClassRegistry::Instance().Add(kMain, "Start",
+                                            [&](auto) { calls.push_back("Start"); });
+        ScriptClassRegistry::Instance().Add(
+            kMain, "HandleReceive", [&](std::span<const ScriptValue> args) {
+                calls.push_back("HandleReceive " + std::get<std::string>(args[0]));
+            });
         // Nothing is published: a read would log the request's error.
         scene.Load();
         EXPECT_TRUE(calls.empty());
@@ -143,7 +148,9 @@ TEST(HotFixScriptManagerTest, DevelopmentModeReadsNothingAndCallsBuiltInClasses)
 
 void DropManifestEntry(HostScene& scene) {
     const auto path = scene.ContentDir() / "manifest.txt";
-    JsonObject manifest = Json::Parse(std::string(std::istreambuf_iterator<char>(std::ifstream(path).rdbuf()), {})).as_object();
+    JsonObject manifest =
+        Json::Parse(std::string(std::istreambuf_iterator<char>(std::ifstream(path).rdbuf()), {}))
+            .as_object();
     manifest.erase(HotFixScriptManager::AssemblyKey);
     std::ofstream(path) << Json::Serialize(JsonValue(manifest));
 }
@@ -173,7 +180,8 @@ TEST_P(RefusedAssemblyTest, IsNotRunAndTheHostStillReachesLoaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedAssemblyTest,
-                         ::testing::Values(RefusalCase{"ChangedAfterPublishing", [](HostScene& s) { s.Tamper(); }},
+                         ::testing::Values(RefusalCase{"ChangedAfterPublishing",
+                                                       [](HostScene& s) { s.Tamper(); }},
                                            RefusalCase{"NoManifestEntry", &DropManifestEntry}),
                          [](const auto& test) { return std::string(test.param.name); });
 

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "HostScene.h"
 #include "assets/TimerManager.h"
 #include "assets/UtilsTime.h"
 #include "hotfix/HotFixManager.h"
 #include "net/ConnManager.h"
-
-#include <fstream>
 #include "platform/prefs/PrefsStore.h"
 
 namespace brindle::test {
@@ -62,8 +62,13 @@ TEST(ScriptApiTest, JsonKeepsKeyOrderAndReadsScriptClasses) {
     RunIsolated([] {
         HostScene scene;
         Started(scene);
-        scene.host.CallMethod(kMain, "ReadJson", {ScriptValue(std::string(R"({"user":"ann","music":1,"levels":[3,1]})"))});
-        EXPECT_EQ(scene.Count(R"(json: user,music,levels,added {"user":"ann","music":1,"levels":[3,1],"added":5})"), 1);
+        scene.host.CallMethod(
+            kMain, "ReadJson",
+            {ScriptValue(std::string(R"({"user":"ann","music":1,"levels":[3,1]})"))});
+        EXPECT_EQ(
+            scene.Count(
+                R"(json: user,music,levels,added {"user":"ann","music":1,"levels":[3,1],"added":5})"),
+            1);
         EXPECT_EQ(scene.Count(R"(json typed: 1 ann 2 {"music":1,"user":"ann","levels":[3,1]})"), 1);
         EXPECT_EQ(scene.Errors(), 0);
     });
@@ -108,13 +113,14 @@ TEST(ScriptApiTest, ScriptCodeReachesTheManagers) {
         const auto answer = scene.test.dir().Path() / "answer.json";
         std::ofstream(answer) << R"({"ok":true})";
         scene.host.CallMethod(kMain, "UseManagers", {ScriptValue("file://" + answer.string())});
-        EXPECT_EQ(scene.Count("updater: " + std::to_string(HotFixManager::Version) + " " + HotFixManager::HotFixDir +
-                              " True False True"),
+        EXPECT_EQ(scene.Count("updater: " + std::to_string(HotFixManager::Version) + " " +
+                              HotFixManager::HotFixDir + " True False True"),
                   1);
         EXPECT_EQ(scene.Count("conn: False"), 1);
         EXPECT_EQ(conn->address, "ws://127.0.0.1:9/changed");
         ASSERT_EQ(conn->ToBeSendMsgs().size(), 1u);
-        ASSERT_TRUE(scene.test.engine().RunUntil([&] { return scene.log.Contains("http: "); }, 10.0));
+        ASSERT_TRUE(
+            scene.test.engine().RunUntil([&] { return scene.log.Contains("http: "); }, 10.0));
         EXPECT_EQ(scene.Count("http: true"), 1);
     });
 }

@@ -1,9 +1,9 @@
 // The callback catalogue: its registered order, and script delegates converted
 // to host callbacks, called, checked for shape and kept alive.
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "HostScene.h"
 #include "scripthost/ScriptAssembly.h"
@@ -34,29 +34,35 @@ HostScene& StartedWithCallbacks(HostScene& scene) {
 
 TEST(ScriptCatalogueTest, RegistersTweenConvertersFirstThenTheSignaturesInOrder) {
     RunIsolated([] {
-    ScriptCatalogue::RegisterDelegate();
-    ScriptCatalogue::RegisterDelegate();  // once per domain
-    const auto& entries = ScriptCatalogue::Registered();
-    ASSERT_EQ(entries.size(), ScriptCatalogue::ConverterCount + ScriptCatalogue::SignatureCount);
-    const auto converters = std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.kind == Kind::Converter; });
-    EXPECT_EQ(converters, 34);
-    for (size_t i = 0; i < ScriptCatalogue::TweenConverterCount; ++i) {
-        EXPECT_EQ(entries[i].kind, Kind::Converter) << i;
-        EXPECT_EQ(entries[i].concrete.rfind("Brindlemoor.Tweening.", 0), 0u) << entries[i].concrete;
-    }
-    EXPECT_EQ(entries[1].shape, (ScriptCallbackShape{{T::Int}, std::nullopt}));
-    EXPECT_EQ(entries[20].shape, (ScriptCallbackShape{{}, T::RectOffset}));
-    // The first signature, then converter row 22 right after it.
-    EXPECT_EQ(entries[21].kind, Kind::FunctionSignature);
-    EXPECT_EQ(entries[22].concrete, "System.Comparison<script object>");
-    EXPECT_EQ(entries[23].shape, (ScriptCallbackShape{{T::String}, std::nullopt}));
-    EXPECT_EQ(entries.back().shape, (ScriptCallbackShape{{T::Transform}, std::nullopt}));
-    const ScriptCallbackShape* filler = ScriptCatalogue::Converter("LoopScrollView.UpdateItemDelegate");
-    ASSERT_NE(filler, nullptr);
-    EXPECT_EQ(*filler, (ScriptCallbackShape{{T::SceneNode, T::Int, T::Json}, std::nullopt}));
-    EXPECT_TRUE(ScriptCatalogue::HasSignature({{T::String, T::Double, T::Bool}, T::Bool}));
-    EXPECT_FALSE(ScriptCatalogue::HasSignature({{T::String, T::Double, T::Bool, T::Int}, std::nullopt}));
-    EXPECT_EQ(ScriptCatalogue::Converter("System.Action"), nullptr);
+        ScriptCatalogue::RegisterDelegate();
+        ScriptCatalogue::RegisterDelegate();  // once per domain
+        const auto& entries = ScriptCatalogue::Registered();
+        ASSERT_EQ(entries.size(),
+                  ScriptCatalogue::ConverterCount + ScriptCatalogue::SignatureCount);
+        const auto converters = std::count_if(entries.begin(), entries.end(), [](const auto& e) {
+            return e.kind == Kind::Converter;
+        });
+        EXPECT_EQ(converters, 34);
+        for (size_t i = 0; i < ScriptCatalogue::TweenConverterCount; ++i) {
+            EXPECT_EQ(entries[i].kind, Kind::Converter) << i;
+            EXPECT_EQ(entries[i].concrete.rfind("Brindlemoor.Tweening.", 0), 0u)
+                << entries[i].concrete;
+        }
+        EXPECT_EQ(entries[1].shape, (ScriptCallbackShape{{T::Int}, std::nullopt}));
+        EXPECT_EQ(entries[20].shape, (ScriptCallbackShape{{}, T::RectOffset}));
+        // The first signature, then converter row 22 right after it.
+        EXPECT_EQ(entries[21].kind, Kind::FunctionSignature);
+        EXPECT_EQ(entries[22].concrete, "System.Comparison<script object>");
+        EXPECT_EQ(entries[23].shape, (ScriptCallbackShape{{T::String}, std::nullopt}));
+        EXPECT_EQ(entries.back().shape, (ScriptCallbackShape{{T::Transform}, std::nullopt}));
+        const ScriptCallbackShape* filler =
+            ScriptCatalogue::Converter("LoopScrollView.UpdateItemDelegate");
+        ASSERT_NE(filler, nullptr);
+        EXPECT_EQ(*filler, (ScriptCallbackShape{{T::SceneNode, T::Int, T::Json}, std::nullopt}));
+        EXPECT_TRUE(ScriptCatalogue::HasSignature({{T::String, T::Double, T::Bool}, T::Bool}));
+        EXPECT_FALSE(
+            ScriptCatalogue::HasSignature({{T::String, T::Double, T::Bool, T::Int}, std::nullopt}));
+        EXPECT_EQ(ScriptCatalogue::Converter("System.Action"), nullptr);
     });
 }
 
@@ -64,8 +70,10 @@ TEST(ScriptCatalogueTest, ScriptMethodsRunAsHostCallbacksAndSurviveCollections) 
     RunIsolated([] {
         HostScene scene;
         StartedWithCallbacks(scene);
-        const ScriptCallback action(HeldCallbacks()[0].Target(), {{T::String, T::Double, T::Bool}, std::nullopt});
-        const ScriptCallback predicate(HeldCallbacks()[1].Target(), {{T::String, T::Double, T::Bool}, T::Bool});
+        const ScriptCallback action(HeldCallbacks()[0].Target(),
+                                    {{T::String, T::Double, T::Bool}, std::nullopt});
+        const ScriptCallback predicate(HeldCallbacks()[1].Target(),
+                                       {{T::String, T::Double, T::Bool}, T::Bool});
         auto call = action.Action<std::string, double, bool>();
         auto check = predicate.Function<bool, std::string, double, bool>();
         HeldCallbacks().clear();  // the callbacks alone keep the delegates now
@@ -83,13 +91,16 @@ TEST(ScriptCatalogueTest, AScriptComparisonSortsScriptObjects) {
     RunIsolated([] {
         HostScene scene;
         StartedWithCallbacks(scene);
-        const auto compare = ScriptCallback::ForConverter(HeldCallbacks()[2].Target(), "System.Comparison<script object>")
+        const auto compare = ScriptCallback::ForConverter(HeldCallbacks()[2].Target(),
+                                                          "System.Comparison<script object>")
                                  .Function<int32_t, ScriptHandle, ScriptHandle>();
         std::vector<ScriptHandle> items = HeldObjects();
-        std::sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return compare(a, b) < 0; });
+        std::sort(items.begin(), items.end(),
+                  [&](const auto& a, const auto& b) { return compare(a, b) < 0; });
         std::string names;
         for (const auto& item : items) {
-            names += std::get<std::string>(*scene.host.Assembly()->Invoke(kMain, "NameOf", {{ScriptValue(item)}}));
+            names += std::get<std::string>(
+                *scene.host.Assembly()->Invoke(kMain, "NameOf", {{ScriptValue(item)}}));
         }
         EXPECT_EQ(names, "abcd");
     });
@@ -99,15 +110,19 @@ TEST(ScriptCatalogueTest, AWrongShapedDelegateFailsWithTheInvalidCastErrorAndRun
     RunIsolated([] {
         HostScene scene;
         StartedWithCallbacks(scene);
-        const auto wrong = ScriptCallback::ForConverter(HeldCallbacks()[3].Target(), "System.Comparison<script object>");
+        const auto wrong = ScriptCallback::ForConverter(HeldCallbacks()[3].Target(),
+                                                        "System.Comparison<script object>");
         EXPECT_FALSE(wrong.Fits());
-        const std::array<ScriptValue, 2> args{ScriptValue(HeldObjects()[0]), ScriptValue(HeldObjects()[1])};
+        const std::array<ScriptValue, 2> args{ScriptValue(HeldObjects()[0]),
+                                              ScriptValue(HeldObjects()[1])};
         EXPECT_FALSE(wrong.Invoke(args));
         EXPECT_EQ(scene.ErrorWith("Specified cast is not valid"),
-                  "Specified cast is not valid: expected System.Func`3<script object,script object,System.Int32>, "
+                  "Specified cast is not valid: expected System.Func`3<script object,script "
+                  "object,System.Int32>, "
                   "got System.Action`2<System.String,System.Int32>");
         EXPECT_FALSE(scene.log.Contains("wrong shape called"));
-        EXPECT_THROW(ScriptCallback::ForConverter(HeldCallbacks()[0].Target(), "No.Such.Callback"), ScriptError);
+        EXPECT_THROW(ScriptCallback::ForConverter(HeldCallbacks()[0].Target(), "No.Such.Callback"),
+                     ScriptError);
     });
 }
 
