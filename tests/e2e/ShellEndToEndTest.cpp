@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <map>
+
+#include "DevServerProcess.h"
+#include "ShellProcess.h"
+#include "TempDir.h"
+#include "platform/json/Json.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/settings/Settings.h"
+
+namespace brindle::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr double kPatience = 30;
+
+// The development settings pointed at this test's servers, with one CA file
+// that trusts both of their certificates.
+std::filesystem::path WriteSettings(const TempDir& dir, const DevServerProcess& content, const DevServerProcess& game) {
+    std::filesystem::path ca = dir.Path() / "ca-bundle.pem";
+    std::ofstream(ca) << ReadFile(content.CaFile()) << ReadFile(game.CaFile());
+    JsonObject settings = Settings::FromFile(BRINDLE_DEV_SETTINGS).Document();
+    std::string base = content.HttpsUrl("/");
+    settings["ContentBaseURL"] = base;
+    settings["addressType"] = 3;
+    settings["address"] = *Json::GetString(game.ReadyInfo(), "wss");
+    settings["CAFile"] = ca.string();
+    std::filesystem::path file = dir.Path() / "settings.json";
+    std::ofstream(file) << Json::Serialize(settings);
+    return file;
+}
+
+// One journal line of the game server, reduced to what the checks compare.
+std::string Entry(const JsonObject& line) {
+    return std::to_string(*Json::GetInt32(line, "seq")) + " " + Json::Serialize(line.at("cmd")) + " " +
+           Json::Serialize(line.at("action")) + " reconnect=" + Json::Serialize(line.at("isreconnect")) + " " +
+           *Json::GetString(line, "outcome");
+}
+
+std::vector<std::string> GameEntries(const DevServerProcess& game) {
+    std::vector<std::string> entries;
+    for (const JsonObject& line : game.JournalLines()) entries.push_back(Entry(line));
+    return entries;
+}
+
+bool WaitForJournal(const DevServerProcess& game, const std::string& entry) {
+    for (int i = 0; i < kPatience * 50; ++i) {
+        for (const std::string& seen : GameEntries(game)) {
+            if (seen == entry) return true;
+        }
+        usleep(20000);
+    }
+    return false;
+}
+
+// Fresh data directory; the game server holds back the settings request, is
+// restarted while it is outstanding, and gets it again as a resend.
+TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsCleanly) {
+    TempDir dir;
+    DevServerProcess content;
+    std::filesystem::copy(BRINDLE_DEMO_RELEASE, content.Root(), std::filesystem::copy_options::recursive);
+    DevServerProcess game(DevServerOptions{.subcommand = "game", .serveRoot = false, .extraArgs = {}});
+    game.AddFault("hold-receipts=1");
+    std::filesystem::path data = dir.Path() / "data";
+    std::filesystem::path log = data / "brindle-shell.log";
+
+    ShellProcess shell({"--settings", WriteSettings(dir, content, game).string(), "--data-dir", data.string()},
+                       dir.Path() / "shell.out");
+    ASSERT_TRUE(WaitForJournal(game, "1 \"setting\" \"save\" reconnect=false held")) << ReadFile(log);
+    game.Restart();
+    ASSERT_TRUE(WaitForJournal(game, "1 \"setting\" \"save\" reconnect=true processed")) << ReadFile(log);
+    ASSERT_TRUE(WaitForText(log, "demo: FinishReconnect", kPatience)) << ReadFile(log);
+    shell.Signal(SIGTERM);
+    EXPECT_EQ(shell.Wait(kPatience), 0) << ReadFile(dir.Path() / "shell.out");
+
+    // The update fetched every file once.
+    std::map<std::string, int> fetched;
+    for (const JsonObject& line : content.JournalLines()) ++fetched[*Json::GetString(line, "path")];
+    EXPECT_EQ(fetched, (std::map<std::string, int>{{"/Version/serverinfo.txt", 1},
+                                                   {"/Release/Android/filesize.txt", 1},
+                                                   {"/Release/Android/manifest.txt", 1},
+                                                   {"/Release/Android/HotFixDll/HotFix_Project.dll", 1},
+                                                   {"/Release/Android/HotFixDll/HotFix_Project.pdb", 1},
+                                                   {"/Release/Android/AssetBundles/prefabs/ui/loadingui/loadingui", 1}}));
+    // Login unqueued, the settings change as seq 1; after the restart a new
+    // login and the same request again, marked as a resend.
+    EXPECT_THAT(GameEntries(game), ElementsAre("0 \"user\" \"login\" reconnect=false processed",
+                                               "1 \"setting\" \"save\" reconnect=false held",
+                                               "0 \"user\" \"login\" reconnect=false processed",
+                                               "1 \"setting\" \"save\" reconnect=true processed"));
+    std::string text = ReadFile(log);
+    EXPECT_EQ(CountOf(text, "demo: Start"), 1);
+    EXPECT_EQ(CountOf(text, "demo: Reconnected"), 1);
+    EXPECT_THAT(text, HasSubstr("shell: stopping on SIGTERM"));
+    EXPECT_THAT(text, HasSubstr("store committed"));
+    EXPECT_EQ(CountOf(text, "devKeyText1234"), 0) << "the passphrase reached the log";
+    // The committed store holds the emptied queue: the resent request was completed.
+    PrefsStore store(data / "prefs.sqlite");
+    EXPECT_EQ(store.GetString("toBeSendMsgsKey", "absent"), "[]");
+}
+
+struct BadSettings {
+    const char* name;
+    const char* key;
+    JsonValue value;  // null: the key is removed
+    const char* line;
+};
+
+class ShellBadSettingsTest : public ::testing::TestWithParam<BadSettings> {};
+
+TEST_P(ShellBadSettingsTest, OneClearLineAndExitTwo) {
+    TempDir dir;
+    JsonObject settings = Settings::FromFile(BRINDLE_DEV_SETTINGS).Document();
+    if (GetParam().value.is_null()) {
+        settings.erase(GetParam().key);
+    } else {
+        settings[GetParam().key] = GetParam().value;
+    }
+    std::filesystem::path file = dir.Path() / "settings.json";
+    std::ofstream(file) << Json::Serialize(settings);
+    ShellProcess shell({"--settings", file.string(), "--data-dir", (dir.Path() / "data").string()},
+                       dir.Path() / "out");
+    EXPECT_EQ(shell.Wait(kPatience), 2);
+    EXPECT_EQ(ReadFile(dir.Path() / "out"), "brindle-shell: " + file.string() + ": " + GetParam().line + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data")) << "nothing starts on bad settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellBadSettingsTest,
+    ::testing::Values(BadSettings{"MissingField", "RemoteServerHost", nullptr, "setting \"RemoteServerHost\": missing"},
+                      BadSettings{"HttpContentUrl", "ContentBaseURL", "http://127.0.0.1:8080/",
+                                  "setting \"ContentBaseURL\": must start with https:// and name a host, not "
+                                  "\"http://127.0.0.1:8080/\""},
+                      BadSettings{"PassphraseLength", "KeyText", "thirteen-char",
+                                  "setting \"KeyText\": must be 14 characters, not 13"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace brindle::test
