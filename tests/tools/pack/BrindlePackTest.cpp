@@ -1,0 +1,327 @@
+// brindle-pack as its users run it: the release it publishes (layout, formats,
+// scrambling, the server information document), the debugging subcommands,
+// its exit codes, and that a publish killed half way leaves a whole release.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "TempDir.h"
+#include "crypto/AES256.h"
+#include "crypto/AESByte.h"
+#include "hotfix/UtilsHash.h"
+#include "platform/json/Json.h"
+#include "platform/settings/Settings.h"
+
+extern char** environ;
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string Unscrambled(std::string bytes) {
+    auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
+    AESByte::Instance().Decrypt(std::span<std::uint8_t>(data, bytes.size()));
+    return bytes;
+}
+
+// Bytes that differ from position to position, so a scramble shows.
+std::string Pattern(std::size_t size, int seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + seed * 7 + i / 97) & 0xff);
+    return bytes;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class BrindlePackTest : public ::testing::Test {
+protected:
+    BrindlePackTest() {
+        JsonObject settings;
+        settings["KeyText"] = "packTestKey123";
+        settings["orNums"] = JsonArray{90, 165, 60};
+        settings["addNums"] = JsonArray{17, 201, 88, 7, 133};
+        settingsFile = dir.Path() / "settings.json";
+        WriteText(settingsFile, Json::Serialize(settings));
+        // The in-process cipher objects read the same tables and passphrase.
+        Settings::SetCurrent(Settings(settings));
+        release = dir.Path() / "release";
+    }
+
+    static fs::path Program() {
+        const char* build = std::getenv("BRINDLE_BUILD_DIR");
+        if (!build) throw std::runtime_error("BRINDLE_BUILD_DIR is not set; run the tests through ctest");
+        return fs::path(build) / "tools/pack/brindle-pack";
+    }
+
+    Outcome Pack(const std::vector<std::string>& args) const {
+        std::string command = Quote(Program().string());
+        for (const auto& arg : args) command += " " + Quote(arg);
+        fs::path errFile = dir.Path() / "stderr.txt";
+        command += " 2>" + Quote(errFile.string());
+        Outcome outcome;
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return outcome;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
+        int status = ::pclose(pipe);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.err = ReadText(errFile);
+        return outcome;
+    }
+
+    fs::path Source(const std::map<std::string, std::string>& files, const std::string& name = "source") const {
+        fs::path source = dir.Path() / name;
+        fs::remove_all(source);
+        fs::create_directories(source);
+        for (const auto& [key, bytes] : files) WriteText(source / key, bytes);
+        return source;
+    }
+
+    std::vector<std::string> PublishArgs(const fs::path& source, const std::string& path = "Release") const {
+        return {"publish", "--settings", settingsFile.string(), "--source", source.string(), "--out", release.string(),
+                "--path", path};
+    }
+
+    JsonObject ReadJson(const fs::path& file) const { return Json::Parse(ReadText(file)).as_object(); }
+
+    test::TempDir dir;
+    fs::path settingsFile;
+    fs::path release;
+};
+
+TEST_F(BrindlePackTest, PublishWritesAServableReleaseScramblingWhatIsReadScrambled) {
+    const std::map<std::string, std::string> files = {
+        {"HotFixDll/HotFix_Project.dll", Pattern(5000, 1)},
+        {"HotFixDll/HotFix_Project.pdb", Pattern(700, 2)},
+        {"AssetBundles/prefabs/ui/loadingui/loadingui", Pattern(3000, 3)},
+        {"AssetBundles/maps/one.bundle", Pattern(4000, 4)},
+        {"top.bin", ""},
+    };
+    auto args = PublishArgs(Source(files));
+    for (const char* extra : {"--version", "116", "--release", "116=Release", "--before", "116=Before",
+                              "--show-log-before", "true", "--ios-examine", "116=true"}) {
+        args.push_back(extra);
+    }
+    Outcome outcome = Pack(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+    fs::path content = release / "Release" / "Android";
+    JsonObject manifest = ReadJson(content / "manifest.txt");
+    JsonObject sizes = ReadJson(content / "filesize.txt");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : manifest) keys.push_back(std::string(key));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << "stable key order";
+    ASSERT_EQ(keys.size(), files.size());
+    for (const auto& [key, bytes] : files) {
+        SCOPED_TRACE(key);
+        std::string published = ReadText(content / key);
+        bool scrambled = key.ends_with(".dll") || key.ends_with(".pdb") || key.starts_with("AssetBundles/prefabs/ui/");
+        if (scrambled && !bytes.empty()) {
+            EXPECT_NE(published, bytes);
+        }
+        EXPECT_EQ(scrambled ? Unscrambled(published) : published, bytes);
+        // The manifest describes the bytes served, as the updater checks them.
+        EXPECT_EQ(manifest.at(key).as_string(), UtilsHash::GetHashCode(content / key));
+        EXPECT_EQ(sizes.at(key).as_int64(), static_cast<std::int64_t>(published.size()));
+    }
+    EXPECT_EQ(Json::Serialize(ReadJson(release / "Version/serverinfo.txt")),
+              "{\"version\":116,\"releasepaths\":{\"116\":\"Release\"},\"beforepaths\":{\"116\":\"Before\"},"
+              "\"IsIOSExamines\":{\"116\":\"true\"},\"IsWechatExamines\":{},\"IsYingYongBaoExamines\":{},"
+              "\"allusershowlogrealease\":\"false\",\"allusershowlogbefore\":\"true\"}");
+
+    // A second publish updates the document and keeps what it does not name.
+    auto again = PublishArgs(Source({{"a.bin", "a"}}), "Before");
+    for (const char* extra : {"--version", "117", "--release", "117=R117"}) again.push_back(extra);
+    ASSERT_EQ(Pack(again).status, 0);
+    JsonObject info = ReadJson(release / "Version/serverinfo.txt");
+    EXPECT_EQ(info.at("version").as_int64(), 117);
+    EXPECT_EQ(Json::Serialize(info.at("releasepaths")), "{\"116\":\"Release\",\"117\":\"R117\"}");
+    EXPECT_EQ(info.at("allusershowlogbefore").as_string(), "true");
+    EXPECT_TRUE(fs::exists(release / "Before/Android/a.bin"));
+    EXPECT_TRUE(fs::exists(content / "top.bin")) << "another content path is left alone";
+}
+
+TEST_F(BrindlePackTest, ScrambleAndSealRoundTripAndMatchTheShell) {
+    fs::path plain = dir.Path() / "plain.bin";
+    WriteText(plain, Pattern(100'003, 9));
+    fs::path scrambled = dir.Path() / "out/scrambled.bin";
+    fs::path back = dir.Path() / "back.bin";
+    ASSERT_EQ(Pack({"scramble", "--settings", settingsFile.string(), "--in", plain.string(), "--out",
+                    scrambled.string()})
+                  .status,
+              0);
+    ASSERT_EQ(Pack({"unscramble", "--settings", settingsFile.string(), "--in", scrambled.string(), "--out",
+                    back.string()})
+                  .status,
+              0);
+    EXPECT_NE(ReadText(scrambled), ReadText(plain));
+    EXPECT_EQ(Unscrambled(ReadText(scrambled)), ReadText(plain)) << "the shell unscrambles what the tool wrote";
+    EXPECT_EQ(ReadText(back), ReadText(plain));
+
+    const std::string text = "{\"userId\":42,\"reward\":\"coins\"}";
+    Outcome sealed = Pack({"seal", "--settings", settingsFile.string(), "--text", text});
+    ASSERT_EQ(sealed.status, 0) << sealed.err;
+    std::string base62 = sealed.out.substr(0, sealed.out.find('\n'));
+    EXPECT_EQ(base62.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+              std::string::npos);
+    EXPECT_EQ(AES256::Instance().Decrypt(base62), text) << "the shell opens what the tool sealed";
+    Outcome opened = Pack({"open", "--settings", settingsFile.string(), "--text", AES256::Instance().Encrypt(text)});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, text + "\n");
+}
+
+TEST_F(BrindlePackTest, HashPrintsTheManifestsSha1) {
+    fs::path file = dir.Path() / "f.bin";
+    WriteText(file, "abc");
+    Outcome outcome = Pack({"hash", "--file", file.string()});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, UtilsHash::GetHashCode(file) + "\n");
+    EXPECT_EQ(outcome.out, "a9993e364706816aba3e25717850c26c9cd0d89d\n");
+}
+
+TEST_F(BrindlePackTest, VerifyListsEveryMissingExtraAndMismatchedFile) {
+    auto args = PublishArgs(Source({{"a/one.bin", "1"}, {"a/two.bin", "2"}, {"three.bin", "3"}}));
+    args.insert(args.end(), {"--version", "116"});
+    ASSERT_EQ(Pack(args).status, 0);
+    fs::path live = dir.Path() / "live";
+    fs::copy(release / "Release/Android", live, fs::copy_options::recursive);
+    Outcome clean = Pack({"verify", "--dir", live.string()});
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, "");
+
+    fs::remove(live / "a/one.bin");
+    WriteText(live / "three.bin", "changed");
+    WriteText(live / "b/stray.bin", "x");
+    Outcome damaged = Pack({"verify", "--dir", live.string()});
+    EXPECT_EQ(damaged.status, 1);
+    std::istringstream lines(damaged.out);
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(lines, line);) listed.push_back(line);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"extra b/stray.bin", "mismatch three.bin", "missing a/one.bin"}));
+    EXPECT_NE(damaged.err.find("3 file(s) differ"), std::string::npos) << damaged.err;
+}
+
+TEST_F(BrindlePackTest, BadInputIsRefusedWithAMessageAndStatus) {
+    fs::path source = Source({{"a.bin", "a"}});
+    WriteText(dir.Path() / "broken.json", "{not json");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {"no command", {}, 2},
+        {"unknown command", {"frobnicate"}, 2},
+        {"publish without --source", {"publish", "--settings", settingsFile.string(), "--out", release.string(),
+                                      "--path", "Release", "--version", "1"}, 2},
+        {"source is not a folder", {"publish", "--settings", settingsFile.string(), "--source",
+                                    (dir.Path() / "nowhere").string(), "--out", release.string(), "--path",
+                                    "Release", "--version", "1"}, 2},
+        {"new document without --version", PublishArgs(source), 2},
+        {"version not a number", [&] { auto a = PublishArgs(source); a.insert(a.end(), {"--version", "1x"}); return a; }(), 2},
+        {"path leaves the release", PublishArgs(source, "../outside"), 2},
+        {"malformed pair", [&] { auto a = PublishArgs(source); a.insert(a.end(), {"--version", "1", "--release", "=R"}); return a; }(), 2},
+        {"settings not JSON", {"seal", "--settings", (dir.Path() / "broken.json").string(), "--text", "x"}, 1},
+        {"open a text not sealed by us", {"open", "--settings", settingsFile.string(), "--text", "!!!"}, 1},
+        {"hash of a folder", {"hash", "--file", dir.Path().string()}, 2},
+        {"verify without a manifest", {"verify", "--dir", source.string()}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome outcome = Pack(c.args);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_FALSE(outcome.err.empty()) << "a bad input gets a message";
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() / "outside"));
+    EXPECT_FALSE(fs::exists(release / "Release")) << "no refused publish wrote content";
+    Outcome help = Pack({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("brindle-pack publish"), std::string::npos);
+}
+
+// Starts brindle-pack without waiting for it.
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<std::string> all = args;
+    std::vector<char*> argv;
+    for (auto& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+TEST_F(BrindlePackTest, KilledPublishLeavesTheOldReleaseOrTheNewOneWhole) {
+    auto oldArgs = PublishArgs(Source({{"old.bin", "old"}}, "old"));
+    oldArgs.insert(oldArgs.end(), {"--version", "116", "--release", "116=Release"});
+    ASSERT_EQ(Pack(oldArgs).status, 0);
+    const std::string oldManifest = ReadText(release / "Release/Android/manifest.txt");
+
+    std::map<std::string, std::string> large;
+    for (int i = 0; i < 300; ++i) large["AssetBundles/b" + std::to_string(i)] = Pattern(64 * 1024, i);
+    fs::path source = Source(large, "large");
+    std::vector<std::string> args = PublishArgs(source);
+    args.insert(args.begin(), Program().string());
+    int keptOld = 0;
+    for (int delayMs : {5, 20, 50, 100, 200, 400}) {
+        SCOPED_TRACE(delayMs);
+        pid_t pid = Spawn(args);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::string manifest = ReadText(release / "Release/Android/manifest.txt");
+        if (manifest != oldManifest) {
+            EXPECT_EQ(ReadJson(release / "Release/Android/manifest.txt").size(), large.size());
+        } else {
+            ++keptOld;
+        }
+        Outcome verify = Pack({"verify", "--dir", (release / "Release/Android").string()});
+        EXPECT_EQ(verify.status, 0) << verify.out;
+    }
+    EXPECT_GT(keptOld, 0) << "no kill landed before the publish finished";
+    // Whatever a kill left behind, the next publish completes.
+    ASSERT_EQ(Pack(PublishArgs(source)).status, 0);
+    EXPECT_EQ(Pack({"verify", "--dir", (release / "Release/Android").string()}).status, 0);
+    EXPECT_EQ(ReadJson(release / "Release/Android/manifest.txt").size(), large.size());
+}
+
+}  // namespace
+}  // namespace brindle
