@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DevServerProcess.h"
+#include "LiveEngine.h"
+
+namespace brindle::test {
+namespace {
+
+DevServerOptions GameServerOptions() {
+    DevServerOptions options;
+    options.subcommand = "game";
+    options.serveRoot = false;
+    return options;
+}
+
+std::string Request(const std::string& action, int n) {
+    return R"({"module":"demo","action":")" + action + R"(","n":)" + std::to_string(n) + "}";
+}
+
+// A connection manager on a live engine, talking to one game server.
+struct LiveConn {
+    explicit LiveConn(DevServerProcess& server, const char* scheme)
+        : live(server.CaFile().string()) {
+        conn = live.engine().CreateNode("Conn")->AddComponent<ConnManager>(
+            -1, Json::GetString(server.ReadyInfo(), scheme).value());
+        conn->IsDebug = false;
+        // The script code logs in again after every reconnect.
+        live.onCall = [this](const std::string& method) {
+            if (method == "Reconnected") conn->OnRelogined();
+        };
+        conn->Init({});
+        EXPECT_TRUE(live.RunUntil([&] { return conn->IsConnected(); }, 10));
+        conn->WillEnterMain();
+    }
+    bool Drain(double seconds) {
+        return live.RunUntil([&] { return conn->ToBeSendMsgs().empty(); }, seconds);
+    }
+
+    LiveEngine live;
+    ConnManager* conn = nullptr;
+};
+
+std::vector<JsonObject> Processed(const DevServerProcess& server) {
+    std::vector<JsonObject> lines = server.JournalLines();
+    std::erase_if(lines, [](const JsonObject& line) {
+        return Json::GetString(line, "outcome") != "processed";
+    });
+    return lines;
+}
+
+TEST(ConnGameServer, ARequestAndItsResponseReachTheScriptOverWsAndWss) {
+    for (const char* scheme : {"ws", "wss"}) {
+        SCOPED_TRACE(scheme);
+        DevServerProcess server(GameServerOptions());
+        LiveConn client(server, scheme);
+        client.conn->Send(R"({"module":"user","action":"login","account":"ann"})");
+        ASSERT_TRUE(client.live.RunUntil([&] { return !client.live.received.empty(); }, 10));
+        EXPECT_EQ(
+            client.live.received[0],
+            R"({"uid":"dev-ann","token":"dev-token","module":"user","action":"login","ret":0,"msg":"ok"})");
+        EXPECT_TRUE(client.Drain(5));
+        client.conn->SendImmediate(R"({"module":"demo","action":"echo","x":"y"})");
+        ASSERT_TRUE(client.live.RunUntil([&] { return client.live.received.size() == 2; }, 10));
+        EXPECT_EQ(client.live.received[1],
+                  R"({"x":"y","module":"demo","action":"echo","ret":0,"msg":"ok"})");
+        auto lines = Processed(server);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(Json::GetInt32(lines[0], "seq"), 1);
+        EXPECT_EQ(Json::GetInt32(lines[1], "seq"), 0);
+    }
+}
+
+TEST(ConnGameServer, AWithheldReceiptForcesAReconnectAndAMarkedResendOfTheSameSeq) {
+    DevServerProcess server(GameServerOptions());
+    LiveConn client(server, "ws");
+    server.AddFault("hold-receipts=1");
+    client.conn->Send(Request("echo", 1));
+    // 6 s without a receipt, then the close, 3 s, the reconnect and the re-login.
+    ASSERT_TRUE(client.Drain(20));
+    EXPECT_EQ(std::count(client.live.calls.begin(), client.live.calls.end(), "Reconnected"), 1);
+    EXPECT_EQ(std::count(client.live.calls.begin(), client.live.calls.end(), "FinishReconnect"), 1);
+    auto lines = server.JournalLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Json::GetString(lines[0], "outcome"), "held");
+    EXPECT_FALSE(lines[0].at("isreconnect").as_bool());
+    EXPECT_EQ(Json::GetString(lines[1], "outcome"), "processed");
+    EXPECT_TRUE(lines[1].at("isreconnect").as_bool());
+    EXPECT_EQ(Json::GetInt32(lines[0], "seq"), 1);
+    EXPECT_EQ(Json::GetInt32(lines[1], "seq"), 1);
+    EXPECT_EQ(client.live.received.size(), 1u);
+}
+
+TEST(ConnGameServer, FiftyRequestsQueuedWhileTheServerIsDownAreAllProcessedInOrder) {
+    DevServerProcess server(GameServerOptions());
+    LiveConn client(server, "ws");
+    ASSERT_TRUE(server.Stop());
+    for (int i = 1; i <= 50; ++i) client.conn->Send(Request("echo", i));
+    client.live.RunUntil([] { return false; }, 1.0);
+    EXPECT_FALSE(client.conn->IsConnected());
+    server.Restart();
+    ASSERT_TRUE(client.Drain(60));
+    std::vector<int> seqs;
+    for (const auto& line : Processed(server)) seqs.push_back(*Json::GetInt32(line, "seq"));
+    std::vector<int> expected(50);
+    for (int i = 0; i < 50; ++i) expected[i] = i + 1;
+    EXPECT_EQ(seqs, expected);
+    EXPECT_EQ(client.live.received.size(), 50u);
+}
+
+TEST(ConnGameServer, AServerThatClosesAfterAFrameAndThenRefusesIsReachedAgain) {
+    DevServerProcess server(GameServerOptions());
+    LiveConn client(server, "ws");
+    server.AddFault("close-after=2");
+    server.AddFault("refuse=4000");
+    for (int i = 1; i <= 4; ++i) client.conn->Send(Request("echo", i));
+    ASSERT_TRUE(client.Drain(30));
+    std::vector<int> seqs;
+    for (const auto& line : Processed(server)) seqs.push_back(*Json::GetInt32(line, "seq"));
+    EXPECT_EQ(seqs, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_GE(std::count(client.live.calls.begin(), client.live.calls.end(), "ShowConnectTips"), 1);
+}
+
+}  // namespace
+}  // namespace brindle::test

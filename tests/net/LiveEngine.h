@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "assets/TimerManager.h"
+#include "net/ConnManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SystemClock.h"
+#include "platform/settings/Settings.h"
+
+namespace brindle::test {
+
+// An engine on the real clock, for talking to a dev server over loopback,
+// with a timer manager and a script host that records what it is handed.
+class LiveEngine {
+public:
+    explicit LiveEngine(const std::string& caFile = "") {
+        JsonObject settings;
+        settings["CAFile"] = caFile;
+        Settings::SetCurrent(Settings(settings));
+        engine_ = std::make_unique<Engine>(std::make_unique<SystemClock>());
+        engine_->App().persistentDataPath = dir_.Path();
+        engine_->App().targetFrameRate = 120;
+        engine_->CreateNode("Timers")->AddComponent<TimerManager>();
+        ConnManager::SetScriptHost({
+            [] { return true; },
+            [this](const std::string&, const std::string& method) {
+                calls.push_back(method);
+                if (onCall) onCall(method);
+            },
+            [this](const std::string& text) { received.push_back(text); },
+        });
+    }
+    ~LiveEngine() {
+        engine_.reset();
+        ConnManager::SetScriptHost(ConnScriptHost::Default());
+        Settings::SetCurrent(Settings());
+    }
+
+    Engine& engine() { return *engine_; }
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        return engine_->RunUntil(done, seconds);
+    }
+
+    std::vector<std::string> calls;
+    std::vector<std::string> received;
+    std::function<void(const std::string&)> onCall;
+
+private:
+    TempDir dir_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace brindle::test
