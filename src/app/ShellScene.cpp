@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Canvas.h"
+#include "ui/ScreenShot.h"
 
 namespace brindle {
 namespace {
@@ -58,6 +59,7 @@ void ShellScene::Build(Engine& engine, const Settings& settings) {
                               static_cast<int>(settings.Int("maxDownloadNum")));
     AddConnManager(engine, settings);
     AddManager<TimerManager>(engine, "TimerManager");
+    AddManager<ScreenShot>(engine, "ScreenShot");
     AddManager<ApkInstallerManager>(engine, "ApkInstallerManager");
 }
 
