@@ -28,6 +28,10 @@ void Listener::Accept() {
             // Out of descriptors and the like: keep serving the connections we have.
             std::cerr << "brindle-devserver: accept failed: " << ec.message() << "\n";
         } else {
+            // Replies go out as header then body chunks; without this, Nagle holds
+            // the last small segment back until the client's delayed ACK.
+            boost::system::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             onAccept_(std::move(socket));
         }
         Accept();
