@@ -21,6 +21,13 @@ LogState& State() {
 }
 
 void WriteConsole(LogLevel level, std::string_view text) {
+    WriteStampedLine(level == LogLevel::Info ? stdout : stderr, "%H:%M:%S", level, text);
+}
+
+}  // namespace
+
+void WriteStampedLine(std::FILE* out, const char* timeFormat, LogLevel level,
+                      std::string_view text) {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t seconds = system_clock::to_time_t(now);
@@ -28,20 +35,20 @@ void WriteConsole(LogLevel level, std::string_view text) {
     std::tm local{};
     localtime_r(&seconds, &local);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-    std::FILE* out = level == LogLevel::Info ? stdout : stderr;
+    std::strftime(stamp, sizeof stamp, timeFormat, &local);
     std::fprintf(out, "%s.%03d [%s] %.*s\n", stamp, static_cast<int>(millis),
                  LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
     std::fflush(out);
 }
 
-}  // namespace
-
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -53,11 +60,19 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (LogSink* sink : state.sinks) sink->Write(level, text);
 }
 
-void Log::SetLevel(LogLevel level) { State().level = level; }
-LogLevel Log::Level() { return State().level; }
-void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void Log::SetLevel(LogLevel level) {
+    State().level = level;
+}
+LogLevel Log::Level() {
+    return State().level;
+}
+void Log::SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
 
-void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::AddSink(LogSink* sink) {
+    State().sinks.push_back(sink);
+}
 
 void Log::RemoveSink(LogSink* sink) {
     auto& sinks = State().sinks;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,11 @@ namespace brindle {
 enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 
 std::string_view LogLevelName(LogLevel level);
+
+// Writes "<local time>.<milliseconds> [level] text" as one line and flushes,
+// so a killed process leaves every line it wrote. timeFormat is strftime's.
+void WriteStampedLine(std::FILE* out, const char* timeFormat, LogLevel level,
+                      std::string_view text);
 
 // Receives every line that passes the level filter. Sinks are called on the
 // thread that logged; the shell logs from the main thread only.
