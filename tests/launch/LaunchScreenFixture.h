@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FakeWebBackend.h"
+#include "LaunchScreenScene.h"
 #include "TestEngine.h"
 #include "assets/TimerManager.h"
 #include "platform/engine/SceneNode.h"
@@ -24,15 +25,7 @@ protected:
     static constexpr float kWidth = 1080, kHeight = 1920;
 
     LaunchScreenFixture() {
-        JsonObject settings;
-        settings["DownloadPageURL"] = "https://127.0.0.1:8443/download";
-        settings["StoreListingURL"] = "https://127.0.0.1:8443/store";
-        settings["apkURL"] = "https://127.0.0.1:8443/Downloads/Brindlemoor-117.apk";
-        settings["ContentBaseURL"] = "https://127.0.0.1:8443";
-        Settings::SetCurrent(Settings(std::move(settings)));
-        Canvas::CreateRoot(t.engine(), "CanvasUI", 0);
-        Canvas::CreateRoot(t.engine(), "CanvasTop", 100);
-        t.engine().CreateNode("TimerManager")->AddComponent<TimerManager>();
+        SetUpLaunchScreenScene(t.engine(), "Brindlemoor-117.apk");
     }
 
     // Taps the middle of the node as the player would: hit-tested from the top.

@@ -7,15 +7,13 @@
 #include <string>
 
 #include "FakeWebBackend.h"
+#include "LaunchScreenScene.h"
 #include "TestEngine.h"
-#include "assets/TimerManager.h"
 #include "launch/ForceUpdate.h"
 #include "launch/Loading.h"
 #include "platform/render/HeadlessDisplay.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/settings/Settings.h"
-#include "platform/ui/Canvas.h"
 
 namespace brindle {
 namespace {
@@ -35,15 +33,7 @@ protected:
     static constexpr double kOutlierShare = 0.002;
 
     PictureTest() {
-        JsonObject settings;
-        settings["DownloadPageURL"] = "https://127.0.0.1:8443/download";
-        settings["StoreListingURL"] = "https://127.0.0.1:8443/store";
-        settings["apkURL"] = "https://127.0.0.1:8443/Downloads/Brindlemoor.apk";
-        settings["ContentBaseURL"] = "https://127.0.0.1:8443";
-        Settings::SetCurrent(Settings(std::move(settings)));
-        Canvas::CreateRoot(t.engine(), "CanvasUI", 0);
-        Canvas::CreateRoot(t.engine(), "CanvasTop", 100);
-        t.engine().CreateNode("TimerManager")->AddComponent<TimerManager>();
+        test::SetUpLaunchScreenScene(t.engine(), "Brindlemoor.apk");
     }
 
     static fs::path Reference(const std::string& name) {

@@ -11,14 +11,12 @@
 #include <thread>
 
 #include "FakeWebBackend.h"
+#include "LaunchScreenScene.h"
 #include "TestEngine.h"
-#include "assets/TimerManager.h"
 #include "launch/GameLaunch.h"
 #include "launch/Loading.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WindowDisplay.h"
-#include "platform/settings/Settings.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 
 namespace brindle {
@@ -37,18 +35,10 @@ protected:
         lock_ = ::open("/tmp/brindle-window-tests.lock", O_RDWR | O_CREAT, 0666);
         ASSERT_GE(lock_, 0);
         ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
-        JsonObject settings;
-        settings["ContentBaseURL"] = "https://127.0.0.1:8443";
-        settings["DownloadPageURL"] = "https://127.0.0.1:8443/download";
-        settings["StoreListingURL"] = "https://127.0.0.1:8443/store";
-        settings["apkURL"] = "https://127.0.0.1:8443/Downloads/Brindlemoor.apk";
-        Settings::SetCurrent(Settings(std::move(settings)));
         auto window = std::make_unique<WindowDisplay>("Brindlemoor test", kWidth, kHeight);
         display = window.get();
         renderer = &SceneRenderer::Attach(t.engine(), std::move(window));
-        Canvas::CreateRoot(t.engine(), "CanvasUI", 0);
-        Canvas::CreateRoot(t.engine(), "CanvasTop", 100);
-        t.engine().CreateNode("TimerManager")->AddComponent<TimerManager>();
+        test::SetUpLaunchScreenScene(t.engine(), "Brindlemoor.apk");
         // Offline at start: the launch shows its retry dialog without fetching.
         t.engine().App().internetReachability = NetworkReachability::NotReachable;
         launch = t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>();
