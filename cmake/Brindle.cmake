@@ -33,10 +33,17 @@ function(brindle_test name)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
+  set(sanitizer_properties)
+  if(BRINDLE_SANITIZE)
+    # Reaches the processes a test starts (shell, servers) as well.
+    set(sanitizer_properties ENVIRONMENT_MODIFICATION
+        "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}" TIMEOUT 120 ENVIRONMENT "BRINDLE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES LABELS "${labels}" TIMEOUT 120 ENVIRONMENT "BRINDLE_BUILD_DIR=${PROJECT_BINARY_DIR}"
+               ${sanitizer_properties})
 endfunction()
 
 # brindle_bench(NAME SOURCE DEPS ...): one Google Benchmark program.

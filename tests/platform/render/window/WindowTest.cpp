@@ -137,7 +137,3 @@ TEST_F(WindowTest, TheWindowShowsTheLoadingScreen) {
 
 }  // namespace
 }  // namespace brindle
-
-// Mono (reached through the launch) and D-Bus (opened by SDL's X video
-// driver) keep process-lifetime allocations that are not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libmonosgen-2.0.so\nleak:libdbus-1.so\n"; }
