@@ -95,6 +95,7 @@ void ConnManager::Awake() {
     address = SelectAddress(addressType, address);
     instance = this;
     toBeSendMsgs = JsonArray();
+    queueText.Reset(toBeSendMsgs);
 }
 
 void ConnManager::OnDestroy() {
@@ -211,6 +212,7 @@ void ConnManager::Send(const std::string& text) {
     std::lock_guard lock(sendMsgLock);
     entry["issending"] = toBeSendMsgs.empty();
     toBeSendMsgs.emplace_back(std::move(entry));
+    queueText.Append(toBeSendMsgs.back());
     saveQueue();
 }
 
@@ -223,7 +225,7 @@ void ConnManager::SendImmediate(const std::string& text) {
 
 void ConnManager::saveQueue() {
     PrefsStore& prefs = GetEngine().Prefs();
-    prefs.SetString(toBeSendMsgsKey, Json::Serialize(toBeSendMsgs));
+    prefs.SetString(toBeSendMsgsKey, queueText.Text(toBeSendMsgs));
     prefs.Save();
 }
 
@@ -339,6 +341,7 @@ void ConnManager::handleFinishSeq(int seqfinish) {
         while (!toBeSendMsgs.empty() &&
                IntOrZero(Config(toBeSendMsgs.front()).if_contains("seq")) <= seqfinish) {
             toBeSendMsgs.erase(toBeSendMsgs.begin());
+            queueText.PopFront();
             if (!toBeSendMsgs.empty()) toBeSendMsgs.front().as_object()["issending"] = true;
         }
         saveQueue();
@@ -357,6 +360,7 @@ void ConnManager::SetSyncDataCallback(std::function<void()> callback) {
     syncDataCallback = std::move(callback);
     std::lock_guard lock(sendMsgLock);
     toBeSendMsgs = JsonArray();
+    queueText.Reset(toBeSendMsgs);
     seq = 0;
     syncNum = 0;
     reconnectNum = 0;
@@ -379,6 +383,7 @@ void ConnManager::OnRelogined() {
         config["isreconnect"] = true;
         reconnectNum = IntOrZero(config.if_contains("seq"));
     }
+    queueText.Reset(toBeSendMsgs);
     if (reconnectNum == 0 && ScriptHost().isMainStart())
         ScriptHost().callMethod(MainClass, "FinishReconnect");
 }

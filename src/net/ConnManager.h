@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "net/ConnQueueText.h"
 #include "net/ConnScriptHost.h"
 #include "net/ConnSocket.h"
 #include "platform/engine/Component.h"
@@ -100,6 +101,7 @@ private:
     bool isReconnect = false;
     std::string toBeSendMsgsKey = "toBeSendMsgsKey";
     JsonArray toBeSendMsgs;
+    ConnQueueText queueText;
     int seq = 0;
     std::function<void()> syncDataCallback;
     int syncNum = 0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ConnHarness.h"
 
 namespace brindle::test {
@@ -72,6 +76,76 @@ TEST_F(ConnQueue, TheWholeQueueIsStoredAfterEveryAddAndEveryCompletion) {
     conn->WillEnterMain();
     Frame();
     EXPECT_EQ(SentSeqs(), (std::vector<int>{4}));
+}
+
+// The stored text is built from cached entry texts; it must stay byte for
+// byte the serialised queue through every kind of change to the queue.
+struct QueueStep {
+    const char* name;
+    std::function<void()> act;
+    bool endsWithSave;  // nothing changed the queue after the step's own write
+};
+
+TEST_F(ConnQueue, TheStoredTextIsTheWholeQueueThroughEveryChange) {
+    const QueueStep steps[] = {
+        {"first add is due",
+         [this] {
+             conn->Send(
+                 R"({"module":"m","action":"a","n":1.5,"big":12345678901234,"s":"\u00e9\"\\/",)"
+                 R"("o":{"x":[1,{"y":null}],"t":true}})");
+         },
+         true},
+        {"adds wait behind it",
+         [this] {
+             for (const char* action : {"b", "c", "d", "e"}) conn->Send(Request(action));
+         },
+         true},
+        {"completion makes the next due", [this] { Push(R"({"seqfinish":1})"); }, true},
+        {"transmit clears the first flag",
+         [this] {
+             conn->WillEnterMain();
+             Frame();
+         },
+         false},
+        {"completion of two, the next transmitted", [this] { Push(R"({"seqfinish":3})"); }, false},
+        {"relogin marks every entry and resends the first",
+         [this] {
+             server.socket->Drop();
+             Frame();
+             t.RunFor(3.2);
+             conn->OnRelogined();
+             Frame();
+         },
+         false},
+        {"add after relogin", [this] { conn->Send(Request("f")); }, true},
+        {"everything completes", [this] { Push(R"({"seqfinish":99})"); }, true},
+        {"fresh numbering after a dropped queue",
+         [this] {
+             conn->Send(Request("dropped"));
+             conn->SetSyncDataCallback({});
+             conn->Send(Request("g"));
+             conn->Send(Request("h"));
+             Frame();
+         },
+         false},
+    };
+    Make();
+    conn->Init({});
+    Frame();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        if (step.endsWithSave) {
+            EXPECT_EQ(Stored(), Json::Serialize(conn->ToBeSendMsgs()));
+        }
+        // A completion for 0 rewrites the queue without changing it.
+        const std::string before = Json::Serialize(conn->ToBeSendMsgs());
+        Push(R"({"seqfinish":0})");
+        EXPECT_EQ(Json::Serialize(conn->ToBeSendMsgs()), before);
+        EXPECT_EQ(Stored(), before);
+    }
+    EXPECT_EQ(QueuedSeqs(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(SentSeqs(), (std::vector<int>{2, 4, 4, 1}));
 }
 
 struct ReceiptCase {
