@@ -1,3 +1,4 @@
+using System;
 using System.Collections;
 using System.Runtime.CompilerServices;
 
@@ -12,7 +13,7 @@ namespace Brindlemoor
 
         SceneNode(System.IntPtr node) { this.node = node; }
 
-        static SceneNode Wrap(System.IntPtr node) { return node == System.IntPtr.Zero ? null : new SceneNode(node); }
+        internal static SceneNode Wrap(System.IntPtr node) { return node == System.IntPtr.Zero ? null : new SceneNode(node); }
 
         // The first object of this name in the scene, depth first; null when none.
         public static SceneNode Find(string name) { return Wrap(FindNode(name)); }
@@ -29,6 +30,24 @@ namespace Brindlemoor
         public SceneNode GetChild(int index) { return Wrap(ChildNode(node, index)); }
         public SceneNode parent { get { return Wrap(ParentNode(node)); } }
 
+        // The first component of this type on the object; null when it has none.
+        public T GetComponent<T>() where T : Component { return GetComponent(typeof(T)) as T; }
+
+        public Component GetComponent(Type type)
+        {
+            string kind = Component.KindOf(type, "SceneNode.GetComponent");
+            return kind == null ? null : GetComponent(kind);
+        }
+
+        // By the type's short name ("ChildTools", "Text").
+        public Component GetComponent(string type) { return Component.Wrap(node, FindComponent(node, type)); }
+
+        // A new component, set up as a template sets it up; null (logged) for the base type.
+        public T AddComponent<T>() where T : Component
+        {
+            return Component.Wrap(node, AddComponentOf(node, typeof(T).Name)) as T;
+        }
+
         public Vector3 localPosition { get { return GetPosition(node); } set { SetPosition(node, value); } }
 
         // Runs a routine as a task on this object: yield null for the next
@@ -39,8 +58,12 @@ namespace Brindlemoor
         public override bool Equals(object other)
         {
             SceneNode that = other as SceneNode;
-            return that != null && that.node == node;
+            return !ReferenceEquals(that, null) && that.node == node;
         }
+
+        // Handles are made afresh by each call, so == compares the objects they name.
+        public static bool operator ==(SceneNode a, SceneNode b) { return ReferenceEquals(a, null) ? ReferenceEquals(b, null) : a.Equals(b); }
+        public static bool operator !=(SceneNode a, SceneNode b) { return !(a == b); }
 
         public override int GetHashCode() { return node.GetHashCode(); }
 
@@ -57,6 +80,8 @@ namespace Brindlemoor
         [MethodImpl(MethodImplOptions.InternalCall)] static extern System.IntPtr ParentNode(System.IntPtr node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern Vector3 GetPosition(System.IntPtr node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPosition(System.IntPtr node, Vector3 position);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern System.IntPtr FindComponent(System.IntPtr node, string type);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern System.IntPtr AddComponentOf(System.IntPtr node, string type);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void StartRoutine(System.IntPtr node, IEnumerator routine);
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "scripthost/ComponentBindings.h"
 #include "scripthost/ManagerBindings.h"
 #include "scripthost/SceneBindings.h"
 #include "scripthost/ScriptCallback.h"
@@ -169,6 +170,7 @@ void ScriptBindings::Register() {
     ScriptDomain::Instance();
     RegisterServices();
     SceneBindings::Register();
+    ComponentBindings::Register();
     ManagerBindings::Register();
 }
 
