@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "platform/prefs/SqliteError.h"
 
@@ -48,6 +52,23 @@ void RunStep(SqliteStatement& statement) {
     statement.Reset();
 }
 
+// The value of a row read as (key, type, value); nullopt for a type this
+// build does not know, which answers like a missing key.
+std::optional<PrefsValue> ValueOf(const SqliteStatement& row) {
+    switch (row.ColumnInt(1)) {
+        case kString:
+            return row.ColumnText(2);
+        case kInt:
+            return static_cast<std::int32_t>(row.ColumnInt(2));
+        // SQLite keeps NaN as NULL.
+        case kFloat:
+            return row.ColumnIsNull(2) ? std::numeric_limits<float>::quiet_NaN()
+                                       : static_cast<float>(row.ColumnDouble(2));
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<PrefsDatabase> PrefsDatabase::Open(const std::filesystem::path& file) {
@@ -62,6 +83,10 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::Open(const std::filesystem::path& 
     // crash mid-transaction leaves only uncommitted frames, which are ignored.
     connection.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     CreateSchema(connection);
+    // Commits run on the store's writer thread, so waiting out another
+    // connection's write lock costs the main thread nothing; set only now so
+    // the checks above still fail fast on a locked file.
+    connection.Exec("PRAGMA busy_timeout=2000");
     return std::unique_ptr<PrefsDatabase>(new PrefsDatabase(std::move(connection)));
 }
 
@@ -73,79 +98,71 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenInMemory() {
 
 PrefsDatabase::PrefsDatabase(SqliteConnection connection)
     : connection_(std::move(connection)),
-      read_(connection_.Handle(), "SELECT type, value FROM prefs WHERE key = ?1"),
+      readAll_(connection_.Handle(), "SELECT key, type, value FROM prefs"),
       write_(connection_.Handle(),
              "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
       delete_(connection_.Handle(), "DELETE FROM prefs WHERE key = ?1"),
       deleteAll_(connection_.Handle(), "DELETE FROM prefs"),
       begin_(connection_.Handle(), "BEGIN IMMEDIATE"),
-      commit_(connection_.Handle(), "COMMIT") {}
+      commit_(connection_.Handle(), "COMMIT"),
+      rollback_(connection_.Handle(), "ROLLBACK") {}
 
-std::optional<PrefsValue> PrefsDatabase::Read(std::string_view key) {
-    read_.Bind(1, key);
-    if (!read_.Step()) {
-        read_.Reset();
-        return std::nullopt;
+PrefsRows PrefsDatabase::ReadAll() {
+    PrefsRows rows;
+    while (readAll_.Step()) {
+        if (std::optional<PrefsValue> value = ValueOf(readAll_))
+            rows.emplace(readAll_.ColumnText(0), std::move(*value));
     }
-    std::optional<PrefsValue> value;
-    switch (read_.ColumnInt(0)) {
-        case kString:
-            value = read_.ColumnText(1);
-            break;
-        case kInt:
-            value = static_cast<std::int32_t>(read_.ColumnInt(1));
-            break;
-        // SQLite keeps NaN as NULL.
-        case kFloat:
-            value = read_.ColumnIsNull(1) ? std::numeric_limits<float>::quiet_NaN()
-                                          : static_cast<float>(read_.ColumnDouble(1));
-            break;
-        default:
-            break;  // a type this build does not know answers like a missing key
+    readAll_.Reset();
+    return rows;
+}
+
+void PrefsDatabase::Apply(const PrefsChanges& changes) {
+    RunStep(begin_);
+    try {
+        ApplyRows(changes);
+        RunStep(commit_);
+    } catch (const SqliteError&) {
+        // SQLite may have rolled back already; the first error is the one to report.
+        if (connection_.InTransaction()) {
+            try {
+                RunStep(rollback_);
+            } catch (const SqliteError&) {
+            }
+        }
+        throw;
     }
-    read_.Reset();
-    return value;
 }
 
-void PrefsDatabase::Write(std::string_view key, std::string_view text) {
-    WriteRow(key, kString, text);
+void PrefsDatabase::ApplyRows(const PrefsChanges& changes) {
+    if (changes.DeletesAll()) RunStep(deleteAll_);
+    for (const auto& [key, value] : changes.Changed()) {
+        if (value) {
+            WriteRow(key, *value);
+        } else {
+            delete_.Bind(1, key);
+            RunStep(delete_);
+        }
+    }
 }
 
-void PrefsDatabase::Write(std::string_view key, std::int32_t number) {
-    WriteRow(key, kInt, std::int64_t{number});
-}
-
-void PrefsDatabase::Write(std::string_view key, float real) {
-    WriteRow(key, kFloat, double{real});
-}
-
-template <typename T>
-void PrefsDatabase::WriteRow(std::string_view key, std::int64_t type, T value) {
-    BeginIfNeeded();
+void PrefsDatabase::WriteRow(std::string_view key, const PrefsValue& value) {
     write_.Bind(1, key);
-    write_.Bind(2, type);
-    write_.Bind(3, value);
+    write_.Bind(2, static_cast<std::int64_t>(value.index()));
+    std::visit(
+        [this](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                write_.Bind(3, std::string_view(v));
+            } else if constexpr (std::is_same_v<T, std::int32_t>) {
+                write_.Bind(3, std::int64_t{v});
+            } else {
+                write_.Bind(3, double{v});
+            }
+        },
+        value);
     RunStep(write_);
-}
-
-void PrefsDatabase::Delete(std::string_view key) {
-    BeginIfNeeded();
-    delete_.Bind(1, key);
-    RunStep(delete_);
-}
-
-void PrefsDatabase::DeleteAll() {
-    BeginIfNeeded();
-    RunStep(deleteAll_);
-}
-
-void PrefsDatabase::Commit() {
-    if (connection_.InTransaction()) RunStep(commit_);
-}
-
-void PrefsDatabase::BeginIfNeeded() {
-    if (!connection_.InTransaction()) RunStep(begin_);
 }
 
 }  // namespace brindle

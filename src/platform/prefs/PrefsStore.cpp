@@ -7,9 +7,12 @@
 #include <ctime>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <variant>
 
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefsDatabase.h"
+#include "platform/prefs/PrefsWriter.h"
 #include "platform/prefs/SqliteError.h"
 
 namespace brindle {
@@ -78,25 +81,36 @@ std::optional<fs::path> MoveAside(const fs::path& file) {
     return aside;
 }
 
-std::unique_ptr<PrefsDatabase> InMemory(const fs::path& file, std::string_view reason) {
-    Log::Error("prefs store unavailable, keeping values in memory only: " + file.string() + " (" +
-               std::string(reason) + ")");
-    return PrefsDatabase::OpenInMemory();
+// An open database and the rows it held at open.
+struct Opened {
+    std::unique_ptr<PrefsDatabase> db;
+    PrefsRows rows;
+};
+
+Opened Load(std::unique_ptr<PrefsDatabase> db) {
+    PrefsRows rows = db->ReadAll();
+    return {std::move(db), std::move(rows)};
 }
 
-std::unique_ptr<PrefsDatabase> OpenFresh(const fs::path& file) {
+Opened InMemory(const fs::path& file, std::string_view reason) {
+    Log::Error("prefs store unavailable, keeping values in memory only: " + file.string() + " (" +
+               std::string(reason) + ")");
+    return {PrefsDatabase::OpenInMemory(), {}};
+}
+
+Opened OpenFresh(const fs::path& file) {
     try {
-        return PrefsDatabase::Open(file);
+        return Load(PrefsDatabase::Open(file));
     } catch (const SqliteError& error) {
         return InMemory(file, error.what());
     }
 }
 
-std::unique_ptr<PrefsDatabase> OpenOrRecover(const fs::path& file) {
+Opened OpenOrRecover(const fs::path& file) {
     std::error_code ignored;
     fs::create_directories(file.parent_path(), ignored);
     try {
-        return PrefsDatabase::Open(file);
+        return Load(PrefsDatabase::Open(file));
     } catch (const SqliteError& error) {
         if (!IsDamage(error, file)) return InMemory(file, error.what());
         const std::optional<fs::path> aside = MoveAside(file);
@@ -107,79 +121,90 @@ std::unique_ptr<PrefsDatabase> OpenOrRecover(const fs::path& file) {
     }
 }
 
-std::optional<PrefsValue> Find(PrefsDatabase& db, std::string_view key) {
-    try {
-        return db.Read(key);
-    } catch (const SqliteError& error) {
-        Log::Error("prefs store read failed: " + std::string(key) + " (" + error.what() + ")");
-        return std::nullopt;
-    }
+}  // namespace
+
+PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
+    Opened opened = OpenOrRecover(file_);
+    values_ = std::move(opened.rows);
+    writer_ = std::make_unique<PrefsWriter>(std::move(opened.db));
+}
+
+PrefsStore::~PrefsStore() {
+    WaitForSaved();
 }
 
 template <typename T>
-T Get(PrefsDatabase& db, std::string_view key, T fallback) {
-    const std::optional<PrefsValue> value = Find(db, key);
-    const T* typed = value ? std::get_if<T>(&*value) : nullptr;
+T PrefsStore::Get(std::string_view key, T fallback) const {
+    ReportFailures();
+    const auto it = values_.find(key);
+    const T* typed = it != values_.end() ? std::get_if<T>(&it->second) : nullptr;
     return typed ? *typed : fallback;
 }
 
-// A failed write leaves the store as SQLite left it (an error inside the
-// transaction may have rolled back the unsaved writes); the caller goes on.
-template <typename Action>
-void Guarded(std::string_view step, std::string_view key, Action&& action) {
-    try {
-        action();
-    } catch (const SqliteError& error) {
-        Log::Error("prefs store " + std::string(step) + " failed: " + std::string(key) + " (" +
-                   error.what() + ")");
-    }
-}
-
-}  // namespace
-
-PrefsStore::PrefsStore(std::filesystem::path file)
-    : file_(std::move(file)), db_(OpenOrRecover(file_)) {}
-
-PrefsStore::~PrefsStore() = default;
-
 std::string PrefsStore::GetString(std::string_view key, std::string_view fallback) const {
-    return Get(*db_, key, std::string(fallback));
+    return Get(key, std::string(fallback));
 }
 
 std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t fallback) const {
-    return Get(*db_, key, fallback);
+    return Get(key, fallback);
 }
 
 float PrefsStore::GetFloat(std::string_view key, float fallback) const {
-    return Get(*db_, key, fallback);
+    return Get(key, fallback);
+}
+
+void PrefsStore::Set(std::string_view key, PrefsValue value) {
+    ReportFailures();
+    unsaved_.Set(key, value);
+    if (auto it = values_.find(key); it != values_.end()) {
+        it->second = std::move(value);
+    } else {
+        values_.emplace(std::string(key), std::move(value));
+    }
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-    Guarded("write", key, [&] { db_->Write(key, value); });
+    Set(key, std::string(value));
 }
 
 void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
-    Guarded("write", key, [&] { db_->Write(key, value); });
+    Set(key, value);
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
-    Guarded("write", key, [&] { db_->Write(key, value); });
+    Set(key, value);
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
-    return Find(*db_, key).has_value();
+    ReportFailures();
+    return values_.find(key) != values_.end();
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    Guarded("delete", key, [&] { db_->Delete(key); });
+    ReportFailures();
+    unsaved_.Delete(key);
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
 }
 
 void PrefsStore::DeleteAll() {
-    Guarded("delete", "all keys", [&] { db_->DeleteAll(); });
+    ReportFailures();
+    unsaved_.DeleteAll();
+    values_.clear();
 }
 
 void PrefsStore::Save() {
-    Guarded("save", file_.string(), [&] { db_->Commit(); });
+    ReportFailures();
+    if (!unsaved_.Empty()) writer_->Commit(std::exchange(unsaved_, {}));
+}
+
+void PrefsStore::WaitForSaved() {
+    writer_->WaitUntilIdle();
+    ReportFailures();
+}
+
+void PrefsStore::ReportFailures() const {
+    for (const std::string& failure : writer_->TakeFailures())
+        Log::Error("prefs store save failed: " + file_.string() + " (" + failure + ")");
 }
 
 const std::filesystem::path& PrefsStore::File() const {

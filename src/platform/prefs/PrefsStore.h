@@ -6,22 +6,33 @@
 #include <string>
 #include <string_view>
 
+#include "platform/prefs/PrefsChanges.h"
+#include "platform/prefs/PrefsValue.h"
+
 namespace brindle {
 
-class PrefsDatabase;
+class PrefsWriter;
 
 // The persistent key-value store for small strings, integers and floats.
 //
 // A key holds one value of one type: a Get of another type answers the
-// fallback, and a Set replaces both value and type. Writes are visible to
-// Gets at once; Save() commits them durably, so a committed Save survives the
-// process being killed. Writes not yet saved are discarded when the store is
-// closed or the process dies, and never damage what was saved.
+// fallback, and a Set replaces both value and type. The whole store is read
+// into memory at open and Gets answer from there, so one file has one store
+// object at a time. Writes are visible to Gets at once.
+//
+// Save() does not wait for the disk: it hands the writes since the last Save
+// to the store's writer thread, which commits them in one durable SQLite
+// transaction (Saves that pile up meanwhile go into one). The file therefore
+// always holds the values as of some Save, never part of one: after a crash,
+// those of the last Save whose commit had finished. WaitForSaved() returns
+// once every Save so far is on disk; closing the store waits the same way.
+// Writes not saved are discarded at close or when the process dies.
 //
 // Nothing here throws past the constructor's caller: a damaged store file is
 // moved aside and replaced by an empty one, a store that cannot be created at
-// all keeps its values in memory, and a failing read or write logs one error
-// line and answers the fallback. Main thread only.
+// all keeps its values in memory, and a failed commit is logged as one error
+// line at the next call into the store (or at close), its writes then going
+// out again with the next Save. Main thread only.
 class PrefsStore {
 public:
     explicit PrefsStore(std::filesystem::path file);
@@ -38,13 +49,22 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Commits every write since the last Save durably.
+    // Hands every write since the last Save to the writer thread.
     void Save();
+    // Blocks until every Save so far is committed (or has failed and is logged).
+    void WaitForSaved();
     const std::filesystem::path& File() const;
 
 private:
+    template <typename T>
+    T Get(std::string_view key, T fallback) const;
+    void Set(std::string_view key, PrefsValue value);
+    void ReportFailures() const;
+
     std::filesystem::path file_;
-    std::unique_ptr<PrefsDatabase> db_;
+    PrefsRows values_;
+    PrefsChanges unsaved_;
+    std::unique_ptr<PrefsWriter> writer_;
 };
 
 }  // namespace brindle

@@ -27,6 +27,8 @@ std::string QueueText(int generation) {
     return text + "]";
 }
 
+constexpr int kJunkKeys = 100;
+
 void WriteSavedSet(PrefsStore& store) {
     store.SetString("toBeSendMsgsKey", QueueText(1));
     store.SetString("data_agreed_privacy", "true");
@@ -102,18 +104,17 @@ void PrintTo(const KillPoint& point, std::ostream* os) {
 
 const KillPoint kKillPoints[] = {
     {"RightAfterSave", [](PrefsStore&, const test::StoreChild::Report& report) { report(0); }},
-    // Tens of megabytes of unsaved writes overflow SQLite's page cache, so
-    // uncommitted pages reach the log file before the kill.
+    // Unsaved writes, a deletion of everything among them, die with the process.
     {"DuringUnsavedWrites",
      [](PrefsStore& store, const test::StoreChild::Report& report) {
          store.DeleteAll();
          const std::string queue = QueueText(2);
          const std::string junk(64 * 1024, 'j');
          for (int i = 0;; ++i) {
-             store.SetString("junk" + std::to_string(i), junk);
+             store.SetString("junk" + std::to_string(i % kJunkKeys), junk);
              store.SetString("toBeSendMsgsKey", queue);
              store.SetInt("MusicOn17", -i);
-             if (i == 200) report(i);
+             if (i == 2 * kJunkKeys) report(i);
          }
      }},
 };
@@ -127,6 +128,7 @@ TEST_P(PrefsStoreKillTest, SavedValuesSurviveSigkill) {
                                [](PrefsStore& store, const test::StoreChild::Report& report) {
                                    WriteSavedSet(store);
                                    store.Save();
+                                   store.WaitForSaved();
                                    GetParam().afterSave(store, report);
                                });
         ASSERT_TRUE(child.NextReport().has_value()) << "child did not reach its kill point";
@@ -136,45 +138,71 @@ TEST_P(PrefsStoreKillTest, SavedValuesSurviveSigkill) {
     PrefsStore reopened(file_);
     ExpectSavedSet(reopened);
     EXPECT_FALSE(reopened.HasKey("junk0"));
-    EXPECT_FALSE(reopened.HasKey("junk200"));
+    EXPECT_FALSE(reopened.HasKey("junk" + std::to_string(kJunkKeys - 1)));
     for (const auto& line : log.Lines()) ADD_FAILURE() << "unexpected log line: " << line.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, PrefsStoreKillTest, ::testing::ValuesIn(kKillPoints),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// The child saves round after round of 50 integers and a queue text; a kill
-// at any moment must leave one whole round: the last one reported, or the
-// next if its Save finished but the report did not go out.
+constexpr int kRoundKeys = 50;
+
+// One round: every key and the queue text carry its number.
+void WriteRound(PrefsStore& store, std::int32_t round) {
+    for (int k = 0; k < kRoundKeys; ++k) store.SetInt("key" + std::to_string(k), round);
+    store.SetString("toBeSendMsgsKey", QueueText(round));
+    store.SetInt("round", round);
+}
+
+// The round the file holds, checked to be whole.
+std::int32_t WholeRound(const std::filesystem::path& file) {
+    PrefsStore reopened(file);
+    const std::int32_t round = reopened.GetInt("round", -1);
+    for (int k = 0; k < kRoundKeys; ++k)
+        EXPECT_EQ(reopened.GetInt("key" + std::to_string(k), -1), round) << k;
+    EXPECT_EQ(reopened.GetString("toBeSendMsgsKey"), QueueText(round));
+    return round;
+}
+
+// The child saves round after round and reports each; a kill at any moment
+// must leave one whole round. A child that waits for each Save leaves the
+// last one reported, or the next if its commit finished but the report did
+// not go out; one that does not wait may be behind, but never ahead of that
+// and never behind what the file held before.
 TEST_F(PrefsStoreDurabilityTest, EachSaveIsAllOrNothingUnderSigkill) {
-    constexpr int kKeys = 50;
-    for (int kill : {3, 8, 15}) {
-        SCOPED_TRACE("kill after round " + std::to_string(kill));
-        std::int32_t lastReported = 0;
+    for (bool waits : {true, false}) {
         {
-            test::StoreChild child(
-                file_, [](PrefsStore& store, const test::StoreChild::Report& report) {
-                    for (std::int32_t round = store.GetInt("round") + 1;; ++round) {
-                        for (int k = 0; k < kKeys; ++k)
-                            store.SetInt("key" + std::to_string(k), round);
-                        store.SetString("toBeSendMsgsKey", QueueText(round));
-                        store.SetInt("round", round);
-                        store.Save();
-                        report(round);
-                    }
-                });
-            for (std::optional<std::int32_t> r; (r = child.NextReport()) && *r < kill;)
-                lastReported = *r;
-            ASSERT_TRUE(child.Kill());
-            for (std::int32_t r : child.RemainingReports()) lastReported = r;
+            PrefsStore seed(file_);
+            WriteRound(seed, 0);
+            seed.Save();
         }
-        PrefsStore reopened(file_);
-        const std::int32_t round = reopened.GetInt("round", -1);
-        EXPECT_GE(round, lastReported);
-        EXPECT_LE(round, lastReported + 1);
-        for (int k = 0; k < kKeys; ++k)
-            ASSERT_EQ(reopened.GetInt("key" + std::to_string(k), -1), round) << k;
-        EXPECT_EQ(reopened.GetString("toBeSendMsgsKey"), QueueText(round));
+        std::int32_t before = 0;
+        for (int kill : {3, 8, 15}) {
+            SCOPED_TRACE(std::string(waits ? "waiting" : "not waiting") + ", kill after " +
+                         std::to_string(kill) + " more rounds");
+            std::int32_t lastReported = before;
+            {
+                test::StoreChild child(
+                    file_, [waits](PrefsStore& store, const test::StoreChild::Report& report) {
+                        for (std::int32_t round = store.GetInt("round") + 1;; ++round) {
+                            WriteRound(store, round);
+                            store.Save();
+                            if (waits) store.WaitForSaved();
+                            report(round);
+                        }
+                    });
+                while (std::optional<std::int32_t> r = child.NextReport()) {
+                    lastReported = *r;
+                    if (*r >= before + kill) break;
+                }
+                ASSERT_TRUE(child.Kill());
+                for (std::int32_t r : child.RemainingReports()) lastReported = r;
+            }
+            const std::int32_t round = WholeRound(file_);
+            EXPECT_GE(round, waits ? lastReported : before);
+            EXPECT_LE(round, lastReported + 1);
+            before = round;
+        }
     }
 }
 

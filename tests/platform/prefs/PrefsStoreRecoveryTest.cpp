@@ -78,6 +78,7 @@ void ExpectWorkingEmptyStore(PrefsStore& store) {
     EXPECT_FALSE(store.HasKey("k0"));
     store.SetString("after", "recovery");
     store.Save();
+    store.WaitForSaved();
     LogCapture log;
     PrefsStore reopened(store.File());
     EXPECT_EQ(reopened.GetString("after"), "recovery");
@@ -159,6 +160,7 @@ TEST_F(PrefsStoreRecoveryTest, LogFileMovesWithTheDamagedFile) {
                                [](PrefsStore& store, const test::StoreChild::Report& report) {
                                    store.SetString("k0", "changed before the crash");
                                    store.Save();
+                                   store.WaitForSaved();
                                    report(0);
                                });
         ASSERT_TRUE(child.NextReport().has_value());

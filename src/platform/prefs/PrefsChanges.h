@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/prefs/PrefsValue.h"
+
+namespace brindle {
+
+// What a Save hands to the disk: optionally "delete every key" first, then
+// the keys set or deleted since, each with only its last value. Absorbing a
+// later set of changes gives the changes of both Saves together, so Saves
+// that wait for the disk become one transaction that leaves the file as the
+// last of them would.
+class PrefsChanges {
+public:
+    // nullopt: the key is deleted.
+    using Rows = std::map<std::string, std::optional<PrefsValue>, std::less<>>;
+
+    void Set(std::string_view key, PrefsValue value);
+    void Delete(std::string_view key);
+    void DeleteAll();
+    void Absorb(PrefsChanges later);
+
+    bool Empty() const { return !deletesAll_ && rows_.empty(); }
+    bool DeletesAll() const { return deletesAll_; }
+    const Rows& Changed() const { return rows_; }
+
+private:
+    void Put(std::string_view key, std::optional<PrefsValue> value);
+
+    bool deletesAll_ = false;
+    Rows rows_;
+};
+
+}  // namespace brindle
