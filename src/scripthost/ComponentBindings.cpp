@@ -102,12 +102,6 @@ void* GetChildNode(void* node, void* tools, MonoString* goName) {
     return index ? index->GetChild(ScriptText::FromManaged(goName)) : nullptr;
 }
 
-template <typename F>
-void Bind(const char* owner, const char* name, F* function) {
-    ScriptDomain::AddInternalCall(std::string("Brindlemoor.") + owner + "::" + name,
-                                  reinterpret_cast<const void*>(function));
-}
-
 }  // namespace
 
 Component* ComponentBindings::Live(void* node, void* component) {
@@ -120,11 +114,11 @@ Component* ComponentBindings::Live(void* node, void* component) {
 }
 
 void ComponentBindings::Register() {
-    Bind("SceneNode", "FindComponent", &FindComponent);
-    Bind("SceneNode", "AddComponentOf", &AddComponentOf);
-    Bind("Component", "KindName", &KindName);
-    Bind("Component", "Alive", &Alive);
-    Bind("ChildTools", "GetChildNode", &GetChildNode);
+    ScriptDomain::BindApi("SceneNode", "FindComponent", &FindComponent);
+    ScriptDomain::BindApi("SceneNode", "AddComponentOf", &AddComponentOf);
+    ScriptDomain::BindApi("Component", "KindName", &KindName);
+    ScriptDomain::BindApi("Component", "Alive", &Alive);
+    ScriptDomain::BindApi("ChildTools", "GetChildNode", &GetChildNode);
 }
 
 }  // namespace brindle

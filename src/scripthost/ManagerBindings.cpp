@@ -17,12 +17,8 @@
 namespace brindle {
 namespace {
 
-std::string Text(MonoString* text) {
-    return ScriptText::FromManaged(text);
-}
-MonoString* Managed(std::string_view text) {
-    return ScriptText::ToManaged(text);
-}
+constexpr auto* Text = &ScriptText::FromManaged;
+constexpr auto* Managed = &ScriptText::ToManaged;
 
 // The script's callback, or none for null or a bad delegate (logged).
 std::optional<ScriptCallback> Callback(MonoObject* delegate, ScriptCallbackShape shape,
@@ -160,39 +156,33 @@ void UpdaterSetUseMainScript(MonoBoolean value) {
     if (HotFixManager* updater = HotFixManager::Instance()) updater->IsUseMainScript = value;
 }
 
-template <typename F>
-void Bind(const std::string& owner, const char* name, F* function) {
-    ScriptDomain::AddInternalCall("Brindlemoor." + owner + "::" + name,
-                                  reinterpret_cast<const void*>(function));
-}
-
 }  // namespace
 
 void ManagerBindings::Register() {
-    Bind("ConnManager", "HasInstance", &ConnHasInstance);
-    Bind("ConnManager", "GetAddress", &ConnGetAddress);
-    Bind("ConnManager", "SetAddress", &ConnSetAddress);
-    Bind("ConnManager", "SendText", &ConnSend);
-    Bind("ConnManager", "Connected", &ConnConnected);
-    Bind("ConnManager", "SyncDataCallback", &ConnSyncData);
-    Bind("ConnManager", "EnterMain", &ConnEnterMain);
-    Bind("ConnManager", "Relogined", &ConnRelogined);
-    Bind("ConnManager", "Close", &ConnClose);
-    Bind("ConnManager", "Http", &ConnHttp);
-    Bind("GameLaunch", "HasInstance", &LaunchHasInstance);
-    Bind("GameLaunch", "GetFlag", &LaunchGetFlag);
-    Bind("GameLaunch", "SetFlag", &LaunchSetFlag);
-    Bind("GameLaunch", "Destroy", &LaunchDestroyLoading);
-    Bind("HotFixManager", "HasInstance", &UpdaterHasInstance);
-    Bind("HotFixManager", "GetFlag", &UpdaterGetFlag);
-    Bind("HotFixManager", "SetFlag", &UpdaterSetFlag);
-    Bind("HotFixManager", "GetHotFixDir", &UpdaterHotFixDir);
-    Bind("HotFixManager", "GetVersion", &UpdaterVersion);
-    Bind("HotFixManager", "GetOnlineVersion", &UpdaterOnlineVersion);
-    Bind("HotFixManager", "SetOnlineVersion", &UpdaterSetOnlineVersion);
-    Bind("HotFixManager", "GetConfig", &UpdaterConfig);
-    Bind("HotFixManager", "GetUseMainScript", &UpdaterGetUseMainScript);
-    Bind("HotFixManager", "SetUseMainScript", &UpdaterSetUseMainScript);
+    ScriptDomain::BindApi("ConnManager", "HasInstance", &ConnHasInstance);
+    ScriptDomain::BindApi("ConnManager", "GetAddress", &ConnGetAddress);
+    ScriptDomain::BindApi("ConnManager", "SetAddress", &ConnSetAddress);
+    ScriptDomain::BindApi("ConnManager", "SendText", &ConnSend);
+    ScriptDomain::BindApi("ConnManager", "Connected", &ConnConnected);
+    ScriptDomain::BindApi("ConnManager", "SyncDataCallback", &ConnSyncData);
+    ScriptDomain::BindApi("ConnManager", "EnterMain", &ConnEnterMain);
+    ScriptDomain::BindApi("ConnManager", "Relogined", &ConnRelogined);
+    ScriptDomain::BindApi("ConnManager", "Close", &ConnClose);
+    ScriptDomain::BindApi("ConnManager", "Http", &ConnHttp);
+    ScriptDomain::BindApi("GameLaunch", "HasInstance", &LaunchHasInstance);
+    ScriptDomain::BindApi("GameLaunch", "GetFlag", &LaunchGetFlag);
+    ScriptDomain::BindApi("GameLaunch", "SetFlag", &LaunchSetFlag);
+    ScriptDomain::BindApi("GameLaunch", "Destroy", &LaunchDestroyLoading);
+    ScriptDomain::BindApi("HotFixManager", "HasInstance", &UpdaterHasInstance);
+    ScriptDomain::BindApi("HotFixManager", "GetFlag", &UpdaterGetFlag);
+    ScriptDomain::BindApi("HotFixManager", "SetFlag", &UpdaterSetFlag);
+    ScriptDomain::BindApi("HotFixManager", "GetHotFixDir", &UpdaterHotFixDir);
+    ScriptDomain::BindApi("HotFixManager", "GetVersion", &UpdaterVersion);
+    ScriptDomain::BindApi("HotFixManager", "GetOnlineVersion", &UpdaterOnlineVersion);
+    ScriptDomain::BindApi("HotFixManager", "SetOnlineVersion", &UpdaterSetOnlineVersion);
+    ScriptDomain::BindApi("HotFixManager", "GetConfig", &UpdaterConfig);
+    ScriptDomain::BindApi("HotFixManager", "GetUseMainScript", &UpdaterGetUseMainScript);
+    ScriptDomain::BindApi("HotFixManager", "SetUseMainScript", &UpdaterSetUseMainScript);
 }
 
 }  // namespace brindle

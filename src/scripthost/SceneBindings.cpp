@@ -18,9 +18,7 @@ bool Contains(const SceneNode& root, const SceneNode* wanted) {
     return false;
 }
 
-std::string Text(MonoString* text) {
-    return ScriptText::FromManaged(text);
-}
+constexpr auto* Text = &ScriptText::FromManaged;
 
 void* FindNode(MonoString* name) {
     return Engine::HasCurrent() ? Engine::Current().Find(Text(name)) : nullptr;
@@ -74,12 +72,6 @@ void StartRoutine(void* node, MonoObject* routine) {
     if (SceneNode* live = SceneBindings::Live(node)) ScriptRoutine::Start(*live, routine);
 }
 
-template <typename F>
-void Bind(const char* name, F* function) {
-    ScriptDomain::AddInternalCall(std::string("Brindlemoor.SceneNode::") + name,
-                                  reinterpret_cast<const void*>(function));
-}
-
 }  // namespace
 
 SceneNode* SceneBindings::Live(void* node) {
@@ -92,20 +84,20 @@ SceneNode* SceneBindings::Live(void* node) {
 }
 
 void SceneBindings::Register() {
-    Bind("FindNode", &FindNode);
-    Bind("FindChildNode", &FindChildNode);
-    Bind("Alive", &Alive);
-    Bind("GetName", &GetName);
-    Bind("SetName", &SetName);
-    Bind("ActiveSelf", &ActiveSelf);
-    Bind("ActiveInHierarchy", &ActiveInHierarchy);
-    Bind("SetActiveNode", &SetActive);
-    Bind("ChildCount", &ChildCount);
-    Bind("ChildNode", &ChildNode);
-    Bind("ParentNode", &ParentNode);
-    Bind("GetPosition", &GetPosition);
-    Bind("SetPosition", &SetPosition);
-    Bind("StartRoutine", &StartRoutine);
+    ScriptDomain::BindApi("SceneNode", "FindNode", &FindNode);
+    ScriptDomain::BindApi("SceneNode", "FindChildNode", &FindChildNode);
+    ScriptDomain::BindApi("SceneNode", "Alive", &Alive);
+    ScriptDomain::BindApi("SceneNode", "GetName", &GetName);
+    ScriptDomain::BindApi("SceneNode", "SetName", &SetName);
+    ScriptDomain::BindApi("SceneNode", "ActiveSelf", &ActiveSelf);
+    ScriptDomain::BindApi("SceneNode", "ActiveInHierarchy", &ActiveInHierarchy);
+    ScriptDomain::BindApi("SceneNode", "SetActiveNode", &SetActive);
+    ScriptDomain::BindApi("SceneNode", "ChildCount", &ChildCount);
+    ScriptDomain::BindApi("SceneNode", "ChildNode", &ChildNode);
+    ScriptDomain::BindApi("SceneNode", "ParentNode", &ParentNode);
+    ScriptDomain::BindApi("SceneNode", "GetPosition", &GetPosition);
+    ScriptDomain::BindApi("SceneNode", "SetPosition", &SetPosition);
+    ScriptDomain::BindApi("SceneNode", "StartRoutine", &StartRoutine);
 }
 
 }  // namespace brindle

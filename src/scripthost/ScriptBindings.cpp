@@ -22,12 +22,8 @@
 namespace brindle {
 namespace {
 
-std::string Text(MonoString* text) {
-    return ScriptText::FromManaged(text);
-}
-MonoString* Managed(std::string_view text) {
-    return ScriptText::ToManaged(text);
-}
+constexpr auto* Text = &ScriptText::FromManaged;
+constexpr auto* Managed = &ScriptText::ToManaged;
 
 void LogInfo(MonoString* text) {
     Log::Info(Text(text));
@@ -158,11 +154,6 @@ void StreamRelease(void* stream) {
     delete static_cast<AESStream*>(stream);
 }
 
-template <typename F>
-void Bind(const char* name, F* function) {
-    ScriptDomain::AddInternalCall(name, reinterpret_cast<const void*>(function));
-}
-
 }  // namespace
 
 void ScriptBindings::Register() {
@@ -175,31 +166,31 @@ void ScriptBindings::Register() {
 }
 
 void ScriptBindings::RegisterServices() {
-    Bind("Brindlemoor.Log::Info", &LogInfo);
-    Bind("Brindlemoor.Log::Warning", &LogWarning);
-    Bind("Brindlemoor.Log::Error", &LogError);
-    Bind("Brindlemoor.UtilsTime::GetNowSecond", &NowSecond);
-    Bind("Brindlemoor.UtilsTime::GetNowMillisecond", &NowMillisecond);
-    Bind("Brindlemoor.UtilsTime::FormatTime2", &FormatTime2);
-    Bind("Brindlemoor.UtilsTime::GetDeviceUniqueId", &DeviceUniqueId);
-    Bind("Brindlemoor.AES256::EncryptText", &Encrypt);
-    Bind("Brindlemoor.PrefsStore::GetString", &PrefsGetString);
-    Bind("Brindlemoor.PrefsStore::GetInt", &PrefsGetInt);
-    Bind("Brindlemoor.PrefsStore::GetFloat", &PrefsGetFloat);
-    Bind("Brindlemoor.PrefsStore::SetString", &PrefsSetString);
-    Bind("Brindlemoor.PrefsStore::SetInt", &PrefsSetInt);
-    Bind("Brindlemoor.PrefsStore::SetFloat", &PrefsSetFloat);
-    Bind("Brindlemoor.PrefsStore::HasKey", &PrefsHasKey);
-    Bind("Brindlemoor.PrefsStore::DeleteKey", &PrefsDeleteKey);
-    Bind("Brindlemoor.PrefsStore::Save", &PrefsSave);
-    Bind("Brindlemoor.TimerManager::HasInstance", &TimerHasInstance);
-    Bind("Brindlemoor.TimerManager::AddTimer", &TimerAdd);
-    Bind("Brindlemoor.TimerManager::RemoveTimer", &TimerRemove);
-    Bind("Brindlemoor.AESStream::Open", &StreamOpen);
-    Bind("Brindlemoor.AESStream::GetLength", &StreamLength);
-    Bind("Brindlemoor.AESStream::ReadBytes", &StreamRead);
-    Bind("Brindlemoor.AESStream::WriteBytes", &StreamWrite);
-    Bind("Brindlemoor.AESStream::Release", &StreamRelease);
+    ScriptDomain::BindApi("Log", "Info", &LogInfo);
+    ScriptDomain::BindApi("Log", "Warning", &LogWarning);
+    ScriptDomain::BindApi("Log", "Error", &LogError);
+    ScriptDomain::BindApi("UtilsTime", "GetNowSecond", &NowSecond);
+    ScriptDomain::BindApi("UtilsTime", "GetNowMillisecond", &NowMillisecond);
+    ScriptDomain::BindApi("UtilsTime", "FormatTime2", &FormatTime2);
+    ScriptDomain::BindApi("UtilsTime", "GetDeviceUniqueId", &DeviceUniqueId);
+    ScriptDomain::BindApi("AES256", "EncryptText", &Encrypt);
+    ScriptDomain::BindApi("PrefsStore", "GetString", &PrefsGetString);
+    ScriptDomain::BindApi("PrefsStore", "GetInt", &PrefsGetInt);
+    ScriptDomain::BindApi("PrefsStore", "GetFloat", &PrefsGetFloat);
+    ScriptDomain::BindApi("PrefsStore", "SetString", &PrefsSetString);
+    ScriptDomain::BindApi("PrefsStore", "SetInt", &PrefsSetInt);
+    ScriptDomain::BindApi("PrefsStore", "SetFloat", &PrefsSetFloat);
+    ScriptDomain::BindApi("PrefsStore", "HasKey", &PrefsHasKey);
+    ScriptDomain::BindApi("PrefsStore", "DeleteKey", &PrefsDeleteKey);
+    ScriptDomain::BindApi("PrefsStore", "Save", &PrefsSave);
+    ScriptDomain::BindApi("TimerManager", "HasInstance", &TimerHasInstance);
+    ScriptDomain::BindApi("TimerManager", "AddTimer", &TimerAdd);
+    ScriptDomain::BindApi("TimerManager", "RemoveTimer", &TimerRemove);
+    ScriptDomain::BindApi("AESStream", "Open", &StreamOpen);
+    ScriptDomain::BindApi("AESStream", "GetLength", &StreamLength);
+    ScriptDomain::BindApi("AESStream", "ReadBytes", &StreamRead);
+    ScriptDomain::BindApi("AESStream", "WriteBytes", &StreamWrite);
+    ScriptDomain::BindApi("AESStream", "Release", &StreamRelease);
 }
 
 }  // namespace brindle

@@ -47,6 +47,12 @@ public:
     // call that reaches the method. The function must not let a C++
     // exception escape into managed code.
     static void AddInternalCall(const std::string& name, const void* function);
+    // The same for the script API's classes: binds "Brindlemoor.<owner>::<method>".
+    template <typename F>
+    static void BindApi(std::string_view owner, std::string_view method, F* function) {
+        AddInternalCall("Brindlemoor." + std::string(owner) + "::" + std::string(method),
+                        reinterpret_cast<const void*>(function));
+    }
 
     // A full collection, every generation.
     static void CollectGarbage();
