@@ -56,7 +56,7 @@ const AESByte* Scrambler() {
 }
 
 void LogLoadHint() {
-    Log::Error(std::string("加载热更DLL失败，请确保已经通过VS打开 ") + BRINDLE_SCRIPT_SOLUTION +
+    Log::Error(std::string("加载热更DLL失败，请确保已经通过VS打开 ") + BRINDLE_SCRIPT_PROJECT +
                " 编译过热更DLL");
 }
 

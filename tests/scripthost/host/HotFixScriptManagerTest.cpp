@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "HostScene.h"
@@ -171,6 +172,12 @@ TEST_P(RefusedAssemblyTest, IsNotRunAndTheHostStillReachesLoaded) {
         scene.connected = true;
         scene.Load();
         EXPECT_NE(scene.ErrorWith("script assembly check"), "");
+        // The developer hint names the script project, which must be there to open.
+        const std::string hint = scene.ErrorWith("加载热更DLL失败，请确保已经通过VS打开 ");
+        ASSERT_NE(hint, "");
+        EXPECT_TRUE(hint.ends_with(" 编译过热更DLL")) << hint;
+        const auto project = hint.substr(hint.find(' ') + 1, hint.rfind(' ') - hint.find(' ') - 1);
+        EXPECT_TRUE(std::filesystem::exists(project)) << project;
         EXPECT_EQ(scene.host.Assembly(), nullptr);
         EXPECT_TRUE(scene.host.IsHotFixLoaded());
         scene.host.Update();
