@@ -13,7 +13,8 @@ namespace brindle {
 
 // The SQLite side of PrefsStore: one table of (key, type, value) rows behind
 // cached statements, read whole at open and changed one transaction per
-// Apply. Every failure throws SqliteError.
+// Apply. One thread at a time: the store opens and reads it, then hands it
+// to its writer. Every failure throws SqliteError.
 class PrefsDatabase {
 public:
     // Opens or creates the store and checks it: a file that is not a
