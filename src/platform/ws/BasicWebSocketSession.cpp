@@ -83,6 +83,9 @@ template <class NextLayer>
 void BasicWebSocketSession<NextLayer>::OnConnect(error_code ec, asio::ip::tcp::endpoint) {
     if (finished_) return;
     if (ec) return Fail(ec, "connect");
+    // Small request frames go out at once, not after the peer's delayed ACK.
+    error_code ignored;
+    beast::get_lowest_layer(ws_).socket().set_option(asio::ip::tcp::no_delay(true), ignored);
     if constexpr (kTls) {
         StartTlsHandshake();
     } else {

@@ -41,6 +41,8 @@ std::string TestWsServer::Url(const std::string& target) const {
 void TestWsServer::Accept() {
     acceptor_.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
         if (ec) return;
+        boost::system::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         auto session =
             TestWsServerSession::Create(std::move(socket), tls_ ? &*tls_ : nullptr, Hooks());
         sessions_.push_back(session);
