@@ -110,6 +110,7 @@ void Shell::Stop(Engine& engine) {
     engine.Prefs().Save();
     while (!engine.Roots().empty()) engine.DestroyImmediate(engine.Roots().back().get());
     engine.Prefs().Save();
+    engine.Prefs().WaitForSaved();
     Log::Info("shell: stopped after " + std::to_string(engine.FrameCount()) + " frames, store committed");
 }
 
