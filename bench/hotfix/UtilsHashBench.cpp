@@ -36,13 +36,14 @@ BigFile& Fixture() {
     return file;
 }
 
-// The updater's verification step: SHA-1 of a staged file (warm page cache after the first run).
+// The updater's verification step: SHA-1 of a staged file (warm page cache after the
+// first run). Wall time: the file is read on a second thread while the first hashes.
 void BM_GetHashCodeFile256MiB(benchmark::State& state) {
     const auto& path = Fixture().path;
     for (auto _ : state) benchmark::DoNotOptimize(brindle::UtilsHash::GetHashCode(path));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
 }
-BENCHMARK(BM_GetHashCodeFile256MiB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GetHashCodeFile256MiB)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 // The same bytes already in memory: the digest alone, without reading the file.
 void BM_GetBytes256MiB(benchmark::State& state) {
@@ -50,7 +51,7 @@ void BM_GetBytes256MiB(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(brindle::UtilsHash::Get(std::string_view(data)));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
 }
-BENCHMARK(BM_GetBytes256MiB)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GetBytes256MiB)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 
