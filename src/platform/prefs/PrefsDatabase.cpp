@@ -15,14 +15,6 @@ namespace brindle {
 
 namespace {
 
-// The type column holds the PrefsValue alternative index.
-constexpr std::int64_t kString = 0;
-constexpr std::int64_t kInt = 1;
-constexpr std::int64_t kFloat = 2;
-static_assert(std::is_same_v<std::variant_alternative_t<kString, PrefsValue>, std::string>);
-static_assert(std::is_same_v<std::variant_alternative_t<kInt, PrefsValue>, std::int32_t>);
-static_assert(std::is_same_v<std::variant_alternative_t<kFloat, PrefsValue>, float>);
-
 void CreateSchema(SqliteConnection& connection) {
     connection.Exec(
         "CREATE TABLE IF NOT EXISTS prefs("
@@ -52,16 +44,17 @@ void RunStep(SqliteStatement& statement) {
     statement.Reset();
 }
 
-// The value of a row read as (key, type, value); nullopt for a type this
-// build does not know, which answers like a missing key.
+// The value of a row read as (key, type, value), the type column holding the
+// PrefsValue index; nullopt for a type this build does not know, which
+// answers like a missing key.
 std::optional<PrefsValue> ValueOf(const SqliteStatement& row) {
     switch (row.ColumnInt(1)) {
-        case kString:
+        case kPrefsString:
             return row.ColumnText(2);
-        case kInt:
+        case kPrefsInt:
             return static_cast<std::int32_t>(row.ColumnInt(2));
         // SQLite keeps NaN as NULL.
-        case kFloat:
+        case kPrefsFloat:
             return row.ColumnIsNull(2) ? std::numeric_limits<float>::quiet_NaN()
                                        : static_cast<float>(row.ColumnDouble(2));
         default:

@@ -12,6 +12,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefsDatabase.h"
+#include "platform/prefs/PrefsSaveLog.h"
 #include "platform/prefs/PrefsWriter.h"
 #include "platform/prefs/SqliteError.h"
 
@@ -21,9 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// SQLite keeps a store in up to four files; a damaged store moves as one, so
-// that a stale log never replays into the fresh store.
-constexpr std::array<const char*, 4> kStoreFileSuffixes = {"", "-wal", "-shm", "-journal"};
+constexpr std::string_view kSaveLogSuffix = "-saves";
+
+// SQLite keeps a store in up to four files, and the save log is a fifth; a
+// damaged store moves as one, so that a stale log never replays into the
+// fresh store.
+constexpr std::array<std::string_view, 5> kStoreFileSuffixes = {"", "-wal", "-shm", "-journal",
+                                                                kSaveLogSuffix};
 
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
     fs::path result = file;
@@ -71,7 +76,7 @@ fs::path FreeAsidePath(const fs::path& file) {
 // Renames the store's files next to it; nullopt when any of them stays put.
 std::optional<fs::path> MoveAside(const fs::path& file) {
     const fs::path aside = FreeAsidePath(file);
-    for (const char* suffix : kStoreFileSuffixes) {
+    for (std::string_view suffix : kStoreFileSuffixes) {
         const fs::path from = WithSuffix(file, suffix);
         if (!Exists(from)) continue;
         std::error_code ec;
@@ -81,26 +86,74 @@ std::optional<fs::path> MoveAside(const fs::path& file) {
     return aside;
 }
 
-// An open database and the rows it held at open.
+void LogSaveLogFailure(std::string_view reason) {
+    Log::Error("prefs store going on without its save log, Saves are kept once committed only (" +
+               std::string(reason) + ")");
+}
+
+// SQLite keeps a database named so in memory; a save log would outlive it.
+bool HasSaveLog(const fs::path& file) {
+    return file != ":memory:";
+}
+
+std::unique_ptr<PrefsSaveLog> OpenSaveLog(const fs::path& file) {
+    try {
+        return std::make_unique<PrefsSaveLog>(WithSuffix(file, kSaveLogSuffix));
+    } catch (const std::system_error& error) {
+        LogSaveLogFailure(error.what());
+        return nullptr;
+    }
+}
+
+// Commits the Saves that the save log holds, in order and in one
+// transaction, then empties the log. Records already committed before the
+// process died are harmless: each sets, deletes or deletes all absolutely.
+// A failed commit throws SqliteError and leaves the log for the next open;
+// a failure of the log itself gives it up (null).
+std::unique_ptr<PrefsSaveLog> Replay(std::unique_ptr<PrefsSaveLog> saveLog, PrefsDatabase& db) {
+    try {
+        PrefsSaveLog::Contents contents = saveLog->Read();
+        if (contents.droppedTail) {
+            Log::Warning("prefs store: dropped an unfinished save record: " +
+                         saveLog->File().string());
+        }
+        if (contents.records.empty() && !contents.droppedTail) return saveLog;
+        PrefsChanges saved;
+        for (PrefsChanges& record : contents.records) saved.Absorb(std::move(record));
+        if (!saved.Empty()) db.Apply(saved);
+        saveLog->Truncate();
+        return saveLog;
+    } catch (const std::system_error& error) {
+        saveLog->Discard();
+        LogSaveLogFailure(error.what());
+        return nullptr;
+    }
+}
+
+// An open database, its save log (null when there is none) and the rows the
+// database held at open.
 struct Opened {
     std::unique_ptr<PrefsDatabase> db;
+    std::unique_ptr<PrefsSaveLog> saveLog;
     PrefsRows rows;
 };
 
-Opened Load(std::unique_ptr<PrefsDatabase> db) {
+Opened Load(std::unique_ptr<PrefsDatabase> db, const fs::path& file) {
+    std::unique_ptr<PrefsSaveLog> saveLog = HasSaveLog(file) ? OpenSaveLog(file) : nullptr;
+    if (saveLog) saveLog = Replay(std::move(saveLog), *db);
     PrefsRows rows = db->ReadAll();
-    return {std::move(db), std::move(rows)};
+    return {std::move(db), std::move(saveLog), std::move(rows)};
 }
 
 Opened InMemory(const fs::path& file, std::string_view reason) {
     Log::Error("prefs store unavailable, keeping values in memory only: " + file.string() + " (" +
                std::string(reason) + ")");
-    return {PrefsDatabase::OpenInMemory(), {}};
+    return {PrefsDatabase::OpenInMemory(), nullptr, {}};
 }
 
 Opened OpenFresh(const fs::path& file) {
     try {
-        return Load(PrefsDatabase::Open(file));
+        return Load(PrefsDatabase::Open(file), file);
     } catch (const SqliteError& error) {
         return InMemory(file, error.what());
     }
@@ -110,7 +163,7 @@ Opened OpenOrRecover(const fs::path& file) {
     std::error_code ignored;
     fs::create_directories(file.parent_path(), ignored);
     try {
-        return Load(PrefsDatabase::Open(file));
+        return Load(PrefsDatabase::Open(file), file);
     } catch (const SqliteError& error) {
         if (!IsDamage(error, file)) return InMemory(file, error.what());
         const std::optional<fs::path> aside = MoveAside(file);
@@ -126,7 +179,7 @@ Opened OpenOrRecover(const fs::path& file) {
 PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
     Opened opened = OpenOrRecover(file_);
     values_ = std::move(opened.rows);
-    writer_ = std::make_unique<PrefsWriter>(std::move(opened.db));
+    writer_ = std::make_unique<PrefsWriter>(std::move(opened.db), std::move(opened.saveLog));
 }
 
 PrefsStore::~PrefsStore() {
@@ -205,6 +258,8 @@ void PrefsStore::WaitForSaved() {
 void PrefsStore::ReportFailures() const {
     for (const std::string& failure : writer_->TakeFailures())
         Log::Error("prefs store save failed: " + file_.string() + " (" + failure + ")");
+    if (std::optional<std::string> failure = writer_->TakeSaveLogFailure())
+        LogSaveLogFailure(*failure);
 }
 
 const std::filesystem::path& PrefsStore::File() const {

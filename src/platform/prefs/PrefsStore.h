@@ -20,19 +20,26 @@ class PrefsWriter;
 // into memory at open and Gets answer from there, so one file has one store
 // object at a time. Writes are visible to Gets at once.
 //
-// Save() does not wait for the disk: it hands the writes since the last Save
-// to the store's writer thread, which commits them in one durable SQLite
-// transaction (Saves that pile up meanwhile go into one). The file therefore
-// always holds the values as of some Save, never part of one: after a crash,
-// those of the last Save whose commit had finished. WaitForSaved() returns
-// once every Save so far is on disk; closing the store waits the same way.
-// Writes not saved are discarded at close or when the process dies.
+// Save() does not wait for the disk. It writes the changes since the last
+// Save to the store's save log (a file beside it, with no sync) and hands
+// them to the store's writer thread, which soon commits them in one durable
+// SQLite transaction (Saves that pile up meanwhile go into one). So:
+// - once Save() returns, its values survive the process being killed, even
+//   with SIGKILL: the next open commits what the log holds before reading;
+// - an OS crash or power loss before the writer's commit may lose the last
+//   Saves, but never damages the store or keeps part of a Save: the file
+//   holds the values as of some Save.
+// WaitForSaved() returns once every Save so far is committed to the SQLite
+// file; closing the store waits the same way. Writes not saved are discarded
+// at close or when the process dies.
 //
 // Nothing here throws past the constructor's caller: a damaged store file is
-// moved aside and replaced by an empty one, a store that cannot be created at
-// all keeps its values in memory, and a failed commit is logged as one error
-// line at the next call into the store (or at close), its writes then going
-// out again with the next Save. Main thread only.
+// moved aside (with its save log) and replaced by an empty one, a store that
+// cannot be created at all keeps its values in memory, a save log that
+// cannot be used is logged once and the store goes on without it (Saves are
+// then safe once committed), and a failed commit is logged as one error line
+// at the next call into the store (or at close), its writes then going out
+// again with the next Save. Main thread only.
 class PrefsStore {
 public:
     explicit PrefsStore(std::filesystem::path file);
@@ -49,7 +56,8 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Hands every write since the last Save to the writer thread.
+    // Records every write since the last Save in the save log and hands them
+    // to the writer thread.
     void Save();
     // Blocks until every Save so far is committed (or has failed and is logged).
     void WaitForSaved();

@@ -3,7 +3,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -12,37 +14,51 @@
 namespace brindle {
 
 class PrefsDatabase;
+class PrefsSaveLog;
 
 // The one thread that commits a store's saved changes, so that the main
 // thread never waits for the disk. Changes handed over while a commit runs
 // are merged and committed together next. A failed commit is not logged
 // here: its message waits for the owner to take it on its own thread, and
 // its changes are committed again with the next ones handed over.
+//
+// With a save log, changes are recorded in it as they are handed over, in
+// the same step, and the log is emptied only after a commit with nothing
+// left waiting: every record in it then belongs to a commit that is done.
+// A log that fails is removed and the writer goes on without it.
 class PrefsWriter {
 public:
-    explicit PrefsWriter(std::unique_ptr<PrefsDatabase> db);
+    // saveLog may be null: changes then wait for their commit in memory only.
+    PrefsWriter(std::unique_ptr<PrefsDatabase> db, std::unique_ptr<PrefsSaveLog> saveLog);
     // Commits everything handed over, then stops.
     ~PrefsWriter();
     PrefsWriter(const PrefsWriter&) = delete;
     PrefsWriter& operator=(const PrefsWriter&) = delete;
 
+    // Returns once the changes are in the save log (when there is one).
     void Commit(PrefsChanges changes);
     // Returns once everything handed over so far is committed or has failed.
     void WaitUntilIdle();
     // The messages of the commits that failed since the last call.
     std::vector<std::string> TakeFailures();
+    // Why the save log was given up, once.
+    std::optional<std::string> TakeSaveLogFailure();
 
 private:
     void Run();
     bool Idle() const { return !busy_ && waiting_.Empty(); }
+    void EmptySaveLog();
+    void DropSaveLog(const std::system_error& error);
 
     std::unique_ptr<PrefsDatabase> db_;
+    std::unique_ptr<PrefsSaveLog> saveLog_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     PrefsChanges waiting_;
     PrefsChanges failed_;
     std::vector<std::string> failures_;
+    std::optional<std::string> saveLogFailure_;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once everything above exists

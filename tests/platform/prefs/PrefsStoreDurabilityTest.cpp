@@ -29,18 +29,19 @@ std::string QueueText(int generation) {
 
 constexpr int kJunkKeys = 100;
 
-void WriteSavedSet(PrefsStore& store) {
-    store.SetString("toBeSendMsgsKey", QueueText(1));
-    store.SetString("data_agreed_privacy", "true");
-    store.SetInt("MusicOn17", 1);
-    store.SetFloat("MusicVolume17", 0.75f);
+// One value of each type; each generation has its own values.
+void WriteSavedSet(PrefsStore& store, int generation = 1) {
+    store.SetString("toBeSendMsgsKey", QueueText(generation));
+    store.SetString("data_agreed_privacy", "true " + std::to_string(generation));
+    store.SetInt("MusicOn17", generation);
+    store.SetFloat("MusicVolume17", 0.75f + static_cast<float>(generation));
 }
 
-void ExpectSavedSet(const PrefsStore& store) {
-    EXPECT_EQ(store.GetString("toBeSendMsgsKey"), QueueText(1));
-    EXPECT_EQ(store.GetString("data_agreed_privacy"), "true");
-    EXPECT_EQ(store.GetInt("MusicOn17", -1), 1);
-    EXPECT_EQ(store.GetFloat("MusicVolume17", -1.0f), 0.75f);
+void ExpectSavedSet(const PrefsStore& store, int generation = 1) {
+    EXPECT_EQ(store.GetString("toBeSendMsgsKey"), QueueText(generation));
+    EXPECT_EQ(store.GetString("data_agreed_privacy"), "true " + std::to_string(generation));
+    EXPECT_EQ(store.GetInt("MusicOn17", -1), generation);
+    EXPECT_EQ(store.GetFloat("MusicVolume17", -1.0f), 0.75f + static_cast<float>(generation));
 }
 
 class PrefsStoreDurabilityTest : public ::testing::Test {
@@ -122,24 +123,30 @@ const KillPoint kKillPoints[] = {
 class PrefsStoreKillTest : public PrefsStoreDurabilityTest,
                            public ::testing::WithParamInterface<KillPoint> {};
 
+// The kill comes as soon as Save has returned, mostly before the writer has
+// committed: the values must come back from the save log. Several rounds, so
+// that a kill landing after the commit now and then cannot hide a loss.
 TEST_P(PrefsStoreKillTest, SavedValuesSurviveSigkill) {
-    {
-        test::StoreChild child(file_,
-                               [](PrefsStore& store, const test::StoreChild::Report& report) {
-                                   WriteSavedSet(store);
-                                   store.Save();
-                                   store.WaitForSaved();
-                                   GetParam().afterSave(store, report);
-                               });
-        ASSERT_TRUE(child.NextReport().has_value()) << "child did not reach its kill point";
-        ASSERT_TRUE(child.Kill());
+    constexpr int kRounds = 10;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        {
+            test::StoreChild child(
+                file_, [round](PrefsStore& store, const test::StoreChild::Report& report) {
+                    WriteSavedSet(store, round);
+                    store.Save();
+                    GetParam().afterSave(store, report);
+                });
+            ASSERT_TRUE(child.NextReport().has_value()) << "child did not reach its kill point";
+            ASSERT_TRUE(child.Kill());
+        }
+        LogCapture log;
+        PrefsStore reopened(file_);
+        ExpectSavedSet(reopened, round);
+        EXPECT_FALSE(reopened.HasKey("junk0"));
+        EXPECT_FALSE(reopened.HasKey("junk" + std::to_string(kJunkKeys - 1)));
+        for (const auto& line : log.Lines()) ADD_FAILURE() << "unexpected log line: " << line.text;
     }
-    LogCapture log;
-    PrefsStore reopened(file_);
-    ExpectSavedSet(reopened);
-    EXPECT_FALSE(reopened.HasKey("junk0"));
-    EXPECT_FALSE(reopened.HasKey("junk" + std::to_string(kJunkKeys - 1)));
-    for (const auto& line : log.Lines()) ADD_FAILURE() << "unexpected log line: " << line.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, PrefsStoreKillTest, ::testing::ValuesIn(kKillPoints),
@@ -165,10 +172,9 @@ std::int32_t WholeRound(const std::filesystem::path& file) {
 }
 
 // The child saves round after round and reports each; a kill at any moment
-// must leave one whole round. A child that waits for each Save leaves the
-// last one reported, or the next if its commit finished but the report did
-// not go out; one that does not wait may be behind, but never ahead of that
-// and never behind what the file held before.
+// must leave one whole round: the last one reported, or the next if its Save
+// returned but the report did not go out. The same whether the child waits
+// for each commit or leaves its Saves to the save log and the writer.
 TEST_F(PrefsStoreDurabilityTest, EachSaveIsAllOrNothingUnderSigkill) {
     for (bool waits : {true, false}) {
         {
@@ -199,7 +205,7 @@ TEST_F(PrefsStoreDurabilityTest, EachSaveIsAllOrNothingUnderSigkill) {
                 for (std::int32_t r : child.RemainingReports()) lastReported = r;
             }
             const std::int32_t round = WholeRound(file_);
-            EXPECT_GE(round, waits ? lastReported : before);
+            EXPECT_GE(round, lastReported);
             EXPECT_LE(round, lastReported + 1);
             before = round;
         }

@@ -14,6 +14,7 @@
 #include "StoreChild.h"
 #include "TempDir.h"
 #include "platform/log/LogCapture.h"
+#include "platform/prefs/PrefsSaveLog.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/SqliteConnection.h"
 
@@ -51,13 +52,14 @@ void ZeroPages(const fs::path& file) {
     out << std::string(4096 * 10, '\0');
 }
 
-// The files moved aside for `file`, data files only (no -wal / -shm).
+// The files moved aside for `file`, data files only (no -wal / -shm / -saves).
 std::vector<fs::path> AsideFiles(const fs::path& file) {
     std::vector<fs::path> found;
     const std::string prefix = file.filename().string() + ".damaged-";
     for (const auto& entry : fs::directory_iterator(file.parent_path())) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+        if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm") &&
+            !name.ends_with("-saves")) {
             found.push_back(entry.path());
         }
     }
@@ -177,6 +179,29 @@ TEST_F(PrefsStoreRecoveryTest, LogFileMovesWithTheDamagedFile) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_TRUE(ReadBytes(aside[0].string() + "-wal") == walBytes)
         << "the log file must move unchanged";
+    ExpectOneDamageLine(log, file_, aside[0]);
+    ExpectWorkingEmptyStore(store);
+}
+
+// Saves in the save log belong to the damaged store: replayed into the new,
+// empty one they would bring back part of the old values.
+TEST_F(PrefsStoreRecoveryTest, SaveLogMovesWithTheDamagedFile) {
+    WriteRealStore(file_);
+    const fs::path saveLog = file_.string() + "-saves";
+    {
+        PrefsChanges changes;
+        changes.Set("k0", std::string("saved before the crash"));
+        PrefsSaveLog(saveLog).Append(changes);
+    }
+    const std::string saveLogBytes = ReadBytes(saveLog);
+    ZeroPages(file_);
+
+    LogCapture log;
+    PrefsStore store(file_);
+    const std::vector<fs::path> aside = AsideFiles(file_);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(ReadBytes(aside[0].string() + "-saves") == saveLogBytes)
+        << "the save log must move unchanged";
     ExpectOneDamageLine(log, file_, aside[0]);
     ExpectWorkingEmptyStore(store);
 }

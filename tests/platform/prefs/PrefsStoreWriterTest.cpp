@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -217,6 +219,63 @@ TEST_P(PrefsStoreOrderTest, SavedChangesKeepTheirOrder) {
     }
 }
 
+// The save log after the case's Saves, none of them committed (the writer
+// is held off by another connection's lock), and how many Saves it made.
+struct CaseSaveLog {
+    std::string bytes;
+    int saves = 0;
+};
+
+CaseSaveLog SaveLogOf(const OrderCase& c, const fs::path& file) {
+    PrefsStore store(file);
+    store.SetString("x", "before");
+    store.Save();
+    store.WaitForSaved();
+    OtherConnection other(file);
+    other.HoldWriteLock();
+    CaseSaveLog log;
+    c.act(store, [&] {
+        store.Save();
+        ++log.saves;
+    });
+    std::ifstream in(file.string() + "-saves", std::ios::binary);
+    log.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    other.ReleaseWriteLock();
+    return log;
+}
+
+// A process killed after the writer committed some Saves but before it
+// emptied the log leaves records the file already holds. Replaying all of
+// them over the file as it stood after any number of those commits must
+// give the state after the last Save.
+TEST_P(PrefsStoreOrderTest, ReplayedSavesGiveTheLastStateOverAnyCommittedPart) {
+    const OrderCase& c = GetParam();
+    const CaseSaveLog log = SaveLogOf(c, file_);
+    ASSERT_GT(log.saves, 0);
+    ASSERT_FALSE(log.bytes.empty());
+    for (int committed = 0; committed <= log.saves; ++committed) {
+        SCOPED_TRACE(std::to_string(committed) + " of the Saves committed before the kill");
+        const fs::path file = dir_ / ("committed" + std::to_string(committed) + ".db");
+        {
+            PrefsStore store(file);
+            store.SetString("x", "before");
+            store.Save();
+            int made = 0;
+            // The later Saves never happen: their writes are discarded at close.
+            c.act(store, [&] {
+                if (made++ < committed) store.Save();
+            });
+        }
+        std::ofstream(file.string() + "-saves", std::ios::binary | std::ios::trunc) << log.bytes;
+        LogCapture lines;
+        PrefsStore reopened(file);
+        ExpectKey(reopened, "x", c.x);
+        ExpectKey(reopened, "a", c.a);
+        for (const auto& line : lines.Lines())
+            ADD_FAILURE() << "unexpected log line: " << line.text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PrefsStoreOrderTest, ::testing::ValuesIn(kOrderCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
@@ -265,7 +324,7 @@ TEST_F(PrefsStoreWriterTest, AFailedCommitIsLoggedByTheNextCallAndRetriedWithThe
     threads.ExpectAllOn(std::this_thread::get_id());
 }
 
-TEST_F(PrefsStoreWriterTest, AFailedCommitIsLoggedAtCloseAtTheLatest) {
+TEST_F(PrefsStoreWriterTest, AFailedCommitIsLoggedAtCloseAtTheLatestAndReplayedAtTheNextOpen) {
     LineThreads threads;
     LogCapture log;
     {
@@ -278,10 +337,15 @@ TEST_F(PrefsStoreWriterTest, AFailedCommitIsLoggedAtCloseAtTheLatest) {
         EXPECT_TRUE(log.Lines().empty());
         store.reset();
         ExpectOneSaveFailure(log, file_);
+        EXPECT_TRUE(other.Column("SELECT key FROM prefs").empty())
+            << "a failed commit writes nothing";
+        other.Exec("DROP TRIGGER refuse");
     }
+    // The Save is still in the save log, which the next open commits.
     PrefsStore reopened(file_);
-    EXPECT_FALSE(reopened.HasKey("a"));
-    EXPECT_FALSE(reopened.HasKey("b")) << "a failed commit writes nothing";
+    EXPECT_EQ(reopened.GetString("a"), "1");
+    EXPECT_EQ(reopened.GetString("b"), "2");
+    EXPECT_EQ(log.Lines().size(), 1u);
     threads.ExpectAllOn(std::this_thread::get_id());
 }
 

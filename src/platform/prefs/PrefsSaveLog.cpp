@@ -1,0 +1,217 @@
+#include "platform/prefs/PrefsSaveLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace brindle {
+
+namespace {
+
+// A record: magic, payload length and payload CRC-32, each four bytes little
+// endian, then the payload: a delete-all byte (0 or 1), then for each changed
+// key its type (a PrefsValue index, or kDeleted), the key, and the value.
+// Texts are a four-byte length and their bytes; numbers are four bytes.
+constexpr std::uint32_t kMagic = 0x31565350;  // "PSV1"
+constexpr std::size_t kHeaderSize = 12;
+constexpr std::uint8_t kDeleted = 0xff;
+
+void PutU32(std::string& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
+}
+
+void PutText(std::string& out, std::string_view text) {
+    PutU32(out, static_cast<std::uint32_t>(text.size()));
+    out.append(text);
+}
+
+void PutValue(std::string& out, const PrefsValue& value) {
+    std::visit(
+        [&out](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                PutText(out, v);
+            } else {
+                PutU32(out, std::bit_cast<std::uint32_t>(v));
+            }
+        },
+        value);
+}
+
+std::uint32_t Crc(std::string_view bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::string Encode(const PrefsChanges& changes) {
+    std::string record(kHeaderSize, '\0');
+    record.push_back(changes.DeletesAll() ? 1 : 0);
+    for (const auto& [key, value] : changes.Changed()) {
+        record.push_back(static_cast<char>(value ? value->index() : kDeleted));
+        PutText(record, key);
+        if (value) PutValue(record, *value);
+    }
+    const std::string_view payload = std::string_view(record).substr(kHeaderSize);
+    std::string header;
+    PutU32(header, kMagic);
+    PutU32(header, static_cast<std::uint32_t>(payload.size()));
+    PutU32(header, Crc(payload));
+    record.replace(0, kHeaderSize, header);
+    return record;
+}
+
+// The Take functions consume bytes from the front of `in`; false when it
+// holds too few, which makes the record unreadable.
+bool Take(std::string_view& in, std::size_t size, std::string_view& taken) {
+    if (in.size() < size) return false;
+    taken = in.substr(0, size);
+    in.remove_prefix(size);
+    return true;
+}
+
+bool TakeU32(std::string_view& in, std::uint32_t& value) {
+    std::string_view bytes;
+    if (!Take(in, 4, bytes)) return false;
+    value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return true;
+}
+
+bool TakeText(std::string_view& in, std::string_view& text) {
+    std::uint32_t size = 0;
+    return TakeU32(in, size) && Take(in, size, text);
+}
+
+bool TakeChange(std::string_view& in, std::uint8_t type, std::string_view key,
+                PrefsChanges& changes) {
+    std::string_view text;
+    std::uint32_t bits = 0;
+    switch (type) {
+        case kDeleted:
+            changes.Delete(key);
+            return true;
+        case kPrefsString:
+            if (!TakeText(in, text)) return false;
+            changes.Set(key, std::string(text));
+            return true;
+        case kPrefsInt:
+            if (!TakeU32(in, bits)) return false;
+            changes.Set(key, std::bit_cast<std::int32_t>(bits));
+            return true;
+        case kPrefsFloat:
+            if (!TakeU32(in, bits)) return false;
+            changes.Set(key, std::bit_cast<float>(bits));
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<PrefsChanges> DecodePayload(std::string_view in) {
+    PrefsChanges changes;
+    std::string_view deletesAll;
+    if (!Take(in, 1, deletesAll) || static_cast<unsigned char>(deletesAll[0]) > 1)
+        return std::nullopt;
+    if (deletesAll[0] == 1) changes.DeleteAll();
+    while (!in.empty()) {
+        std::string_view type;
+        std::string_view key;
+        if (!Take(in, 1, type) || !TakeText(in, key)) return std::nullopt;
+        if (!TakeChange(in, static_cast<std::uint8_t>(type[0]), key, changes)) return std::nullopt;
+    }
+    return changes;
+}
+
+std::optional<PrefsChanges> TakeRecord(std::string_view& in) {
+    std::uint32_t magic = 0;
+    std::uint32_t size = 0;
+    std::uint32_t crc = 0;
+    std::string_view payload;
+    if (!TakeU32(in, magic) || magic != kMagic || !TakeU32(in, size) || !TakeU32(in, crc) ||
+        !Take(in, size, payload) || Crc(payload) != crc) {
+        return std::nullopt;
+    }
+    return DecodePayload(payload);
+}
+
+}  // namespace
+
+PrefsSaveLog::PrefsSaveLog(std::filesystem::path file) : file_(std::move(file)) {
+    fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) Fail("open");
+}
+
+PrefsSaveLog::~PrefsSaveLog() {
+    ::close(fd_);
+}
+
+void PrefsSaveLog::Append(const PrefsChanges& changes) {
+    const std::string record = Encode(changes);
+    if (record.size() - kHeaderSize > std::numeric_limits<std::uint32_t>::max()) {
+        errno = EFBIG;
+        Fail("append to");
+    }
+    // O_APPEND puts every part at the end, so a short write just goes on.
+    std::string_view rest = record;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(fd_, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) Fail("append to");
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+PrefsSaveLog::Contents PrefsSaveLog::Read() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) Fail("read");
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd_, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) Fail("read");
+        if (got == 0) break;  // shorter than fstat said: read what is there
+        filled += static_cast<std::size_t>(got);
+    }
+    Contents contents;
+    std::string_view rest = std::string_view(bytes).substr(0, filled);
+    while (!rest.empty()) {
+        std::optional<PrefsChanges> record = TakeRecord(rest);
+        if (!record) {
+            contents.droppedTail = true;
+            break;
+        }
+        contents.records.push_back(std::move(*record));
+    }
+    return contents;
+}
+
+void PrefsSaveLog::Truncate() {
+    if (::ftruncate(fd_, 0) != 0) Fail("truncate");
+}
+
+void PrefsSaveLog::Discard() noexcept {
+    ::unlink(file_.c_str());
+}
+
+void PrefsSaveLog::Fail(const char* step) const {
+    const int error = errno;  // before building the message can change it
+    throw std::system_error(error, std::generic_category(),
+                            std::string(step) + " " + file_.string());
+}
+
+}  // namespace brindle

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/prefs/PrefsChanges.h"
+
+namespace brindle {
+
+// The file beside a store that holds every Save not yet known to be
+// committed, so that a Save survives the process being killed before the
+// writer thread commits it. A record is written with one plain write() and
+// no sync: once it returns the bytes belong to the kernel, which writes them
+// out even if the process dies. Each record stands alone (a checksummed
+// header and the changes of one Save), so a record cut short by a kill in
+// the middle of its write is found and dropped, with everything after it.
+//
+// Every failure throws std::system_error naming the step and the file. Not
+// thread-safe: the store's writer guards it with its own lock.
+class PrefsSaveLog {
+public:
+    // The whole records of the file, in order, up to the first that is cut
+    // short or damaged (a Save that never returned).
+    struct Contents {
+        std::vector<PrefsChanges> records;
+        bool droppedTail = false;
+    };
+
+    // Opens or creates the file.
+    explicit PrefsSaveLog(std::filesystem::path file);
+    ~PrefsSaveLog();
+    PrefsSaveLog(const PrefsSaveLog&) = delete;
+    PrefsSaveLog& operator=(const PrefsSaveLog&) = delete;
+
+    void Append(const PrefsChanges& changes);
+    Contents Read() const;
+    void Truncate();
+    // Removes the file, best effort, for a store that goes on without it:
+    // records left behind would replay over later commits at the next open.
+    void Discard() noexcept;
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    [[noreturn]] void Fail(const char* step) const;
+
+    std::filesystem::path file_;
+    int fd_ = -1;
+};
+
+}  // namespace brindle

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/log/LogCapture.h"
+#include "platform/prefs/PrefsSaveLog.h"
+#include "platform/prefs/PrefsStore.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+
+void AppendBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::app) << bytes;
+}
+
+// Compares what decoding gave with what was appended, value types and float
+// bits included (NaN != NaN, 0.0f == -0.0f would hide a fault).
+void ExpectSameChanges(const PrefsChanges& read, const PrefsChanges& written) {
+    EXPECT_EQ(read.DeletesAll(), written.DeletesAll());
+    ASSERT_EQ(read.Changed().size(), written.Changed().size());
+    auto w = written.Changed().begin();
+    for (const auto& [key, value] : read.Changed()) {
+        EXPECT_EQ(key, w->first);
+        ASSERT_EQ(value.has_value(), w->second.has_value()) << key;
+        if (value) {
+            ASSERT_EQ(value->index(), w->second->index()) << key;
+            if (const float* f = std::get_if<float>(&*value)) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(*f),
+                          std::bit_cast<std::uint32_t>(std::get<float>(*w->second)))
+                    << key;
+            } else {
+                EXPECT_TRUE(*value == *w->second) << key;
+            }
+        }
+        ++w;
+    }
+}
+
+PrefsChanges EveryKind() {
+    PrefsChanges changes;
+    changes.Set("text", std::string("line\0with nul", 13));
+    changes.Set("empty", std::string());
+    changes.Set(std::string(300, 'k'), std::string(70'000, 'v'));
+    changes.Set("lowest", std::numeric_limits<std::int32_t>::min());
+    changes.Set("minus one", std::int32_t{-1});
+    changes.Set("nan", std::numeric_limits<float>::quiet_NaN());
+    changes.Set("minus zero", -0.0f);
+    changes.Set("", 2.5f);
+    changes.Delete("gone");
+    return changes;
+}
+
+PrefsChanges DeleteAllThen(std::string_view key, std::int32_t value) {
+    PrefsChanges changes;
+    changes.DeleteAll();
+    if (!key.empty()) changes.Set(key, value);
+    return changes;
+}
+
+class PrefsSaveLogTest : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+    fs::path file_ = dir_ / "prefs.db-saves";
+};
+
+TEST_F(PrefsSaveLogTest, RecordsReadBackInOrderAsWritten) {
+    const std::vector<PrefsChanges> written = {EveryKind(), DeleteAllThen("", 0),
+                                               DeleteAllThen("after", 7), EveryKind()};
+    {
+        PrefsSaveLog log(file_);
+        EXPECT_TRUE(log.Read().records.empty());
+        for (const PrefsChanges& changes : written) log.Append(changes);
+    }
+    const PrefsSaveLog::Contents contents = PrefsSaveLog(file_).Read();
+    EXPECT_FALSE(contents.droppedTail);
+    ASSERT_EQ(contents.records.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        ExpectSameChanges(contents.records[i], written[i]);
+    }
+}
+
+TEST_F(PrefsSaveLogTest, TruncateEmptiesAndLaterRecordsStartAfresh) {
+    PrefsSaveLog log(file_);
+    log.Append(EveryKind());
+    log.Truncate();
+    EXPECT_EQ(fs::file_size(file_), 0u);
+    EXPECT_TRUE(log.Read().records.empty());
+    log.Append(DeleteAllThen("k", 1));
+    const PrefsSaveLog::Contents contents = log.Read();
+    ASSERT_EQ(contents.records.size(), 1u);
+    EXPECT_FALSE(contents.droppedTail);
+    ExpectSameChanges(contents.records[0], DeleteAllThen("k", 1));
+}
+
+// What a kill or a bad disk can leave after two whole records.
+struct TailCase {
+    const char* name;
+    std::function<void(const fs::path&, std::uintmax_t wholeSize)> damage;
+};
+
+void PrintTo(const TailCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Appends a third record, then cuts the file to wholeSize + keep bytes.
+void CutThirdRecord(const fs::path& file, std::uintmax_t wholeSize, std::uintmax_t keep) {
+    PrefsSaveLog(file).Append(EveryKind());
+    fs::resize_file(file, wholeSize + keep);
+}
+
+// Flips one bit of the third record, at offset from its start.
+void FlipInThirdRecord(const fs::path& file, std::uintmax_t wholeSize, std::uintmax_t offset) {
+    PrefsSaveLog(file).Append(DeleteAllThen("third", 3));
+    std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+    io.seekg(static_cast<std::streamoff>(wholeSize + offset));
+    const char byte = static_cast<char>(io.get());
+    io.seekp(static_cast<std::streamoff>(wholeSize + offset));
+    io.put(static_cast<char>(byte ^ 0x10));
+}
+
+const TailCase kTailCases[] = {
+    {"CutInTheMagic", [](const fs::path& f, std::uintmax_t n) { CutThirdRecord(f, n, 3); }},
+    {"CutInTheHeader", [](const fs::path& f, std::uintmax_t n) { CutThirdRecord(f, n, 9); }},
+    {"HeaderOnly", [](const fs::path& f, std::uintmax_t n) { CutThirdRecord(f, n, 12); }},
+    {"CutInThePayload", [](const fs::path& f, std::uintmax_t n) { CutThirdRecord(f, n, 5000); }},
+    {"OneByteShort",
+     [](const fs::path& f, std::uintmax_t) {
+         PrefsSaveLog(f).Append(EveryKind());
+         fs::resize_file(f, fs::file_size(f) - 1);
+     }},
+    {"FlippedMagic", [](const fs::path& f, std::uintmax_t n) { FlipInThirdRecord(f, n, 1); }},
+    {"FlippedLength", [](const fs::path& f, std::uintmax_t n) { FlipInThirdRecord(f, n, 4); }},
+    {"FlippedPayload", [](const fs::path& f, std::uintmax_t n) { FlipInThirdRecord(f, n, 14); }},
+    {"ZeroedTail",
+     [](const fs::path& f, std::uintmax_t) { AppendBytes(f, std::string(64, '\0')); }},
+    // Whatever follows a damaged record is not trusted either.
+    {"WholeRecordAfterADamagedOne",
+     [](const fs::path& f, std::uintmax_t n) {
+         FlipInThirdRecord(f, n, 14);
+         PrefsSaveLog(f).Append(DeleteAllThen("fourth", 4));
+     }},
+};
+
+class PrefsSaveLogTailTest : public PrefsSaveLogTest,
+                             public ::testing::WithParamInterface<TailCase> {};
+
+TEST_P(PrefsSaveLogTailTest, ReadingStopsBeforeTheFirstBadRecord) {
+    {
+        PrefsSaveLog log(file_);
+        log.Append(DeleteAllThen("first", 1));
+        log.Append(EveryKind());
+    }
+    GetParam().damage(file_, fs::file_size(file_));
+
+    const PrefsSaveLog::Contents contents = PrefsSaveLog(file_).Read();
+    EXPECT_TRUE(contents.droppedTail);
+    ASSERT_EQ(contents.records.size(), 2u);
+    ExpectSameChanges(contents.records[0], DeleteAllThen("first", 1));
+    ExpectSameChanges(contents.records[1], EveryKind());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefsSaveLogTailTest, ::testing::ValuesIn(kTailCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The save log as the store uses it: replayed at open, then emptied.
+class PrefsStoreSaveLogTest : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+    fs::path file_ = dir_ / "prefs.db";
+    fs::path saveLog_ = dir_ / "prefs.db-saves";
+};
+
+TEST_F(PrefsStoreSaveLogTest, ATornLastRecordIsDroppedWithOneWarningAndTheRestApplied) {
+    {
+        PrefsStore store(file_);
+        store.SetString("kept", "committed");
+        store.SetInt("n", 1);
+        store.Save();
+    }
+    {
+        PrefsSaveLog log(saveLog_);
+        PrefsChanges first;
+        first.Set("n", std::int32_t{2});
+        first.Set("text", std::string("from the log"));
+        log.Append(first);
+        PrefsChanges second;
+        second.Delete("text");
+        second.Set("n", std::int32_t{3});
+        log.Append(second);
+        PrefsChanges torn;
+        torn.Set("n", std::int32_t{4});
+        torn.Set("torn", std::string(1000, 't'));
+        log.Append(torn);
+    }
+    fs::resize_file(saveLog_, fs::file_size(saveLog_) - 100);
+
+    LogCapture log;
+    {
+        PrefsStore store(file_);
+        EXPECT_EQ(store.GetInt("n"), 3);
+        EXPECT_EQ(store.GetString("kept"), "committed");
+        EXPECT_FALSE(store.HasKey("text"));
+        EXPECT_FALSE(store.HasKey("torn"));
+        EXPECT_EQ(fs::file_size(saveLog_), 0u) << "replayed and emptied at open";
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines().front().level, LogLevel::Warning);
+        EXPECT_EQ(log.Lines().front().text,
+                  "prefs store: dropped an unfinished save record: " + saveLog_.string());
+    }
+    // Committed, not only read: a second open finds the same without the log.
+    PrefsStore reopened(file_);
+    EXPECT_EQ(reopened.GetInt("n"), 3);
+    EXPECT_EQ(reopened.GetString("kept"), "committed");
+    EXPECT_FALSE(reopened.HasKey("torn"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+void ExpectOneSaveLogError(const LogCapture& log, std::string_view detail) {
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines().front().level, LogLevel::Error);
+    const std::string& text = log.Lines().front().text;
+    EXPECT_TRUE(text.starts_with("prefs store going on without its save log")) << text;
+    EXPECT_NE(text.find(detail), std::string::npos) << text;
+}
+
+// A store whose log cannot be opened still commits every Save.
+TEST_F(PrefsStoreSaveLogTest, AnUnopenableSaveLogIsReportedOnceAndSavesStillCommit) {
+    fs::create_directory(saveLog_);
+    LogCapture log;
+    {
+        PrefsStore store(file_);
+        for (int i = 0; i < 3; ++i) {
+            store.SetInt("n", i);
+            store.Save();
+        }
+    }
+    ExpectOneSaveLogError(log, "open " + saveLog_.string());
+    fs::remove(saveLog_);
+    EXPECT_EQ(PrefsStore(file_).GetInt("n", -1), 2);
+}
+
+// A log whose write fails may hold a torn record: it is removed, so nothing
+// in it can replay over later commits, and the store goes on without it.
+TEST_F(PrefsStoreSaveLogTest, AFailedAppendRemovesTheLogAndSavesStillCommit) {
+    fs::create_symlink("/dev/full", saveLog_);
+    LogCapture log;
+    {
+        PrefsStore store(file_);
+        store.SetInt("n", 1);
+        store.Save();
+        EXPECT_EQ(store.GetInt("n"), 1);  // reports the failure
+        ExpectOneSaveLogError(log, "append to " + saveLog_.string());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(saveLog_)));
+        store.SetInt("n", 2);
+        store.Save();
+        store.WaitForSaved();
+    }
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(PrefsStore(file_).GetInt("n"), 2);
+}
+
+TEST_F(PrefsStoreSaveLogTest, AStoreInMemoryHasNoSaveLog) {
+    const fs::path inCwd = fs::current_path() / ":memory:-saves";
+    ASSERT_FALSE(fs::exists(inCwd));
+    PrefsStore store(":memory:");
+    store.SetInt("n", 1);
+    store.Save();
+    store.WaitForSaved();
+    EXPECT_EQ(store.GetInt("n"), 1);
+    EXPECT_FALSE(fs::exists(inCwd));
+}
+
+}  // namespace
+}  // namespace brindle
