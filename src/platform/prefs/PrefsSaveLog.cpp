@@ -152,6 +152,14 @@ std::optional<PrefsChanges> TakeRecord(std::string_view& in) {
 PrefsSaveLog::PrefsSaveLog(std::filesystem::path file) : file_(std::move(file)) {
     fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd_ < 0) Fail("open");
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        errno = error;
+        Fail("open");
+    }
+    size_ = static_cast<std::uint64_t>(info.st_size);
 }
 
 PrefsSaveLog::~PrefsSaveLog() {
@@ -171,6 +179,7 @@ void PrefsSaveLog::Append(const PrefsChanges& changes) {
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) Fail("append to");
         rest.remove_prefix(static_cast<std::size_t>(written));
+        size_ += static_cast<std::uint64_t>(written);
     }
 }
 
@@ -202,6 +211,34 @@ PrefsSaveLog::Contents PrefsSaveLog::Read() const {
 
 void PrefsSaveLog::Truncate() {
     if (::ftruncate(fd_, 0) != 0) Fail("truncate");
+    size_ = 0;
+}
+
+void PrefsSaveLog::DropFront(std::uint64_t offset) {
+    std::filesystem::path fresh = file_;
+    fresh += ".new";
+    // Not O_APPEND yet: copy_file_range refuses such a target.
+    const int out = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) Fail("compact");
+    auto fail = [&] {
+        const int error = errno;
+        ::close(out);
+        ::unlink(fresh.c_str());
+        errno = error;
+        Fail("compact");
+    };
+    auto from = static_cast<loff_t>(offset);
+    while (static_cast<std::uint64_t>(from) < size_) {
+        const ssize_t copied = ::copy_file_range(fd_, &from, out, nullptr,
+                                                 size_ - static_cast<std::uint64_t>(from), 0);
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied == 0) errno = EIO;  // shorter than written: not ours to trust
+        if (copied <= 0) fail();
+    }
+    if (::fcntl(out, F_SETFL, O_APPEND) != 0 || ::rename(fresh.c_str(), file_.c_str()) != 0) fail();
+    ::close(fd_);
+    fd_ = out;
+    size_ -= offset;
 }
 
 void PrefsSaveLog::Discard() noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     void Append(const PrefsChanges& changes);
     Contents Read() const;
     void Truncate();
+    // Keeps only the records from byte `offset` on. They go to a new file
+    // that then replaces this one, so a kill at any moment leaves either the
+    // old log or the new one whole.
+    void DropFront(std::uint64_t offset);
+    // The bytes in the file: where the next record will start.
+    std::uint64_t Size() const { return size_; }
     // Removes the file, best effort, for a store that goes on without it:
     // records left behind would replay over later commits at the next open.
     void Discard() noexcept;
@@ -45,6 +52,7 @@ private:
 
     std::filesystem::path file_;
     int fd_ = -1;
+    std::uint64_t size_ = 0;
 };
 
 }  // namespace brindle

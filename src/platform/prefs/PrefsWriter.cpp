@@ -8,6 +8,14 @@
 
 namespace brindle {
 
+namespace {
+
+// Cutting off a committed front copies the records after it, which Saves
+// wait for; this size makes that rare next to the appends it saves.
+constexpr std::uint64_t kCutFrontAt = 8 * 1024 * 1024;
+
+}  // namespace
+
 PrefsWriter::PrefsWriter(std::unique_ptr<PrefsDatabase> db, std::unique_ptr<PrefsSaveLog> saveLog)
     : db_(std::move(db)), saveLog_(std::move(saveLog)), thread_([this] { Run(); }) {}
 
@@ -59,6 +67,8 @@ void PrefsWriter::Run() {
         if (waiting_.Empty()) return;
         PrefsChanges batch = std::exchange(failed_, {});
         batch.Absorb(std::exchange(waiting_, {}));
+        // Every record before this offset is in the batch.
+        const std::uint64_t batchLogEnd = saveLog_ ? saveLog_->Size() : 0;
         busy_ = true;
         lock.unlock();
         std::optional<std::string> failure;
@@ -73,18 +83,21 @@ void PrefsWriter::Run() {
             // The log keeps the failed changes' records: they replay at the next open.
             failures_.push_back(std::move(*failure));
             failed_ = std::move(batch);
-        } else if (waiting_.Empty()) {
-            EmptySaveLog();
+        } else if (saveLog_) {
+            ShortenSaveLog(batchLogEnd);
         }
         idle_.notify_all();
     }
 }
 
-// Under the lock.
-void PrefsWriter::EmptySaveLog() {
-    if (!saveLog_) return;
+// Under the lock, after a commit of every record before committedEnd.
+void PrefsWriter::ShortenSaveLog(std::uint64_t committedEnd) {
     try {
-        saveLog_->Truncate();
+        if (waiting_.Empty()) {
+            saveLog_->Truncate();
+        } else if (committedEnd >= kCutFrontAt) {
+            saveLog_->DropFront(committedEnd);
+        }
     } catch (const std::system_error& error) {
         DropSaveLog(error);
     }

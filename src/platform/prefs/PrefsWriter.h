@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,7 +26,9 @@ class PrefsSaveLog;
 // With a save log, changes are recorded in it as they are handed over, in
 // the same step, and the log is emptied only after a commit with nothing
 // left waiting: every record in it then belongs to a commit that is done.
-// A log that fails is removed and the writer goes on without it.
+// When Saves keep coming faster than commits, the committed front of the log
+// is cut off once it is large, so the log does not grow for as long as they
+// do. A log that fails is removed and the writer goes on without it.
 class PrefsWriter {
 public:
     // saveLog may be null: changes then wait for their commit in memory only.
@@ -47,7 +50,7 @@ public:
 private:
     void Run();
     bool Idle() const { return !busy_ && waiting_.Empty(); }
-    void EmptySaveLog();
+    void ShortenSaveLog(std::uint64_t committedEnd);
     void DropSaveLog(const std::system_error& error);
 
     std::unique_ptr<PrefsDatabase> db_;

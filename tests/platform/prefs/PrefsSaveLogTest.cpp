@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "StoreChild.h"
 #include "TempDir.h"
 #include "platform/log/LogCapture.h"
 #include "platform/prefs/PrefsSaveLog.h"
@@ -102,6 +106,26 @@ TEST_F(PrefsSaveLogTest, TruncateEmptiesAndLaterRecordsStartAfresh) {
     ASSERT_EQ(contents.records.size(), 1u);
     EXPECT_FALSE(contents.droppedTail);
     ExpectSameChanges(contents.records[0], DeleteAllThen("k", 1));
+}
+
+TEST_F(PrefsSaveLogTest, DropFrontKeepsTheRecordsAfterTheCut) {
+    PrefsSaveLog log(file_);
+    log.Append(DeleteAllThen("first", 1));
+    log.Append(EveryKind());
+    const std::uint64_t cut = log.Size();
+    EXPECT_EQ(cut, fs::file_size(file_));
+    log.Append(DeleteAllThen("third", 3));
+    log.DropFront(cut);
+    EXPECT_EQ(log.Size(), fs::file_size(file_));
+    log.Append(DeleteAllThen("fourth", 4));
+
+    const PrefsSaveLog::Contents contents = PrefsSaveLog(file_).Read();
+    EXPECT_FALSE(contents.droppedTail);
+    ASSERT_EQ(contents.records.size(), 2u);
+    ExpectSameChanges(contents.records[0], DeleteAllThen("third", 3));
+    ExpectSameChanges(contents.records[1], DeleteAllThen("fourth", 4));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1)
+        << "only the log itself";
 }
 
 // What a kill or a bad disk can leave after two whole records.
@@ -225,6 +249,43 @@ TEST_F(PrefsStoreSaveLogTest, ATornLastRecordIsDroppedWithOneWarningAndTheRestAp
     EXPECT_EQ(reopened.GetString("kept"), "committed");
     EXPECT_FALSE(reopened.HasKey("torn"));
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// Saves that come faster than commits never leave the writer idle, so the
+// log is never emptied; its committed front is cut off instead, and a kill
+// in the middle still loses no Save.
+TEST_F(PrefsStoreSaveLogTest, TheLogStaysShortWhileSavesOutpaceCommits) {
+    constexpr std::int32_t kRounds = 600;
+    const std::string big(200 * 1024, 'q');
+    std::uintmax_t longest = 0;
+    std::int32_t lastReported = 0;
+    {
+        test::StoreChild child(file_,
+                               [&big](PrefsStore& store, const test::StoreChild::Report& report) {
+                                   for (std::int32_t round = 1;; ++round) {
+                                       store.SetString("queue", big + std::to_string(round));
+                                       store.SetInt("round", round);
+                                       store.Save();
+                                       report(round);
+                                   }
+                               });
+        while (std::optional<std::int32_t> round = child.NextReport()) {
+            lastReported = *round;
+            std::error_code ignored;
+            longest = std::max(longest, fs::file_size(saveLog_, ignored));
+            if (*round >= kRounds) break;
+        }
+        ASSERT_TRUE(child.Kill());
+        for (std::int32_t round : child.RemainingReports()) lastReported = round;
+    }
+    ASSERT_GE(lastReported, kRounds);
+    // 600 Saves of 200 KB append 120 MB.
+    EXPECT_LT(longest, 48u * 1024 * 1024);
+    PrefsStore reopened(file_);
+    const std::int32_t round = reopened.GetInt("round");
+    EXPECT_GE(round, lastReported);
+    EXPECT_LE(round, lastReported + 1);
+    EXPECT_EQ(reopened.GetString("queue"), big + std::to_string(round));
 }
 
 void ExpectOneSaveLogError(const LogCapture& log, std::string_view detail) {
