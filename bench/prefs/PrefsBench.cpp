@@ -14,8 +14,9 @@ namespace {
 // lost an entry does; SQLite rewrites only the pages that change, so a
 // one-byte edit of the same text would measure far less than a real save.
 // With range(0) = 1 each Save is also waited for: a durable commit per Save;
-// with 0 only the caller's share is timed, the writer thread committing
-// what has piled up meanwhile.
+// with 0 only the caller's share is timed (writing the Save to the save log
+// and handing it over), the writer thread committing what has piled up
+// meanwhile.
 void BM_SetString200KBAndSave(benchmark::State& state) {
     const bool waits = state.range(0) != 0;
     test::TempDir dir;

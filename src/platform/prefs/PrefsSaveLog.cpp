@@ -1,9 +1,9 @@
 #include "platform/prefs/PrefsSaveLog.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <bit>
 #include <cerrno>
@@ -51,9 +51,10 @@ void PutValue(std::string& out, const PrefsValue& value) {
         value);
 }
 
+// zlib's CRC-32; libdeflate's uses the CPU's carry-less multiply, four
+// times as fast on a queue text that every Save writes again.
 std::uint32_t Crc(std::string_view bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    return libdeflate_crc32(0, bytes.data(), bytes.size());
 }
 
 std::string Encode(const PrefsChanges& changes) {

@@ -12,7 +12,7 @@ namespace {
 
 // Cutting off a committed front copies the records after it, which Saves
 // wait for; this size makes that rare next to the appends it saves.
-constexpr std::uint64_t kCutFrontAt = 8 * 1024 * 1024;
+constexpr std::uint64_t kCutFrontAt = 32 * 1024 * 1024;
 
 }  // namespace
 

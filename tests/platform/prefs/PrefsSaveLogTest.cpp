@@ -255,7 +255,7 @@ TEST_F(PrefsStoreSaveLogTest, ATornLastRecordIsDroppedWithOneWarningAndTheRestAp
 // log is never emptied; its committed front is cut off instead, and a kill
 // in the middle still loses no Save.
 TEST_F(PrefsStoreSaveLogTest, TheLogStaysShortWhileSavesOutpaceCommits) {
-    constexpr std::int32_t kRounds = 600;
+    constexpr std::int32_t kRounds = 1000;
     const std::string big(200 * 1024, 'q');
     std::uintmax_t longest = 0;
     std::int32_t lastReported = 0;
@@ -279,8 +279,8 @@ TEST_F(PrefsStoreSaveLogTest, TheLogStaysShortWhileSavesOutpaceCommits) {
         for (std::int32_t round : child.RemainingReports()) lastReported = round;
     }
     ASSERT_GE(lastReported, kRounds);
-    // 600 Saves of 200 KB append 120 MB.
-    EXPECT_LT(longest, 48u * 1024 * 1024);
+    // 1,000 Saves of 200 KB append 200 MB.
+    EXPECT_LT(longest, 96u * 1024 * 1024);
     PrefsStore reopened(file_);
     const std::int32_t round = reopened.GetInt("round");
     EXPECT_GE(round, lastReported);
