@@ -10,14 +10,6 @@
 namespace brindle {
 namespace {
 
-bool Contains(const SceneNode& root, const SceneNode* wanted) {
-    if (&root == wanted) return true;
-    for (const auto& child : root.Children()) {
-        if (Contains(*child, wanted)) return true;
-    }
-    return false;
-}
-
 constexpr auto* Text = &ScriptText::FromManaged;
 
 void* FindNode(MonoString* name) {
@@ -75,12 +67,8 @@ void StartRoutine(void* node, MonoObject* routine) {
 }  // namespace
 
 SceneNode* SceneBindings::Live(void* node) {
-    if (!node || !Engine::HasCurrent()) return nullptr;
-    auto* wanted = static_cast<SceneNode*>(node);
-    for (const auto& root : Engine::Current().Roots()) {
-        if (Contains(*root, wanted)) return wanted->IsDestroying() ? nullptr : wanted;
-    }
-    return nullptr;
+    if (!node || !Engine::HasCurrent() || !Engine::Current().IsLiveNode(node)) return nullptr;
+    return static_cast<SceneNode*>(node);
 }
 
 void SceneBindings::Register() {

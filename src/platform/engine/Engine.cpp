@@ -44,7 +44,9 @@ Engine& Engine::Current() {
     return *current;
 }
 
-bool Engine::HasCurrent() { return current != nullptr; }
+bool Engine::HasCurrent() {
+    return current != nullptr;
+}
 
 SceneNode* Engine::CreateNode(std::string name, SceneNode* parent) {
     auto node = std::make_unique<SceneNode>(*this, std::move(name));
@@ -54,7 +56,19 @@ SceneNode* Engine::CreateNode(std::string name, SceneNode* parent) {
     return raw;
 }
 
-SceneNode* Engine::Find(std::string_view name) const { return FindIn(roots_, name); }
+SceneNode* Engine::Find(std::string_view name) const {
+    return FindIn(roots_, name);
+}
+
+bool Engine::IsLiveNode(const void* node) const {
+    const auto* candidate = static_cast<const SceneNode*>(node);
+    if (!nodes_.contains(candidate) || candidate->IsDestroying()) return false;
+    // A detached node exists but is not in the scene.
+    const SceneNode* top = candidate;
+    while (top->Parent()) top = top->Parent();
+    return std::any_of(roots_.begin(), roots_.end(),
+                       [top](const auto& root) { return root.get() == top; });
+}
 
 void Engine::ChangeScene() {
     for (const auto& root : roots_) {
@@ -68,14 +82,16 @@ void Engine::DestroyImmediate(SceneNode* node) {
     node->DestroyNow();
 }
 
-void Engine::SendMessage(std::string_view objectName, std::string_view method, std::string_view text) {
+void Engine::SendMessage(std::string_view objectName, std::string_view method,
+                         std::string_view text) {
     SceneNode* node = Find(objectName);
     if (node) {
         for (const auto& component : node->Components()) {
             if (component->IsActiveAndEnabled() && component->ReceiveMessage(method, text)) return;
         }
     }
-    Log::Warning("SendMessage " + std::string(method) + " has no receiver on " + std::string(objectName));
+    Log::Warning("SendMessage " + std::string(method) + " has no receiver on " +
+                 std::string(objectName));
 }
 
 PrefsStore& Engine::Prefs() {
@@ -88,14 +104,18 @@ PrefsStore& Engine::Prefs() {
     return *prefs_;
 }
 
-void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) { prefs_ = std::move(prefs); }
+void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) {
+    prefs_ = std::move(prefs);
+}
 
 EngineService* Engine::AddService(std::unique_ptr<EngineService> service) {
     services_.push_back(std::move(service));
     return services_.back().get();
 }
 
-void Engine::ScheduleStart(Component* component) { starting_.push_back(component); }
+void Engine::ScheduleStart(Component* component) {
+    starting_.push_back(component);
+}
 
 void Engine::Register(Component* component) {
     if (component->wantsFixedUpdate_) fixedUpdaters_.push_back(component);
@@ -111,7 +131,9 @@ void Engine::Unregister(Component* component) {
     listsDirty_ = true;
 }
 
-void Engine::QueueDestroy(SceneNode* node) { destroyQueue_.push_back(node); }
+void Engine::QueueDestroy(SceneNode* node) {
+    destroyQueue_.push_back(node);
+}
 
 void Engine::RunFrame() {
     AdvanceTime();
@@ -173,7 +195,9 @@ void Engine::RunFixedSteps() {
     }
 }
 
-void Engine::RunUpdates() { Visit<&Component::Update, &Component::wantsUpdate_>(updaters_); }
+void Engine::RunUpdates() {
+    Visit<&Component::Update, &Component::wantsUpdate_>(updaters_);
+}
 
 void Engine::RunLateUpdates() {
     Visit<&Component::LateUpdate, &Component::wantsLateUpdate_>(lateUpdaters_);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -41,6 +42,9 @@ public:
     // The first node with this name, searching the scene depth-first.
     SceneNode* Find(std::string_view name) const;
     const std::vector<std::unique_ptr<SceneNode>>& Roots() const { return roots_; }
+    // Whether node, any pointer (say one that script code kept), is a node in
+    // this scene that is not being destroyed.
+    bool IsLiveNode(const void* node) const;
     // Destroys every root not kept across scenes.
     void ChangeScene();
     // Destroys at once; for tests and teardown outside a frame.
@@ -112,6 +116,9 @@ private:
     Application app_;
     std::unique_ptr<PrefsStore> prefs_;
     std::vector<std::unique_ptr<EngineService>> services_;
+    // Every node that exists, attached or not; declared before the roots,
+    // whose nodes leave it as they are destroyed.
+    std::unordered_set<const SceneNode*> nodes_;
     std::vector<std::unique_ptr<SceneNode>> roots_;
 
     std::vector<Component*> starting_, updaters_, fixedUpdaters_, lateUpdaters_;

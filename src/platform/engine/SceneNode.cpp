@@ -7,9 +7,13 @@
 
 namespace brindle {
 
-SceneNode::SceneNode(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+SceneNode::SceneNode(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
+    engine_.nodes_.insert(this);
+}
 
-SceneNode::~SceneNode() = default;
+SceneNode::~SceneNode() {
+    engine_.nodes_.erase(this);
+}
 
 std::unique_ptr<SceneNode> SceneNode::Detach() {
     auto& siblings = parent_ ? parent_->children_ : engine_.roots_;
@@ -85,7 +89,8 @@ void SceneNode::UpdateActiveInHierarchy(bool parentActive) {
             component->OnDisable();
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(active);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->UpdateActiveInHierarchy(active);
 }
 
 RectTransform& SceneNode::EnsureRect() {
