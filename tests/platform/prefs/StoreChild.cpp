@@ -20,10 +20,12 @@ constexpr int kReportTimeoutMs = 60'000;
         body(store, [writeFd](std::int32_t value) {
             if (write(writeFd, &value, sizeof value) != sizeof value) _exit(2);
         });
+        // Idle with the store still open: closing it would fold the log file
+        // in and race the parent's kill.
+        for (;;) pause();
     } catch (...) {
         _exit(3);
     }
-    for (;;) pause();
 }
 
 }  // namespace
