@@ -188,11 +188,50 @@ const std::vector<Field>& Fields() {
         {"address", false, UrlWithScheme({"ws", "wss"})},
         {"CAFile", false, ExistingFile},
         {"LogLevel", false, LevelName},
+        // A frame over this size closes the socket; below 1 KiB no response fits.
+        {"WebSocketMaxMessageBytes", false, IntAtLeast(1024)},
     };
     return fields;
 }
 
 bool IsNamedEndpoint(std::int64_t addressType) { return addressType >= 0 && addressType <= 2; }
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Edits between two keys, ignoring case: "CaFile" is 0 from "CAFile".
+std::size_t Distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t substitute = diagonal + (Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1);
+            diagonal = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, substitute});
+        }
+    }
+    return row[b.size()];
+}
+
+// The known key nearest to `key`, when it is near enough to be a slip.
+std::optional<std::string> Closest(std::string_view key) {
+    const Field* best = nullptr;
+    std::size_t bestDistance = 0;
+    for (const Field& field : Fields()) {
+        std::size_t distance = Distance(key, field.key);
+        if (!best || distance < bestDistance) {
+            best = &field;
+            bestDistance = distance;
+        }
+    }
+    if (!best || bestDistance > std::max<std::size_t>(2, key.size() / 3)) return std::nullopt;
+    return best->key;
+}
+
+bool IsKnown(std::string_view key) {
+    return std::any_of(Fields().begin(), Fields().end(), [key](const Field& field) { return key == field.key; });
+}
 
 }  // namespace
 
@@ -217,6 +256,19 @@ std::vector<std::string> SettingsCheck::Problems(const Settings& settings) {
                            std::to_string(*addressType) + " names no endpoint of its own");
     }
     return problems;
+}
+
+std::vector<std::string> SettingsCheck::Warnings(const Settings& settings) {
+    std::vector<std::string> warnings;
+    for (const auto& member : settings.Document()) {
+        std::string_view key = member.key();
+        // Keys that begin with "_" are the document's own comments.
+        if (key.starts_with("_") || IsKnown(key)) continue;
+        std::string line = "setting \"" + std::string(key) + "\" is not a known setting and is ignored";
+        if (auto closest = Closest(key)) line += "; did you mean \"" + *closest + "\"?";
+        warnings.push_back(std::move(line));
+    }
+    return warnings;
 }
 
 bool SettingsCheck::UseSelectAddress(const Settings& settings) { return settings.BoolOr("IsUseSelectAddress", true); }

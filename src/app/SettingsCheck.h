@@ -13,6 +13,9 @@ namespace brindle {
 class SettingsCheck {
 public:
     static std::vector<std::string> Problems(const Settings& settings);
+    // One line per key that is no setting (a typing slip is otherwise silently
+    // ignored), naming the closest known key when there is one.
+    static std::vector<std::string> Warnings(const Settings& settings);
 
     // The optional scene value; a missing IsUseSelectAddress means true.
     static bool UseSelectAddress(const Settings& settings);

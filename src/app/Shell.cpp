@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/HeadlessRetry.h"
 #include "app/LogFile.h"
 #include "app/ShellProbe.h"
 #include "app/ShellScene.h"
@@ -64,9 +65,9 @@ int Shell::Run() {
     std::filesystem::create_directories(options_.dataDir);
     LogFile logFile(options_.LogPath());
     ShellProbe probe;
+    HeadlessRetry retry;
     Log::SetConsoleEnabled(false);
     SinkScope fileScope(&logFile);
-    SinkScope probeScope(&probe);
     SinkScope viewScope(view_.get());
     view_->Line("brindle-shell: data " + options_.dataDir.string() + ", log " + options_.LogPath().string());
 
@@ -82,21 +83,30 @@ int Shell::Run() {
 
     long frames = options_.frames.value_or(-1);
     bool started = false;
-    while (!stopSignal && !engine.App().QuitRequested() && frames != 0 && !(options_.untilStarted && started)) {
+    std::string notLoaded;
+    // A script that cannot start ends an --until-started run at once.
+    auto done = [&] { return options_.untilStarted && (started || !notLoaded.empty()); };
+    while (!stopSignal && !engine.App().QuitRequested() && frames != 0 && !done()) {
         engine.RunFrame();
         ShellState state = probe.Read();
         view_->Show(state, Elapsed());
+        if (!options_.window) retry.Frame(state, Elapsed());
         if (state.scriptStarted && !started) {
             started = true;
             Log::Info("shell: script started " + std::to_string(static_cast<long>(Elapsed() * 1000)) +
                       " ms after process start");
         }
+        notLoaded = state.assemblyError;
         if (frames > 0) --frames;
         engine.Idle();
     }
     if (stopSignal) Log::Info(std::string("shell: stopping on ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
     Stop(engine);
     view_->Line("brindle-shell: stopped after " + std::to_string(engine.FrameCount()) + " frames, store committed");
+    if (!notLoaded.empty()) {
+        view_->Line("brindle-shell: the game script never ran: " + notLoaded);
+        return 1;
+    }
     return 0;
 }
 

@@ -21,7 +21,8 @@ public:
     Shell(ShellOptions options, Clock::time_point processStart);
     ~Shell();
 
-    // The exit code: 0 after a clean stop, 1 when the run failed.
+    // The exit code: 0 after a clean stop, 1 when the run failed (also when
+    // the script assembly could not be loaded, so the game script never ran).
     int Run();
 
     // Safe from a signal handler: the frame loop stops at the end of its frame.

@@ -62,8 +62,12 @@ std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions
     if (!options.help && !options.version && !settingsGiven) {
         problems.push_back("--settings FILE is required");
     }
-    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    options.dataDir = AbsoluteDataDir(options.dataDir.empty() ? DefaultDataDir() : options.dataDir);
     return problems;
+}
+
+std::filesystem::path ShellOptions::AbsoluteDataDir(const std::filesystem::path& given) {
+    return std::filesystem::absolute(given).lexically_normal();
 }
 
 std::string ShellOptions::Usage() {

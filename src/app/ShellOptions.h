@@ -25,6 +25,9 @@ struct ShellOptions {
     static std::string Usage();
     // $XDG_DATA_HOME/brindlemoor, else ~/.local/share/brindlemoor.
     static std::filesystem::path DefaultDataDir();
+    // The data directory as an absolute path: content is written below it
+    // and read back through file URLs, which a relative path would break.
+    static std::filesystem::path AbsoluteDataDir(const std::filesystem::path& given);
     std::filesystem::path LogPath() const { return logFile.empty() ? dataDir / "brindle-shell.log" : logFile; }
 };
 

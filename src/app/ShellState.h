@@ -16,9 +16,14 @@ struct ShellState {
     int filesDownloaded = 0;
     bool updateDone = false;
     bool assemblyLoaded = false;
+    // Why the load task ended without an assembly; empty until then and on success.
+    std::string assemblyError;
     bool socketOpen = false;
     std::string socketAddress;
+    // The script's entry class has been started with a loaded assembly.
     bool scriptStarted = false;
+    // The loading screen's retry dialog message while the dialog is shown.
+    std::string retryMessage;
 };
 
 }  // namespace brindle

@@ -1,11 +1,27 @@
 #include "app/TerminalView.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace brindle {
 
-TerminalView::TerminalView(std::FILE* out, bool isTerminal) : out_(out), isTerminal_(isTerminal) {}
+namespace {
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The dialog's text is laid out in lines; the terminal gets one.
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+}  // namespace
+
+TerminalView::TerminalView(std::FILE* out, bool isTerminal, std::function<double()> now)
+    : out_(out), isTerminal_(isTerminal), now_(now ? std::move(now) : SteadySeconds) {}
 
 std::string TerminalView::Bar(float percent) {
     constexpr int width = 30;
@@ -44,11 +60,21 @@ void TerminalView::Show(const ShellState& state, double seconds) {
                       seconds);
         }
     }
+    if (!state.retryMessage.empty() && state.retryMessage != shown_.retryMessage) {
+        Milestone("retry dialog: " + OneLine(state.retryMessage), seconds);
+    }
+    ShowScript(state, seconds);
+    shown_ = state;
+}
+
+void TerminalView::ShowScript(const ShellState& state, double seconds) {
     if (state.assemblyLoaded && !shown_.assemblyLoaded) Milestone("assembly loaded", seconds);
+    if (!state.assemblyError.empty() && shown_.assemblyError.empty()) {
+        Milestone("script assembly not loaded: " + state.assemblyError, seconds);
+    }
     if (state.socketOpen && !shown_.socketOpen) Milestone("socket open: " + state.socketAddress, seconds);
     if (!state.socketOpen && shown_.socketOpen) Milestone("socket closed, reconnecting", seconds);
     if (state.scriptStarted && !shown_.scriptStarted) Milestone("script started", seconds);
-    shown_ = state;
 }
 
 void TerminalView::Progress(float percent, int files) {
@@ -88,8 +114,23 @@ void TerminalView::Line(const std::string& text) {
 }
 
 void TerminalView::Write(LogLevel level, std::string_view text) {
-    if (level != LogLevel::Error) return;
-    Line("error: " + std::string(text));
+    if (level == LogLevel::Info) return;
+    std::string line = std::string(level == LogLevel::Error ? "error: " : "warning: ") + std::string(text);
+    if (Repeated(line)) return;
+    Line(line);
+}
+
+bool TerminalView::Repeated(const std::string& text) {
+    double now = now_();
+    // Texts that carry changing values must not grow the map without end.
+    if (lastShown_.size() > kRememberedTexts) {
+        std::erase_if(lastShown_, [now](const auto& entry) { return now - entry.second >= kRepeatSeconds; });
+    }
+    auto [it, added] = lastShown_.try_emplace(text, now);
+    if (added) return false;
+    if (now - it->second < kRepeatSeconds) return true;
+    it->second = now;
+    return false;
 }
 
 }  // namespace brindle

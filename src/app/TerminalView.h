@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -12,10 +14,15 @@ namespace brindle {
 // The headless run's face: one progress line for the content download that
 // follows the loading screen (redrawn in place on a terminal, a plain line per
 // tenth otherwise), then one line per milestone as it is reached, each with
-// the time since the process started. Error lines of the log are shown too.
+// the time since the process started. Warning and error lines of the log are
+// shown too, each distinct text at most once per kRepeatSeconds, so a server
+// that is down shows without flooding the terminal.
 class TerminalView : public LogSink {
 public:
-    TerminalView(std::FILE* out, bool isTerminal);
+    static constexpr double kRepeatSeconds = 5;
+
+    // `now` gives seconds on any steady scale; the default is the steady clock.
+    TerminalView(std::FILE* out, bool isTerminal, std::function<double()> now = {});
 
     // Shows what changed since the last call; `seconds` since the process started.
     void Show(const ShellState& state, double seconds);
@@ -30,6 +37,8 @@ private:
     void EndProgressLine();
     static std::string Bar(float percent);
     static std::string ModeText(const ShellState& state);
+    void ShowScript(const ShellState& state, double seconds);
+    bool Repeated(const std::string& text);
 
     std::FILE* out_;
     bool isTerminal_;
@@ -37,6 +46,9 @@ private:
     std::optional<int> shownTenth_;
     std::optional<float> shownPercent_;
     ShellState shown_;
+    std::function<double()> now_;
+    static constexpr std::size_t kRememberedTexts = 256;
+    std::map<std::string, double> lastShown_;
 };
 
 }  // namespace brindle

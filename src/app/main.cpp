@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
         problems = SettingsCheck::Problems(settings);
         for (const std::string& problem : problems) Fail(2, options.settingsFile.string() + ": " + problem);
         if (!problems.empty()) return 2;
+        for (const std::string& warning : SettingsCheck::Warnings(settings)) {
+            std::fprintf(stderr, "brindle-shell: %s: warning: %s\n", options.settingsFile.c_str(), warning.c_str());
+        }
         Log::SetLevel(ParseLevel(options.logLevel.value_or(settings.StringOr("LogLevel", "info"))));
         Settings::SetCurrent(std::move(settings));
     } catch (const SettingsError& e) {

@@ -331,6 +331,7 @@ void HotFixManager::clearAndTryAgain() {
 
 void HotFixManager::complete() {
     Log::Info("CheckFiles");
+    isComplete = true;
     if (completeCallback) completeCallback();
 }
 

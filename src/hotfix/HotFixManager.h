@@ -61,6 +61,11 @@ public:
     static void setURL(int version, const std::string& hotfixpath, const std::string& beforehotfixpath);
     void CheckHotFix(CompleteCallback completeCallback);
 
+    // Files downloaded in the current round, and whether the update has
+    // completed: what progress displays read instead of the log.
+    int FilesDownloaded() const { return downloadCur; }
+    bool IsComplete() const { return isComplete; }
+
     bool IsUseMainScript = true;
     int maxDownloadNum = 10;
 
@@ -99,6 +104,7 @@ private:
     std::deque<std::pair<std::string, Operate>> downloadList;
     int downloadTotal = 0;
     int downloadCur = 0;
+    bool isComplete = false;
     CompleteCallback completeCallback;
 
     std::unique_ptr<StagedHasher> hasher;

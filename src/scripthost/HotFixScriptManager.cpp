@@ -44,13 +44,15 @@ std::string ManifestEntry(const std::optional<JsonObject>& manifest, const char*
     return entry && entry->is_string() ? std::string(entry->as_string()) : std::string();
 }
 
-// nullptr, logged, when the settings lack the scrambler tables: nothing can
-// be unscrambled, so nothing is loaded, but the host still reaches loaded.
-const AESByte* Scrambler() {
+// nullptr, logged and with `why` set, when the settings lack the scrambler
+// tables: nothing can be unscrambled, so nothing is loaded, but the host
+// still reaches loaded.
+const AESByte* Scrambler(std::string& why) {
     try {
         return &AESByte::Instance();
     } catch (const std::exception& error) {
-        Log::Error(std::string("script assembly: cannot unscramble: ") + error.what());
+        why = std::string("cannot unscramble: ") + error.what();
+        Log::Error("script assembly: " + why);
         return nullptr;
     }
 }
@@ -85,20 +87,18 @@ std::shared_ptr<WebRequest> HotFixScriptManager::RequestContentFile(const char* 
     return request;
 }
 
-bool HotFixScriptManager::Verified(const std::optional<JsonObject>& manifest, const char* key,
-                                   const Stream& scrambled) {
+std::string HotFixScriptManager::Mismatch(const std::optional<JsonObject>& manifest, const char* key,
+                                          const Stream& scrambled) {
     const std::string expected = ManifestEntry(manifest, key);
+    std::string problem;
     if (expected.empty()) {
-        Log::Error(std::string("script assembly check: no manifest entry for ") + key);
-        return false;
+        problem = std::string("no manifest entry for ") + key;
+    } else if (std::string actual = UtilsHash::Get(std::span<const std::uint8_t>(scrambled));
+               actual != expected) {
+        problem = std::string(key) + " is " + actual + ", the manifest says " + expected;
     }
-    const std::string actual = UtilsHash::Get(std::span<const std::uint8_t>(scrambled));
-    if (actual != expected) {
-        Log::Error(std::string("script assembly check: ") + key + " is " + actual +
-                   ", the manifest says " + expected);
-        return false;
-    }
-    return true;
+    if (!problem.empty()) Log::Error("script assembly check: " + problem);
+    return problem;
 }
 
 FrameTask HotFixScriptManager::LoadHotFixAssembly() {
@@ -109,13 +109,17 @@ FrameTask HotFixScriptManager::LoadHotFixAssembly() {
     }
     auto request = RequestContentFile(AssemblyKey);
     co_await *request;
-    if (!request->Error().empty()) {
-        Log::Error(request->Error());
+    // The first reason found is the one reported; the later checks still log theirs.
+    std::string refusal = request->Error();
+    if (!refusal.empty()) {
+        Log::Error(refusal);
     }
     const std::optional<JsonObject> manifest = LiveManifest();
-    const AESByte* scrambler = Scrambler();
+    std::string noScrambler;
+    const AESByte* scrambler = Scrambler(noScrambler);
     Stream dll(request->Bytes().begin(), request->Bytes().end());
-    const bool trusted = scrambler && Verified(manifest, AssemblyKey, dll);
+    std::string mismatch = scrambler ? Mismatch(manifest, AssemblyKey, dll) : noScrambler;
+    if (refusal.empty()) refusal = mismatch;
     if (scrambler) scrambler->Decrypt(dll);
     request.reset();
 
@@ -123,7 +127,7 @@ FrameTask HotFixScriptManager::LoadHotFixAssembly() {
     co_await *request;
     if (request->Error().empty()) {
         Stream pdb(request->Bytes().begin(), request->Bytes().end());
-        if (scrambler && (pdb.empty() || Verified(manifest, SymbolKey, pdb))) {
+        if (scrambler && (pdb.empty() || Mismatch(manifest, SymbolKey, pdb).empty())) {
             scrambler->Decrypt(pdb);
             p = std::move(pdb);
         }
@@ -133,9 +137,10 @@ FrameTask HotFixScriptManager::LoadHotFixAssembly() {
     request.reset();
 
     fs = std::move(dll);
-    if (trusted) {
+    if (refusal.empty()) {
         LoadAssembly();
     } else {
+        loadError = refusal;
         LogLoadHint();
     }
     InitializeInterpreter();
@@ -154,7 +159,8 @@ void HotFixScriptManager::LoadAssembly() {
     try {
         assembly = &appdomain.Load(kAssemblyName, {image, fs->size()}, symbols);
     } catch (const std::exception& error) {
-        Log::Error(std::string("script assembly: ") + error.what());
+        loadError = error.what();
+        Log::Error("script assembly: " + loadError);
         LogLoadHint();
     }
 }

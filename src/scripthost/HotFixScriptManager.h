@@ -46,6 +46,8 @@ public:
     const std::optional<Stream>& SymbolStream() const { return p; }
     // The loaded script assembly; nullptr before the load and after a failed one.
     ScriptAssembly* Assembly() const { return assembly; }
+    // Why the load task loaded no assembly; empty before it ends and after a success.
+    const std::string& LoadError() const { return loadError; }
 
     // What the start gate asks about the game-server socket. By default the
     // connection manager's state; a test without a socket may answer itself.
@@ -61,11 +63,13 @@ private:
     bool UseMainScript() const;
     static std::shared_ptr<WebRequest> RequestContentFile(const char* key);
     void LoadAssembly();
-    static bool Verified(const std::optional<JsonObject>& manifest, const char* key,
-                         const Stream& scrambled);
+    // Empty when the scrambled bytes are the ones the manifest names, else why not (logged).
+    static std::string Mismatch(const std::optional<JsonObject>& manifest, const char* key,
+                                const Stream& scrambled);
 
     ScriptDomain& appdomain;
     ScriptAssembly* assembly = nullptr;
+    std::string loadError;
     std::optional<Stream> fs;
     std::optional<Stream> p;
     std::function<bool()> isConnected;

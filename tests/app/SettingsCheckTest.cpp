@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingCaFile", [](JsonObject& d) { d["CAFile"] = "/nonexistent/ca.pem"; },
                 "setting \"CAFile\": no such file /nonexistent/ca.pem"},
         BadCase{"Level", [](JsonObject& d) { d["LogLevel"] = "debug"; },
-                "setting \"LogLevel\": must be \"info\", \"warning\" or \"error\""}),
+                "setting \"LogLevel\": must be \"info\", \"warning\" or \"error\""},
+        BadCase{"TinyFrameLimit", [](JsonObject& d) { d["WebSocketMaxMessageBytes"] = 100; },
+                "setting \"WebSocketMaxMessageBytes\": must be at least 1024"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SettingsCheckTest, ANamedEndpointNeedsNoAddress) {
@@ -103,6 +105,38 @@ TEST(SettingsCheckTest, SecretsAreNotRepeated) {
         EXPECT_THAT(line, Not(HasSubstr("TopSecretPass")));
         EXPECT_THAT(line, Not(HasSubstr("Hidden-Secret-Value")));
     }
+}
+
+struct UnknownKeyCase {
+    const char* name;
+    const char* key;
+    const char* line;  // "" for no warning
+};
+
+class SettingsCheckUnknownKeyTest : public ::testing::TestWithParam<UnknownKeyCase> {};
+
+TEST_P(SettingsCheckUnknownKeyTest, WarnsWithTheClosestKnownKey) {
+    JsonObject document = DevDocument();
+    document[GetParam().key] = "x";
+    std::vector<std::string> expected;
+    if (*GetParam().line) expected.push_back(GetParam().line);
+    EXPECT_EQ(SettingsCheck::Warnings(Settings(document)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SettingsCheckUnknownKeyTest,
+    ::testing::Values(
+        UnknownKeyCase{"CaseSlip", "CaFile",
+                       "setting \"CaFile\" is not a known setting and is ignored; did you mean \"CAFile\"?"},
+        UnknownKeyCase{"TypingSlip", "ContentBaseUrI",
+                       "setting \"ContentBaseUrI\" is not a known setting and is ignored; did you mean "
+                       "\"ContentBaseURL\"?"},
+        UnknownKeyCase{"NothingClose", "Colour", "setting \"Colour\" is not a known setting and is ignored"},
+        UnknownKeyCase{"Comment", "_note", ""}, UnknownKeyCase{"KnownOptional", "WebSocketMaxMessageBytes", ""}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SettingsCheckTest, TheDevelopmentSettingsHaveNoUnknownKeys) {
+    EXPECT_THAT(SettingsCheck::Warnings(Settings(DevDocument())), ElementsAre());
 }
 
 TEST(SettingsCheckTest, SelectAddressDefaultsToTrue) {

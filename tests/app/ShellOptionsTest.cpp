@@ -40,6 +40,27 @@ TEST(ShellOptionsTest, TheLogLivesInTheDataDirectoryByDefault) {
     EXPECT_FALSE(options.logLevel);
 }
 
+struct DataDirCase {
+    const char* name;
+    const char* given;
+    std::filesystem::path expected;  // relative: below the working directory
+};
+
+class ShellOptionsDataDirTest : public ::testing::TestWithParam<DataDirCase> {};
+
+TEST_P(ShellOptionsDataDirTest, TheDataDirectoryIsAbsolute) {
+    ShellOptions options;
+    ParseArgs({"--settings", "s.json", "--data-dir", GetParam().given}, options);
+    EXPECT_TRUE(options.dataDir.is_absolute()) << options.dataDir;
+    EXPECT_EQ(options.dataDir, std::filesystem::current_path() / GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShellOptionsDataDirTest,
+                         ::testing::Values(DataDirCase{"Absolute", "/tmp/d", "/tmp/d"},
+                                           DataDirCase{"Relative", "data", "data"},
+                                           DataDirCase{"DotSegments", "./a/../data dir", "data dir"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 struct BadLine {
     std::vector<std::string> args;
     std::string problem;

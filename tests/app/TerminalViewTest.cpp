@@ -15,7 +15,8 @@ using ::testing::Not;
 // Captures what the view writes, as a terminal or as a plain file.
 class Screen {
 public:
-    explicit Screen(bool isTerminal) : out_(open_memstream(&buffer_, &size_)), view(out_, isTerminal) {}
+    explicit Screen(bool isTerminal)
+        : out_(open_memstream(&buffer_, &size_)), view(out_, isTerminal, [this] { return now; }) {}
     ~Screen() {
         std::fclose(out_);
         std::free(buffer_);
@@ -31,6 +32,7 @@ private:
     std::FILE* out_;
 
 public:
+    double now = 0;  // what the view's clock says
     TerminalView view;
 };
 
@@ -58,6 +60,12 @@ std::vector<ShellState> Boot(int files) {
     state.scriptStarted = true;
     states.push_back(state);
     return states;
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
 }
 
 std::string Render(bool isTerminal, const std::vector<ShellState>& states) {
@@ -111,12 +119,51 @@ TEST(TerminalViewTest, ModesAndReconnectsAreNamed) {
     EXPECT_THAT(Render(false, states), HasSubstr("] socket closed, reconnecting\n"));
 }
 
-TEST(TerminalViewTest, ShowsErrorLinesOnly) {
+// A server that is down fails every few tenths of a second; each distinct
+// line shows once, and again only after the repeat interval.
+TEST(TerminalViewTest, ShowsWarningsAndErrorsEachAtMostOncePerInterval) {
     Screen screen(false);
-    screen.view.Write(LogLevel::Info, "downloadManifest");
-    screen.view.Write(LogLevel::Warning, "slow");
-    screen.view.Write(LogLevel::Error, "Error: connect: Connection refused");
-    EXPECT_EQ(screen.Text(), "error: Error: connect: Connection refused\n");
+    const std::string refused = "web request failed: https://127.0.0.1:9/Version/serverinfo.txt: Connection refused";
+    for (double t = 0; t < 12; t += 0.3) {
+        screen.now = t;
+        screen.view.Write(LogLevel::Info, "downloadServerVersionInfo");
+        screen.view.Write(LogLevel::Warning, refused);
+        screen.view.Write(LogLevel::Error, "Error: connect: Connection refused");
+    }
+    screen.view.Write(LogLevel::Warning, "web request failed: https://127.0.0.1:9/manifest.txt: HTTP 404");
+    EXPECT_EQ(screen.Text(),
+              "warning: " + refused + "\nerror: Error: connect: Connection refused\n"
+              "warning: " + refused + "\nerror: Error: connect: Connection refused\n"
+              "warning: " + refused + "\nerror: Error: connect: Connection refused\n"
+              "warning: web request failed: https://127.0.0.1:9/manifest.txt: HTTP 404\n");
+}
+
+// A refused assembly is said in those words, and the script is never said to start.
+TEST(TerminalViewTest, AnAssemblyThatDidNotLoadIsNamedAndNothingStarts) {
+    std::vector<ShellState> states = Boot(1);
+    states.resize(states.size() - 3);
+    ShellState refused = states.back();
+    refused.assemblyError = "HotFixDll/HotFix_Project.dll is 1a, the manifest says 2b";
+    refused.socketOpen = true;
+    refused.socketAddress = "wss://127.0.0.1:9/ws";
+    states.push_back(refused);
+    states.push_back(refused);
+    std::string text = Render(false, states);
+    EXPECT_EQ(CountOf(text, "] script assembly not loaded: HotFixDll/HotFix_Project.dll is 1a, the manifest says 2b\n"),
+              1)
+        << text;
+    EXPECT_THAT(text, Not(HasSubstr("assembly loaded")));
+    EXPECT_THAT(text, Not(HasSubstr("script started")));
+}
+
+TEST(TerminalViewTest, TheRetryDialogsMessageIsShownOnOneLineEachTimeItComesUp) {
+    ShellState shown = Downloading(0, 0);
+    shown.serverInfo = false;
+    shown.retryMessage = "获取服务器信息失败\n请检查网络后重试";
+    ShellState hidden = shown;
+    hidden.retryMessage.clear();
+    std::string text = Render(false, {shown, shown, hidden, shown});
+    EXPECT_EQ(CountOf(text, "] retry dialog: 获取服务器信息失败 请检查网络后重试\n"), 2) << text;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr double kPatience = 30;
 
@@ -103,6 +104,68 @@ TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsClean
     // The committed store holds the emptied queue: the resent request was completed.
     PrefsStore store(data / "prefs.sqlite");
     EXPECT_EQ(store.GetString("toBeSendMsgsKey", "absent"), "[]");
+}
+
+// The content server of the demo release and a game server, for runs that
+// look at what the terminal says.
+class ShellTerminalTest : public ::testing::Test {
+protected:
+    ShellTerminalTest() { std::filesystem::copy(BRINDLE_DEMO_RELEASE, content.Root(), std::filesystem::copy_options::recursive); }
+
+    // Runs the shell to its end; the exit code, with its terminal output in `out`.
+    std::optional<int> Run(std::vector<std::string> extra, const std::filesystem::path& settings, std::string& out) {
+        std::vector<std::string> args = {"--settings", settings.string(), "--data-dir", data.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ShellProcess shell(args, dir.Path() / "shell.out");
+        std::optional<int> code = shell.Wait(kPatience);
+        out = ReadFile(dir.Path() / "shell.out");
+        return code;
+    }
+
+    TempDir dir;
+    DevServerProcess content;
+    DevServerProcess game{DevServerOptions{.subcommand = "game", .serveRoot = false, .extraArgs = {}}};
+    std::filesystem::path data = dir.Path() / "data";
+};
+
+// A script assembly changed on disk after the update is refused: the terminal
+// says why, never that it loaded or started, and --until-started fails.
+TEST_F(ShellTerminalTest, ARefusedAssemblyIsNamedAndUntilStartedExitsOne) {
+    std::filesystem::path settings = WriteSettings(dir, content, game);
+    std::string out;
+    ASSERT_EQ(Run({"--until-started"}, settings, out), 0) << out;
+    ASSERT_THAT(out, HasSubstr("] script started\n"));
+    std::ofstream(data / "HotFix/HotFixDll/HotFix_Project.dll", std::ios::app) << "x";
+
+    EXPECT_EQ(Run({"--until-started"}, settings, out), 1) << out;
+    EXPECT_THAT(out, HasSubstr("] script assembly not loaded: HotFixDll/HotFix_Project.dll is "));
+    EXPECT_THAT(out, Not(HasSubstr("assembly loaded")));
+    EXPECT_THAT(out, Not(HasSubstr("script started")));
+}
+
+// The server information is not there (404): the failures show as warnings
+// naming the address, a few seconds apart; the retry dialog's message shows,
+// and the shell presses retry itself, so the requests begin again.
+TEST_F(ShellTerminalTest, AFailingContentServerIsShownAndRetriedHeadless) {
+    std::filesystem::remove(content.Root() / "Version/serverinfo.txt");
+    JsonObject document = Settings::FromFile(WriteSettings(dir, content, game)).Document();
+    document["CaFile"] = "typo";
+    std::filesystem::path settings = dir.Path() / "typo-settings.json";
+    std::ofstream(settings) << Json::Serialize(document);
+    std::string out;
+    // 300 frames at 30 per second: ten tries, the dialog, its wait, and more tries.
+    EXPECT_EQ(Run({"--frames", "300"}, settings, out), 0) << out;
+
+    EXPECT_THAT(out, HasSubstr("warning: setting \"CaFile\" is not a known setting and is ignored; did you mean "
+                               "\"CAFile\"?\n"));
+    const std::string failed = "warning: web request failed: " + content.HttpsUrl("/Version/serverinfo.txt") +
+                               ": HTTP 404\n";
+    int shown = CountOf(out, failed);
+    EXPECT_GE(shown, 1) << out;
+    EXPECT_LE(shown, 3) << "one line per five seconds of a ten-second run\n" << out;
+    EXPECT_GE(CountOf(out, "] retry dialog: 获取服务器信息失败 请检查网络后重试\n"), 1) << out;
+    EXPECT_GE(CountOf(out, "warning: shell: headless, pressing retry after 3 s\n"), 1) << out;
+    EXPECT_GT(content.RequestCount("/Version/serverinfo.txt"), 10) << "the pressed retry tries again";
 }
 
 struct BadSettings {

@@ -35,9 +35,12 @@ protected:
 TEST_F(HotFixManagerTest, FirstStartDownloadsEverythingThenCallsBackOnce) {
     harness.Publish(content);
     harness.UseLoadingScreen();
-    harness.StartUpdate();
+    HotFixManager& updater = harness.StartUpdate();
     EXPECT_FALSE(harness.ProgressBarShown()) << "hidden until the comparison finds files";
+    EXPECT_FALSE(updater.IsComplete());
     ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_TRUE(updater.IsComplete());
+    EXPECT_EQ(updater.FilesDownloaded(), static_cast<int>(content.size()));
     EXPECT_TRUE(harness.ProgressBarShown());
     EXPECT_EQ(harness.PercentText(), "LOADING 100.0%");
     harness.RunUntil([] { return false; }, 0.3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/log/Log.h"
 #include "platform/web/WebRequest.h"
 
 namespace brindle {
@@ -102,10 +103,14 @@ void CurlWebBackend::Finish(CURL* easy, CURLcode code) {
     curl_slist_free_all(transfer->headers);
 
     WebRequest& request = *transfer->request;
+    // Callers log failures at information level and retry; this line is the
+    // one that says, with the address, that the network is failing.
     if (code != CURLE_OK) {
+        Log::Warning("web request failed: " + request.Url() + ": " + error);
         request.Complete(WebResult::ConnectionError, status, error);
     } else if (status != 0 && (status < 200 || status >= 300)) {
         // file:// answers no status; HTTP answers outside 2xx are protocol errors.
+        Log::Warning("web request failed: " + request.Url() + ": HTTP " + std::to_string(status));
         request.Complete(WebResult::ProtocolError, status, "HTTP/1.1 " + std::to_string(status));
     } else {
         request.Complete(WebResult::Success, status, "");

@@ -25,6 +25,7 @@ TEST_P(StartGateTest, StartsExactlyOnceWhicheverConditionComesLast) {
         scene.Publish();
         scene.connected = openBeforeLoad;
         scene.Load();
+        EXPECT_EQ(scene.host.LoadError(), "");
         EXPECT_EQ(scene.Count("script: Start"), openBeforeLoad ? 1 : 0);
         scene.host.Update();
         EXPECT_EQ(scene.Count("script: Update 1"), openBeforeLoad ? 1 : 0);
@@ -156,9 +157,14 @@ void DropManifestEntry(HostScene& scene) {
     std::ofstream(path) << Json::Serialize(JsonValue(manifest));
 }
 
+void RemoveAssembly(HostScene& scene) {
+    std::filesystem::remove(scene.ContentDir() / HotFixScriptManager::AssemblyKey);
+}
+
 struct RefusalCase {
     const char* name;
     void (*damage)(HostScene&);
+    const char* reason;  // part of the load error the host reports
 };
 
 class RefusedAssemblyTest : public ::testing::TestWithParam<RefusalCase> {};
@@ -180,6 +186,7 @@ TEST_P(RefusedAssemblyTest, IsNotRunAndTheHostStillReachesLoaded) {
         EXPECT_TRUE(std::filesystem::exists(project)) << project;
         EXPECT_EQ(scene.host.Assembly(), nullptr);
         EXPECT_TRUE(scene.host.IsHotFixLoaded());
+        EXPECT_NE(scene.host.LoadError().find(param.reason), std::string::npos) << scene.host.LoadError();
         scene.host.Update();
         EXPECT_EQ(scene.Count("script: Start"), 0);
         EXPECT_TRUE(scene.log.StartingWith("script: Update").empty());
@@ -188,8 +195,10 @@ TEST_P(RefusedAssemblyTest, IsNotRunAndTheHostStillReachesLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedAssemblyTest,
                          ::testing::Values(RefusalCase{"ChangedAfterPublishing",
-                                                       [](HostScene& s) { s.Tamper(); }},
-                                           RefusalCase{"NoManifestEntry", &DropManifestEntry}),
+                                                       [](HostScene& s) { s.Tamper(); }, "the manifest says"},
+                                           RefusalCase{"NoManifestEntry", &DropManifestEntry,
+                                                       "no manifest entry for HotFixDll/HotFix_Project.dll"},
+                                           RefusalCase{"MissingFile", &RemoveAssembly, "HotFix_Project.dll"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HotFixScriptManagerTest, SymbolsThatDoNotMatchTheManifestAreLeftOut) {
