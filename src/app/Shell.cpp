@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SystemClock.h"
 #include "platform/log/Log.h"
+#include "platform/native/NativeSimulation.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/HeadlessDisplay.h"
 #include "platform/render/SceneRenderer.h"
@@ -47,9 +48,10 @@ private:
 
 }  // namespace
 
-Shell::Shell(ShellOptions options, Clock::time_point processStart)
+Shell::Shell(ShellOptions options, Clock::time_point processStart, NativeResponder responder)
     : options_(std::move(options)),
       processStart_(processStart),
+      responder_(std::move(responder)),
       view_(std::make_unique<TerminalView>(stdout, isatty(STDOUT_FILENO) != 0)) {}
 
 Shell::~Shell() = default;
@@ -78,6 +80,7 @@ int Shell::Run() {
     } else {
         SceneRenderer::Attach(engine, std::make_unique<HeadlessDisplay>(kScreenWidth, kScreenHeight));
     }
+    InstallNative(engine);
     ShellScene::Build(engine, Settings::Current());
     Log::Info("shell: scene ready, data directory " + options_.dataDir.string());
 
@@ -108,6 +111,13 @@ int Shell::Run() {
         return 1;
     }
     return 0;
+}
+
+void Shell::InstallNative(Engine& engine) {
+    engine.App().platform = RuntimePlatform::Android;
+    engine.AddService(std::make_unique<NativeSimulation>(engine, std::move(responder_),
+                                                         options_.dataDir / "native-journal.jsonl",
+                                                         options_.dataDir / "native-android-id"));
 }
 
 // The socket closes first so the server sees a clean close; the store is

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/ShellOptions.h"
+#include "platform/native/NativeResponder.h"
 
 namespace brindle {
 
@@ -18,7 +19,7 @@ class Shell {
 public:
     using Clock = std::chrono::steady_clock;
 
-    Shell(ShellOptions options, Clock::time_point processStart);
+    Shell(ShellOptions options, Clock::time_point processStart, NativeResponder responder = {});
     ~Shell();
 
     // The exit code: 0 after a clean stop, 1 when the run failed (also when
@@ -30,11 +31,14 @@ public:
 
 private:
     void RunFrames(Engine& engine);
+    // The desktop shell runs as the Android platform with simulated plug-ins.
+    void InstallNative(Engine& engine);
     void Stop(Engine& engine);
     double Elapsed() const;
 
     ShellOptions options_;
     Clock::time_point processStart_;
+    NativeResponder responder_;
     std::unique_ptr<TerminalView> view_;
 };
 

@@ -37,6 +37,8 @@ std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions
             if (auto v = value()) options.settingsFile = *v;
         } else if (arg == "--data-dir") {
             if (auto v = value()) options.dataDir = *v;
+        } else if (arg == "--native") {
+            if (auto v = value()) options.nativeFile = *v;
         } else if (arg == "--log-file") {
             if (auto v = value()) options.logFile = *v;
         } else if (arg == "--log-level") {
@@ -84,6 +86,7 @@ std::string ShellOptions::Usage() {
            "  --window            show the game in a window\n"
            "  --frames N          stop after N frames\n"
            "  --until-started     stop once the game script has started\n"
+           "  --native FILE       rules that answer the simulated native plug-ins (see README)\n"
            "  --log-file FILE     engine log (default: DIR/brindle-shell.log)\n"
            "  --log-level LEVEL   info, warning or error (default: the settings' LogLevel, else info)\n"
            "  --version           print the version and exit\n"

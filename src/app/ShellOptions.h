@@ -13,6 +13,8 @@ struct ShellOptions {
     std::filesystem::path dataDir;
     // Where the engine log goes; empty means <dataDir>/brindle-shell.log.
     std::filesystem::path logFile;
+    // Rules that answer the simulated native plug-ins; none when empty.
+    std::filesystem::path nativeFile;
     std::optional<long> frames;
     std::optional<std::string> logLevel;
     bool window = false;

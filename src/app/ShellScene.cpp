@@ -3,6 +3,16 @@
 #include "app/SettingsCheck.h"
 #include "assets/TimerManager.h"
 #include "hotfix/HotFixManager.h"
+#include "native/APIManager.h"
+#include "native/AdModManager.h"
+#include "native/AppleIDLoginManager.h"
+#include "native/ApplogManager.h"
+#include "native/CallAndroid.h"
+#include "native/CommonManager.h"
+#include "native/DeviceIdentifierManager.h"
+#include "native/RemoteNotificationManager.h"
+#include "native/ShareManager.h"
+#include "scripthost/HotFixScriptManager.h"
 #include "launch/ApkInstallerManager.h"
 #include "launch/GameLaunch.h"
 #include "net/ConnManager.h"
@@ -49,6 +59,27 @@ void AddConnManager(Engine& engine, const Settings& settings) {
     node->SetActive(true);
 }
 
+// Native answers reach the script's entry class through the script host.
+MainEntry ScriptMain() {
+    return [](const std::string& method, const std::vector<ScriptValue>& args) {
+        HotFixScriptManager::Instance().CallMethod(HotFixScriptManager::MainClass, method, args);
+    };
+}
+
+// The native managers, in the scene's order; CallAndroid finds the activity
+// when it wakes and the others call it only from Start on.
+void AddNativeManagers(Engine& engine, const Settings& settings) {
+    AddManager<AdModManager>(engine, "AdModManager", ScriptMain());
+    AddManager<APIManager>(engine, "APIManager", ScriptMain(), settings.String("appId"), settings.String("appSecret"));
+    AddManager<AppleIDLoginManager>(engine, "AppleIDLoginManager", ScriptMain());
+    AddManager<ShareManager>(engine, "ShareManager", ScriptMain());
+    AddManager<CommonManager>(engine, "CommonManager");
+    AddManager<DeviceIdentifierManager>(engine, "DeviceIdentifierManager", ScriptMain());
+    AddManager<RemoteNotificationManager>(engine, "RemoteNotificationManager");
+    AddManager<ApplogManager>(engine, "ApplogManager");
+    AddManager<CallAndroid>(engine, "CallAndroid");
+}
+
 }  // namespace
 
 void ShellScene::Build(Engine& engine, const Settings& settings) {
@@ -59,6 +90,7 @@ void ShellScene::Build(Engine& engine, const Settings& settings) {
                               static_cast<int>(settings.Int("maxDownloadNum")));
     AddConnManager(engine, settings);
     AddManager<TimerManager>(engine, "TimerManager");
+    AddNativeManagers(engine, settings);
     AddManager<ScreenShot>(engine, "ScreenShot");
     AddManager<ApkInstallerManager>(engine, "ApkInstallerManager");
 }

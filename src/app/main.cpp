@@ -6,6 +6,7 @@
 #include "app/Shell.h"
 #include "app/ShellOptions.h"
 #include "platform/log/Log.h"
+#include "platform/native/NativeResponder.h"
 #include "platform/settings/Settings.h"
 
 namespace {
@@ -51,9 +52,15 @@ int main(int argc, char** argv) {
     } catch (const SettingsError& e) {
         return Fail(2, e.what());
     }
+    NativeResponder responder;
+    try {
+        if (!options.nativeFile.empty()) responder = NativeResponder::FromFile(options.nativeFile);
+    } catch (const NativeResponderError& e) {
+        return Fail(2, e.what());
+    }
     Shell::InstallSignalHandlers();
     try {
-        return Shell(options, processStart).Run();
+        return Shell(options, processStart, std::move(responder)).Run();
     } catch (const std::exception& e) {
         return Fail(1, e.what());
     }

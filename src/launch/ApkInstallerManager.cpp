@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "launch/ForceUpdate.h"
-#include "platform/android/AndroidActivity.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/native/AndroidActivity.h"
 #include "platform/settings/Settings.h"
 #include "platform/web/WebRequest.h"
 
@@ -87,7 +87,12 @@ void ApkInstallerManager::onDownloaded(bool isSuccess) {
 }
 
 void ApkInstallerManager::installApk(const std::string& path) {
-    AndroidActivity::Current().CallMethod("InstallApk", {path});
+    AndroidActivity* activity = GetEngine().FindService<AndroidActivity>();
+    if (!activity) {
+        Log::Error("no Android activity to install " + path);
+        return;
+    }
+    activity->Call("InstallApk", {path});
 }
 
 }  // namespace brindle

@@ -6,8 +6,8 @@
 
 #include "LaunchScreenFixture.h"
 #include "launch/ApkInstallerManager.h"
-#include "platform/android/AndroidActivity.h"
 #include "platform/log/LogCapture.h"
+#include "platform/native/NativeSimulation.h"
 
 namespace brindle {
 namespace {
@@ -16,7 +16,6 @@ using Reply = test::FakeWebBackend::Reply;
 
 class ApkInstallerManagerTest : public test::LaunchScreenFixture {
 protected:
-    ApkInstallerManagerTest() { AndroidActivity::Current().ClearJournal(); }
 
     // Answers the package requests with `failures` refusals, then with the package.
     void AnswerWith(int failures) {
@@ -30,7 +29,11 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    std::vector<NativeJournal::Entry> Installs() const { return native->Journal().Of("InstallApk"); }
+
     int answered = 0;
+    NativeSimulation* native = static_cast<NativeSimulation*>(
+        t.engine().AddService(std::make_unique<NativeSimulation>(t.engine(), NativeResponder())));
     ApkInstallerManager* installer = t.engine().CreateNode("ApkInstaller")->AddComponent<ApkInstallerManager>();
     LogCapture log;
 };
@@ -48,8 +51,10 @@ TEST_F(ApkInstallerManagerTest, ThreeFailuresThenSuccessInstallsOnceAndKeepsTheC
     t.RunFor(3);
     EXPECT_EQ(web.CountUrl(installer->apkURL), 4);
     EXPECT_EQ(FileText(), "APK-BYTES");
-    EXPECT_EQ(AndroidActivity::Current().Journal(),
-              (std::vector<AndroidActivity::Call>{{"InstallApk", {installer->LocalApkPath}}}));
+    ASSERT_EQ(Installs().size(), 1u);
+    EXPECT_EQ(Installs()[0].plugin, "android");
+    EXPECT_EQ(Json::Serialize(Installs()[0].args),
+              Json::Serialize(JsonArray{NativeJournal::Describe(NativeArg(installer->LocalApkPath))}));
     EXPECT_EQ(installer->downloadCount, 3);
     EXPECT_FALSE(installer->isUpdate);
     EXPECT_EQ(log.Count(LogLevel::Info, "下载apk成功！"), 1);
@@ -61,7 +66,7 @@ TEST_F(ApkInstallerManagerTest, TenFailuresEndTheSeriesWithoutAFile) {
     t.RunFor(10);
     EXPECT_EQ(web.CountUrl(installer->apkURL), 10);
     EXPECT_FALSE(std::filesystem::exists(installer->LocalApkPath));
-    EXPECT_TRUE(AndroidActivity::Current().Journal().empty());
+    EXPECT_TRUE(Installs().empty());
     EXPECT_EQ(log.Count(LogLevel::Error, "下载apk失败！"), 1);
     EXPECT_EQ(installer->downloadCount, 0);
     EXPECT_FALSE(installer->isUpdate);

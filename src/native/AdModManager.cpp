@@ -1,0 +1,50 @@
+#include "native/AdModManager.h"
+
+#include <array>
+
+#include "native/AnswerRoutes.h"
+#include "native/CallAndroid.h"
+#include "platform/log/Log.h"
+
+namespace brindle {
+namespace {
+
+// The events without an argument ignore whatever text the plug-in sends.
+constexpr std::array<AnswerRoute<AdModManager>, 5> kRoutes{{
+    {"HandleUserEarnedReward", &AdModManager::HandleUserEarnedReward},
+    {"HandleRewardedAdClosed", &AdModManager::HandleRewardedAdClosed},
+    {"ShowAdSuccess", &AdModManager::ShowAdSuccess},
+    {"ShowAdFail", &AdModManager::ShowAdFail},
+    {"AdClicked", &AdModManager::AdClicked},
+}};
+
+}  // namespace
+
+AdModManager* AdModManager::instance = nullptr;
+
+void AdModManager::Awake() { instance = this; }
+
+void AdModManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void AdModManager::ShowAd() {
+    Log::Info("调用显示视频SDK");
+    CallAndroid::Activity("ShowAd");
+}
+
+bool AdModManager::ReceiveMessage(std::string_view method, std::string_view text) {
+    return AnswerRoute<AdModManager>::Dispatch(*this, kRoutes, method, text);
+}
+
+void AdModManager::Forward(const char* method, std::vector<ScriptValue> args) {
+    if (callMain_) callMain_(method, args);
+}
+
+void AdModManager::HandleUserEarnedReward(const std::string&) { Forward("HandleUserEarnedReward"); }
+void AdModManager::HandleRewardedAdClosed(const std::string&) { Forward("HandleRewardedAdClosed"); }
+void AdModManager::ShowAdSuccess(const std::string&) { Forward("ShowAdSuccess"); }
+void AdModManager::ShowAdFail(const std::string& type) { Forward("ShowAdFail", {ScriptValue(type)}); }
+void AdModManager::AdClicked(const std::string& value) { Forward("AdClicked", {ScriptValue(value)}); }
+
+}  // namespace brindle
