@@ -14,8 +14,18 @@ namespace Brindlemoor
     {
     }
 
+    /// <summary>A routine started by <see cref="SceneNode.StartCoroutine"/>; hand it to
+    /// <see cref="SceneNode.StopCoroutine"/> to end it.</summary>
+    public sealed class Coroutine
+    {
+        internal readonly System.IntPtr node;
+        internal readonly long task;
+
+        internal Coroutine(System.IntPtr node, long task) { this.node = node; this.task = task; }
+    }
+
     // The shell's side of a running routine: one step, and what it waits for.
-    static class Coroutine
+    static class RoutineStep
     {
         public const double Finished = -1;
         public const double EndOfFrame = -2;

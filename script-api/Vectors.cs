@@ -51,6 +51,37 @@ namespace Brindlemoor
             return new Quaternion(axis.x * s, axis.y * s, axis.z * s, (float)Math.Cos(half));
         }
 
+        /// <summary>Rotation by z, then x, then y degrees.</summary>
+        public static Quaternion Euler(float x, float y, float z)
+        {
+            Quaternion qx = AngleAxis(x, new Vector3(1, 0, 0));
+            Quaternion qy = AngleAxis(y, new Vector3(0, 1, 0));
+            Quaternion qz = AngleAxis(z, new Vector3(0, 0, 1));
+            return qy * qx * qz;
+        }
+
+        /// <summary>The angles that <see cref="Euler"/> turns back into this rotation,
+        /// each in [0, 360).</summary>
+        public Vector3 eulerAngles
+        {
+            get
+            {
+                double sx = 2.0 * (w * x - y * z);
+                double ax = Math.Abs(sx) >= 1 ? Math.PI / 2 * Math.Sign(sx) : Math.Asin(sx);
+                double ay = Math.Atan2(2.0 * (w * y + x * z), 1 - 2.0 * (x * x + y * y));
+                double az = Math.Atan2(2.0 * (w * z + x * y), 1 - 2.0 * (x * x + z * z));
+                return new Vector3(Degrees(ax), Degrees(ay), Degrees(az));
+            }
+        }
+
+        static float Degrees(double radians)
+        {
+            double degrees = radians * 180.0 / Math.PI;
+            degrees = degrees % 360.0;
+            if (degrees < 0) degrees += 360.0;
+            return (float)(Math.Abs(degrees - 360.0) < 1e-4 ? 0 : degrees);
+        }
+
         public static Quaternion operator *(Quaternion a, Quaternion b)
         {
             return new Quaternion(

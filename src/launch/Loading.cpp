@@ -17,12 +17,6 @@ namespace brindle {
 
 namespace {
 
-std::filesystem::path BundleRoot(Engine& engine) {
-    if (!HotFixManager::HotFixResourcePath.empty()) return HotFixManager::HotFixResourcePath;
-    // Before the updater has started: the same place, from the persistent data directory.
-    return engine.App().persistentDataPath / HotFixManager::HotFixDir / "AssetBundles";
-}
-
 void OnClick(Button* button, std::function<void()> action) {
     if (button) button->AddListener(std::move(action));
 }
@@ -40,7 +34,7 @@ SceneNode* Loading::LoadTemplate(const std::string& templatePath, const std::str
     Engine& engine = Engine::Current();
     SceneNode* parent = engine.Find(parentName);
     if (!parent) Log::Error("no scene object named " + parentName + " for " + templatePath);
-    return UiTemplateLoader::Instantiate(engine, templatePath, BundleRoot(engine), parent);
+    return UiTemplateLoader::Instantiate(engine, templatePath, UiTemplateLoader::BundleRoot(engine), parent);
 }
 
 void Loading::Init() {

@@ -3,12 +3,12 @@
 #include <mono/metadata/object.h>
 
 #include <algorithm>
-#include <string_view>
+#include <vector>
 
-#include "platform/engine/SceneNode.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
@@ -21,45 +21,17 @@
 namespace brindle {
 namespace {
 
-// A component type script code may ask for by name. Script code adds only the
-// types it has a class for; adding mirrors a UI template: a rectangle first.
-struct Kind {
-    std::string_view name;
-    bool (*matches)(const Component&);
-    Component* (*add)(SceneNode&);
-};
+using Kind = ComponentBindings::Kind;
 
-template <typename T>
-bool Is(const Component& component) {
-    return dynamic_cast<const T*>(&component) != nullptr;
+// Newest first; the base type that matches any component comes last.
+std::vector<Kind>& Kinds() {
+    static std::vector<Kind> kinds{{"Component", [](const Component&) { return true; }, nullptr}};
+    return kinds;
 }
-
-bool Any(const Component&) {
-    return true;
-}
-
-template <typename T>
-Component* Add(SceneNode& node) {
-    node.EnsureRect();
-    return node.AddComponent<T>();
-}
-
-// The concrete types a template can carry, then the base that matches any.
-constexpr Kind kKinds[] = {
-    {"ChildTools", &Is<ChildTools>, &Add<ChildTools>},
-    {"Text", &Is<Text>, nullptr},
-    {"Image", &Is<Image>, nullptr},
-    {"Button", &Is<Button>, nullptr},
-    {"Slider", &Is<Slider>, nullptr},
-    {"ScrollRect", &Is<ScrollRect>, nullptr},
-    {"Canvas", &Is<Canvas>, nullptr},
-    {"Component", &Any, nullptr},
-};
 
 const Kind* FindKind(std::string_view name, const char* operation) {
-    auto it = std::find_if(std::begin(kKinds), std::end(kKinds),
-                           [name](const Kind& kind) { return kind.name == name; });
-    if (it != std::end(kKinds)) return &*it;
+    auto it = std::find_if(Kinds().begin(), Kinds().end(), [name](const Kind& kind) { return kind.name == name; });
+    if (it != Kinds().end()) return &*it;
     Log::Error(std::string(operation) + ": no component type named \"" + std::string(name) + "\"");
     return nullptr;
 }
@@ -79,7 +51,7 @@ void* AddComponentOf(void* node, MonoString* kindName) {
     const Kind* kind = FindKind(ScriptText::FromManaged(kindName), "AddComponent");
     if (!live || !kind) return nullptr;
     if (!kind->add) {
-        Log::Error("AddComponent: " + std::string(kind->name) + " cannot be added by script code");
+        Log::Error("AddComponent: " + kind->name + " cannot be added by script code");
         return nullptr;
     }
     return kind->add(*live);
@@ -88,17 +60,27 @@ void* AddComponentOf(void* node, MonoString* kindName) {
 // The most specific name of the component, so the script wraps it in its own class.
 MonoString* KindName(void* node, void* component) {
     Component* live = ComponentBindings::Live(node, component);
-    auto it = std::find_if(std::begin(kKinds), std::end(kKinds),
+    auto it = std::find_if(Kinds().begin(), Kinds().end(),
                            [live](const Kind& kind) { return live && kind.matches(*live); });
-    return ScriptText::ToManaged(it == std::end(kKinds) ? "" : it->name);
+    return ScriptText::ToManaged(it == Kinds().end() ? "" : it->name);
 }
 
 MonoBoolean Alive(void* node, void* component) {
     return ComponentBindings::Live(node, component) != nullptr;
 }
 
+MonoBoolean GetEnabled(void* node, void* component) {
+    Component* live = ComponentBindings::Live(node, component);
+    return live && live->Enabled();
+}
+
+void SetEnabled(void* node, void* component, MonoBoolean enabled) {
+    if (auto* live = ComponentBindings::Writable<Component>(node, component, "Component.enabled"))
+        live->SetEnabled(enabled);
+}
+
 void* GetChildNode(void* node, void* tools, MonoString* goName) {
-    auto* index = dynamic_cast<ChildTools*>(ComponentBindings::Live(node, tools));
+    auto* index = ComponentBindings::As<ChildTools>(node, tools);
     return index ? index->GetChild(ScriptText::FromManaged(goName)) : nullptr;
 }
 
@@ -113,11 +95,34 @@ Component* ComponentBindings::Live(void* node, void* component) {
     return it == components.end() ? nullptr : it->get();
 }
 
+bool ComponentBindings::IsKind(const Component& component, std::string_view kind) {
+    auto it = std::find_if(Kinds().begin(), Kinds().end(), [kind](const Kind& k) { return k.name == kind; });
+    return it != Kinds().end() && it->matches(component);
+}
+
+void ComponentBindings::Destroyed(const char* call) {
+    Log::Error(std::string(call) + ": the object is destroyed");
+}
+
+void ComponentBindings::AddKind(Kind kind) {
+    Kinds().insert(Kinds().begin(), std::move(kind));
+}
+
 void ComponentBindings::Register() {
+    RegisterKind<Canvas>("Canvas", false);
+    RegisterKind<ScrollRect>("ScrollRect", false);
+    RegisterKind<Slider>("Slider", false);
+    RegisterKind<Button>("Button", true);
+    RegisterKind<Graphic>("Graphic", false);
+    RegisterKind<Image>("Image", true);
+    RegisterKind<Text>("Text", true);
+    RegisterKind<ChildTools>("ChildTools", true);
     ScriptDomain::BindApi("SceneNode", "FindComponent", &FindComponent);
     ScriptDomain::BindApi("SceneNode", "AddComponentOf", &AddComponentOf);
     ScriptDomain::BindApi("Component", "KindName", &KindName);
     ScriptDomain::BindApi("Component", "Alive", &Alive);
+    ScriptDomain::BindApi("Component", "GetEnabled", &GetEnabled);
+    ScriptDomain::BindApi("Component", "SetEnabled", &SetEnabled);
     ScriptDomain::BindApi("ChildTools", "GetChildNode", &GetChildNode);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/Transform.h"
+
 namespace brindle {
 
 class SceneNode;
@@ -12,6 +14,11 @@ public:
     static void Register();
     // The node at this address when it is still in the scene; else nullptr.
     static SceneNode* Live(void* node);
+    // The same for a change: a node that is gone is logged at error level as
+    // "call: the object is destroyed" (a read just answers a default).
+    static SceneNode* Writable(void* node, const char* call);
+    // The size screen-dependent layout uses: the screen's, else 1080 x 1920.
+    static Vec2 ScreenSize();
 };
 
 }  // namespace brindle

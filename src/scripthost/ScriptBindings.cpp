@@ -17,7 +17,12 @@
 #include "scripthost/SceneBindings.h"
 #include "scripthost/ScriptCallback.h"
 #include "scripthost/ScriptDomain.h"
+#include "scripthost/ScriptEvents.h"
 #include "scripthost/ScriptText.h"
+#include "scripthost/SpriteBindings.h"
+#include "scripthost/TransformBindings.h"
+#include "scripthost/UiComponentBindings.h"
+#include "ui/UiBindings.h"
 
 namespace brindle {
 namespace {
@@ -161,8 +166,13 @@ void ScriptBindings::Register() {
     ScriptDomain::Instance();
     RegisterServices();
     SceneBindings::Register();
+    TransformBindings::Register();
     ComponentBindings::Register();
+    ScriptEvents::Register();
+    UiComponentBindings::Register();
+    SpriteBindings::Register();
     ManagerBindings::Register();
+    UiBindings::Register();
 }
 
 void ScriptBindings::RegisterServices() {

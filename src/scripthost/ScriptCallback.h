@@ -29,6 +29,8 @@ public:
     static ScriptCallback ForConverter(MonoObject* delegate, std::string_view concrete);
 
     bool Fits() const { return fits_; }
+    // The script's delegate, at its current address.
+    MonoObject* Delegate() const { return delegate_->Object(); }
     const ScriptCallbackShape& Expected() const { return expected_; }
     // No result when the shape does not fit, or as ScriptMethod::Invoke.
     std::optional<ScriptValue> Invoke(std::span<const ScriptValue> args) const;

@@ -23,6 +23,8 @@ public:
     explicit ScriptDelegate(MonoObject* delegate);
 
     const ScriptShape& Shape() const { return shape_; }
+    // The delegate object itself, at its current address.
+    MonoObject* Object() const { return handle_.Target(); }
     bool Matches(const ScriptShape& expected) const { return shape_ == expected; }
     // Throws ScriptCastError naming both shapes when they differ.
     void Expect(const ScriptShape& expected) const;

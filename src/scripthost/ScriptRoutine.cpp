@@ -10,25 +10,25 @@
 namespace brindle {
 namespace {
 
-// What Brindlemoor.Coroutine.Step answers besides a number of seconds.
+// What Brindlemoor.RoutineStep.Step answers besides a number of seconds.
 constexpr double kFinished = -1;
 constexpr double kEndOfFrame = -2;
 
 }  // namespace
 
-void ScriptRoutine::Start(SceneNode& node, MonoObject* routine) {
+TaskRef ScriptRoutine::Start(SceneNode& node, MonoObject* routine) {
     if (!routine) {
         Log::Error("StartCoroutine: the routine is null");
-        return;
+        return {};
     }
-    node.StartTask(Run(ScriptHandle(routine)));
+    return node.StartTask(Run(ScriptHandle(routine)));
 }
 
 FrameTask ScriptRoutine::Run(ScriptHandle routine) {
     ScriptAssembly* api = ScriptApiAssembly::Get();
-    const ScriptMethod* step = api ? api->FindMethod("Brindlemoor.Coroutine", "Step", 1) : nullptr;
+    const ScriptMethod* step = api ? api->FindMethod("Brindlemoor.RoutineStep", "Step", 1) : nullptr;
     if (!step) {
-        Log::Error("StartCoroutine: the script API has no Coroutine.Step");
+        Log::Error("StartCoroutine: the script API has no RoutineStep.Step");
         co_return;
     }
     const std::array<ScriptValue, 1> args{ScriptValue(routine)};

@@ -15,7 +15,8 @@ class SceneNode;
 // iterator does, when a step throws (logged), or with the node.
 class ScriptRoutine {
 public:
-    static void Start(SceneNode& node, MonoObject* routine);
+    // The task's ref, for SceneNode::StopTask; an empty ref when routine is null.
+    static TaskRef Start(SceneNode& node, MonoObject* routine);
 
 private:
     static FrameTask Run(ScriptHandle routine);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "crypto/AESStream.h"
+#include "hotfix/HotFixManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "ui/UiTemplate.h"
 
@@ -48,6 +50,11 @@ SceneNode* Build(Engine& engine, const std::vector<std::uint8_t>& bytes, const s
 }
 
 }  // namespace
+
+std::filesystem::path UiTemplateLoader::BundleRoot(Engine& engine) {
+    if (!HotFixManager::HotFixResourcePath.empty()) return HotFixManager::HotFixResourcePath;
+    return engine.App().persistentDataPath / HotFixManager::HotFixDir / "AssetBundles";
+}
 
 std::string UiTemplateLoader::Lower(const std::string& path) {
     std::string lower = path;

@@ -21,6 +21,10 @@ public:
     static SceneNode* Instantiate(Engine& engine, const std::string& templatePath,
                                   const std::filesystem::path& bundleRoot, SceneNode* parent);
 
+    // Where downloaded bundles live: the updater's resource path, or before the
+    // updater has started the same place below the persistent data directory.
+    static std::filesystem::path BundleRoot(Engine& engine);
+
     static std::string Lower(const std::string& path);
     // The object name inside a bundle: the path's last element, lower-cased, without extension.
     static std::string ObjectName(const std::string& templatePath);

@@ -111,16 +111,24 @@ void SceneNode::Attach(std::unique_ptr<Component> component) {
     }
 }
 
-void SceneNode::StartTask(FrameTask task) {
-    if (destroying_) return;
+TaskRef SceneNode::StartTask(FrameTask task) {
+    if (destroying_) return {};
     TaskScheduler& scheduler = engine_.Scheduler();
     TaskRef ref = scheduler.Start(std::move(task), this);
-    if (!scheduler.IsRunning(ref)) return;
+    if (!scheduler.IsRunning(ref)) return ref;
     // Forget ended tasks now and then so a node running many short tasks stays small.
     if (tasks_.size() >= 16 && tasks_.size() == tasks_.capacity()) {
         std::erase_if(tasks_, [&](TaskRef old) { return !scheduler.IsRunning(old); });
     }
     tasks_.push_back(ref);
+    return ref;
+}
+
+void SceneNode::StopTask(TaskRef ref) {
+    auto it = std::find(tasks_.begin(), tasks_.end(), ref);
+    if (it == tasks_.end()) return;
+    tasks_.erase(it);
+    engine_.Scheduler().Cancel(ref);
 }
 
 void SceneNode::StopAllTasks() {

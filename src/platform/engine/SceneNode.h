@@ -71,7 +71,10 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // Runs the task on this node until its first wait; it ends with the node.
-    void StartTask(FrameTask task);
+    // The ref names it for StopTask (stale when the node is being destroyed).
+    TaskRef StartTask(FrameTask task);
+    // Ends one task of this node; a stale ref or another node's task is ignored.
+    void StopTask(TaskRef ref);
     void StopAllTasks();
 
     // Queues the subtree for destruction at the end of the frame.

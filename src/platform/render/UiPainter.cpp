@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/log/Log.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/ImageCodec.h"
@@ -50,7 +52,9 @@ SDL_Texture* UiPainter::TextureFor(const SpritePtr& sprite) {
 }
 
 void UiPainter::DrawImage(const Image& image, const UiDrawItem& item) {
-    const UiRect& r = item.screenRect;
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    UiRect r = item.screenRect;
+    r.width *= fill;
     const Color& c = image.color;
     if (c.a == 0 || r.width <= 0 || r.height <= 0) return;
     SDL_Texture* texture = image.sprite ? TextureFor(image.sprite) : nullptr;
@@ -58,7 +62,7 @@ void UiPainter::DrawImage(const Image& image, const UiDrawItem& item) {
     SDL_FRect to{r.x, r.y, r.width, r.height};
     if (item.rotation != 0) {
         // Turned quads go through the triangle path, plain colour or sprite alike.
-        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const SDL_FPoint uv[4] = {{0, 0}, {fill, 0}, {fill, 1}, {0, 1}};
         const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
         SDL_Vertex vertices[4];
         for (int i = 0; i < 4; ++i) vertices[i] = Geometry::Vertex(Geometry::Rotate(corners[i], item.pivot, item.rotation), c, uv[i]);
@@ -79,7 +83,14 @@ void UiPainter::DrawImage(const Image& image, const UiDrawItem& item) {
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
-    SDL_RenderCopyF(renderer_, texture, nullptr, &to);
+    if (fill >= 1) {
+        SDL_RenderCopyF(renderer_, texture, nullptr, &to);
+        return;
+    }
+    int width = 0, height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    const SDL_Rect from{0, 0, std::max(1, static_cast<int>(static_cast<float>(width) * fill)), height};
+    SDL_RenderCopyF(renderer_, texture, &from, &to);
 }
 
 }  // namespace brindle

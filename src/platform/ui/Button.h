@@ -1,19 +1,19 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiEvent.h"
 
 namespace brindle {
 
 // Runs its click listeners, in the order they were added, when clicked while
-// interactable. Listeners are never removed one by one.
+// interactable.
 class Button : public Component, public PointerHandler {
 public:
-    void AddListener(std::function<void()> listener);
-    void RemoveAllListeners() { onClick.clear(); }
+    void AddListener(std::function<void()> listener) { onClick.AddListener(std::move(listener)); }
+    void RemoveAllListeners() { onClick.RemoveAllListeners(); }
     // A click from code (or the dev console); the pointer path ends here too.
     void Click();
 
@@ -21,9 +21,7 @@ public:
     void OnPointerClick(const PointerEventData&) override { Click(); }
 
     bool interactable = true;
-
-private:
-    std::vector<std::function<void()>> onClick;
+    UiEvent<> onClick;
 };
 
 }  // namespace brindle

@@ -7,10 +7,6 @@
 
 namespace brindle {
 
-void ScrollRect::AddValueChangedListener(ValueChanged listener) {
-    if (listener) onValueChanged.push_back(std::move(listener));
-}
-
 Vec2 ScrollRect::ContentPosition() const {
     if (!content || !content->Rect()) return {};
     return content->Rect()->anchoredPosition;
@@ -21,8 +17,7 @@ void ScrollRect::SetContentPosition(Vec2 position) {
     RectTransform& rect = content->EnsureRect();
     if (rect.anchoredPosition == position) return;
     rect.anchoredPosition = position;
-    auto listeners = onValueChanged;
-    for (auto& listener : listeners) listener(position);
+    onValueChanged.Invoke(position);
 }
 
 Vec2 ScrollRect::ScrollRange(float screenWidth, float screenHeight) const {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiEvent.h"
 
 namespace brindle {
 
@@ -20,7 +20,7 @@ class ScrollRect : public Component, public PointerHandler {
 public:
     using ValueChanged = std::function<void(Vec2)>;
 
-    void AddValueChangedListener(ValueChanged listener);
+    void AddValueChangedListener(ValueChanged listener) { onValueChanged.AddListener(std::move(listener)); }
     Vec2 ContentPosition() const;
     // Moves the content and notifies when the position changed.
     void SetContentPosition(Vec2 position);
@@ -38,13 +38,13 @@ public:
     bool horizontal = true;
     bool vertical = true;
     bool clamped = false;
+    UiEvent<Vec2> onValueChanged;
 
 private:
     // How far the content may move: content size minus viewport size, per axis.
     Vec2 ScrollRange(float screenWidth, float screenHeight) const;
 
     bool dragging = false;
-    std::vector<ValueChanged> onValueChanged;
 };
 
 }  // namespace brindle

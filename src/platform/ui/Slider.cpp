@@ -13,16 +13,10 @@ float Slider::NormalizedValue() const {
 }
 
 void Slider::SetValue(float newValue) {
-    if (!Assign(newValue)) return;
-    auto listeners = onValueChanged;
-    for (auto& listener : listeners) listener(value);
+    if (Assign(newValue)) onValueChanged.Invoke(value);
 }
 
 void Slider::SetValueWithoutNotify(float newValue) { Assign(newValue); }
-
-void Slider::AddValueChangedListener(ValueChanged listener) {
-    if (listener) onValueChanged.push_back(std::move(listener));
-}
 
 bool Slider::Assign(float newValue) {
     float clamped = std::clamp(newValue, minValue, std::max(minValue, maxValue));

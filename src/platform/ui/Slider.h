@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiEvent.h"
 
 namespace brindle {
 
@@ -23,7 +23,7 @@ public:
     // Clamps, moves the fill, and tells the listeners when the value changed.
     void SetValue(float newValue);
     void SetValueWithoutNotify(float newValue);
-    void AddValueChangedListener(ValueChanged listener);
+    void AddValueChangedListener(ValueChanged listener) { onValueChanged.AddListener(std::move(listener)); }
 
     unsigned Events() const override { return Event::Down | Event::Drag; }
     void OnPointerDown(const PointerEventData& event) override { SetFromPointer(event); }
@@ -34,6 +34,7 @@ public:
     SceneNode* fillRect = nullptr;
     SceneNode* handleRect = nullptr;
     bool interactable = true;
+    UiEvent<float> onValueChanged;
 
 protected:
     void Awake() override { UpdateVisuals(); }
@@ -44,7 +45,6 @@ private:
     void SetFromPointer(const PointerEventData& event);
 
     float value = 0;
-    std::vector<ValueChanged> onValueChanged;
 };
 
 }  // namespace brindle

@@ -1,0 +1,24 @@
+using System;
+using System.Runtime.CompilerServices;
+using Brindlemoor.Events;
+
+namespace Brindlemoor
+{
+    /// <summary>Runs its click listeners when tapped (or <see cref="Click"/>ed) while
+    /// interactable and active.</summary>
+    public sealed class Button : Component
+    {
+        internal Button(IntPtr node, IntPtr component) : base(node, component) { }
+
+        public UIEventListeners onClick { get { return new UIEventListeners(node, component, "Button.onClick"); } }
+
+        public bool interactable { get { return GetInteractable(node, component); } set { SetInteractable(node, component, value); } }
+
+        /// <summary>A click from code, as a tap would make it.</summary>
+        public void Click() { ClickNow(node, component); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetInteractable(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetInteractable(IntPtr node, IntPtr component, bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ClickNow(IntPtr node, IntPtr component);
+    }
+}

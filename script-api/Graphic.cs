@@ -1,0 +1,82 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace Brindlemoor
+{
+    /// <summary>Where a text sits in its rectangle.</summary>
+    public enum TextAnchor
+    {
+        UpperLeft, UpperCenter, UpperRight,
+        MiddleLeft, MiddleCenter, MiddleRight,
+        LowerLeft, LowerCenter, LowerRight,
+    }
+
+    /// <summary>Something a UI object draws: a <see cref="Text"/> or an <see cref="Image"/>.</summary>
+    public abstract class Graphic : Component
+    {
+        internal Graphic(IntPtr node, IntPtr component) : base(node, component) { }
+
+        /// <summary>The tint (an image) or the colour (a text), alpha included.</summary>
+        public Color color { get { return GetColor(node, component); } set { SetColor(node, component, value); } }
+
+        /// <summary>Whether taps hit this graphic (and so reach the buttons above it).</summary>
+        public bool raycastTarget { get { return GetRaycastTarget(node, component); } set { SetRaycastTarget(node, component, value); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern Color GetColor(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetColor(IntPtr node, IntPtr component, Color color);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetRaycastTarget(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetRaycastTarget(IntPtr node, IntPtr component, bool value);
+    }
+
+    /// <summary>A UTF-8 text drawn in the object's rectangle, wrapped at its width.
+    /// The renderer has no markup: tags are drawn as written.</summary>
+    public sealed class Text : Graphic
+    {
+        internal Text(IntPtr node, IntPtr component) : base(node, component) { }
+
+        public string text { get { return GetText(node, component); } set { SetText(node, component, value); } }
+
+        /// <summary>In design units (scaled with the canvas).</summary>
+        public int fontSize { get { return GetFontSize(node, component); } set { SetFontSize(node, component, value); } }
+
+        public TextAnchor alignment
+        {
+            get { return (TextAnchor)GetAlignment(node, component); }
+            set { SetAlignment(node, component, (int)value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetText(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetText(IntPtr node, IntPtr component, string text);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetFontSize(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFontSize(IntPtr node, IntPtr component, int size);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetAlignment(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetAlignment(IntPtr node, IntPtr component, int alignment);
+    }
+
+    /// <summary>A sprite stretched over the object's rectangle, tinted by its colour;
+    /// without a sprite, the plain colour.</summary>
+    public sealed class Image : Graphic
+    {
+        internal Image(IntPtr node, IntPtr component) : base(node, component) { }
+
+        /// <summary>Null for none.</summary>
+        public Sprite sprite
+        {
+            get { return Sprite.Wrap(GetSprite(node, component)); }
+            set { SetSprite(node, component, value == null ? IntPtr.Zero : value.handle); }
+        }
+
+        /// <summary>How much of the image is drawn, from the left edge: 0 to 1 (clamped).</summary>
+        public float fillAmount { get { return GetFillAmount(node, component); } set { SetFillAmount(node, component, value); } }
+
+        /// <summary>Sizes the rectangle to the sprite's pixel size (in design units);
+        /// without a sprite nothing changes.</summary>
+        public void SetNativeSize() { NativeSize(node, component); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr GetSprite(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetSprite(IntPtr node, IntPtr component, IntPtr sprite);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetFillAmount(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFillAmount(IntPtr node, IntPtr component, float amount);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void NativeSize(IntPtr node, IntPtr component);
+    }
+}

@@ -1,0 +1,24 @@
+#include "scripthost/ScriptBox.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
+
+#include <string>
+
+#include "platform/log/Log.h"
+#include "scripthost/ScriptApiAssembly.h"
+#include "scripthost/ScriptAssembly.h"
+
+namespace brindle {
+
+ScriptValue ScriptBox::Box(std::string_view className, const void* value) {
+    ScriptAssembly* api = ScriptApiAssembly::Get();
+    MonoClass* klass = api ? api->FindClass(className) : nullptr;
+    if (!klass) {
+        Log::Error("the script API has no value type " + std::string(className));
+        return {};
+    }
+    return ScriptHandle(mono_value_box(mono_domain_get(), klass, const_cast<void*>(value)));
+}
+
+}  // namespace brindle

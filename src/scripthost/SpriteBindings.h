@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/Sprite.h"
+
+namespace brindle {
+
+class Texture2D;
+
+// The internal calls behind Brindlemoor.Sprite and Texture2D. Script code
+// holds a shared reference of its own to each picture (freed by the handle's
+// finalizer), so a picture lives while an image or a script handle uses it.
+class SpriteBindings {
+public:
+    static void Register();
+
+    // A new script reference to the picture; nullptr for none.
+    static void* Share(SpritePtr sprite);
+    static void* Share(std::shared_ptr<Texture2D> texture);
+    // The picture a script reference names; empty for nullptr.
+    static SpritePtr SpriteOf(void* handle);
+    static std::shared_ptr<Texture2D> TextureOf(void* handle);
+};
+
+}  // namespace brindle

@@ -1,0 +1,106 @@
+// Script-side tests: C# test routines in the test script (csharp/*Tests.cs),
+// each run by the shell's host on a real scene until it says it is done. A
+// failed check there is an error line "FAIL: ..."; any error fails the case.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "HostScene.h"
+#include "crypto/AESStream.h"
+#include "platform/ui/Canvas.h"
+#include "ui/UiTemplateLoader.h"
+
+namespace brindle::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptCase {
+    const char* suite;
+    const char* test;
+};
+
+std::string Panel(const std::string& object, const std::string& title) {
+    return R"({"format":"brindle-ui-bundle","version":1,"sprites":{},"objects":{")" + object +
+           R"(":{"name":"Panel","rect":{"sizeDelta":[600,400]},"components":[{"type":"ChildTools"},{"type":"Image"}],
+           "children":[{"name":"Title","components":[{"type":"Text","text":")" + title + R"("}]},
+                       {"name":"Ok","components":[{"type":"Image"},{"type":"Button"}]}]}}})";
+}
+
+void WriteScrambled(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    AESStream stream(path, FileMode::Create);
+    stream.Write(bytes, 0, static_cast<std::int32_t>(bytes.size()));
+    stream.Close();
+}
+
+void WritePlain(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A started host with a canvas, a downloaded bundle and a built-in one.
+class ScriptSideScene {
+public:
+    ScriptSideScene() {
+        scene.Publish();
+        scene.connected = true;
+        scene.Load();
+        Engine& engine = scene.test.engine();
+        Canvas::CreateRoot(engine, "CanvasUI", 0);
+        WriteScrambled(UiTemplateLoader::BundleRoot(engine) / "prefabs/ui/test/scriptpanel",
+                       Panel("scriptpanel", "from the bundle"));
+        const fs::path builtIn = scene.test.dir().Path() / "builtin";
+        WritePlain(builtIn / "prefabs/ui/test/scriptpanel.json", Panel("scriptpanel", "built in"));
+        WritePlain(builtIn / "prefabs/ui/test/builtinpanel.json", Panel("builtinpanel", "built in"));
+        UiTemplateLoader::SetBuiltInDirectory(builtIn);
+    }
+
+    // Runs the test routine until it closes; false when it never does.
+    bool Run(const std::string& suite, const std::string& name, int maxFrames = 600) {
+        scene.host.CallMethod("HotFix_Project.ScriptTests", "Run", {ScriptValue(suite), ScriptValue(name)});
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (scene.Count("test done: " + name) > 0) return true;
+            scene.RunFrames(1);
+        }
+        return scene.Count("test done: " + name) > 0;
+    }
+
+    HostScene scene;
+};
+
+class ScriptSideTest : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ScriptSideTest, PassesInTheHost) {
+    const ScriptCase c = GetParam();
+    RunIsolated([c] {
+        ScriptSideScene side;
+        EXPECT_TRUE(side.Run(c.suite, c.test)) << c.test << " never finished";
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+    });
+}
+
+const ScriptCase kCases[] = {
+    {"SceneTests", "CreateAndDestroy"},
+    {"SceneTests", "RectTransformFields"},
+    {"SceneTests", "SetParentKeepsOrResetsPlacement"},
+    {"SceneTests", "SiblingOrder"},
+    {"SceneTests", "ComponentsInChildren"},
+    {"SceneTests", "InstantiateTemplates"},
+    {"UiTests", "TextFields"},
+    {"UiTests", "ImageFields"},
+    {"UiTests", "ButtonListeners"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Script, ScriptSideTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ScriptCase>& param) {
+                             return std::string(param.param.suite) + "_" + param.param.test;
+                         });
+
+}  // namespace
+}  // namespace brindle::test
