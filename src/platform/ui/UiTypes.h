@@ -23,4 +23,10 @@ struct UiRect {
     bool operator==(const UiRect&) const = default;
 };
 
+// Four integer insets of a rectangle (padding of a list or a layout group).
+struct RectOffset {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const RectOffset&) const = default;
+};
+
 }  // namespace brindle

@@ -1,0 +1,17 @@
+#include "ui/LoopScrollViewItem.h"
+
+#include "ui/LoopScrollView.h"
+
+namespace brindle {
+
+LoopScrollViewItem::~LoopScrollViewItem() {
+    if (loopScrollView) loopScrollView->Forget(this);
+}
+
+void LoopScrollViewItem::SetDataIndex(int index, const JsonValue* data) {
+    dataIndex = index;
+    if (!loopScrollView || index < 0 || index >= loopScrollView->GetTotalCount()) return;
+    loopScrollView->Fill(*this, data);
+}
+
+}  // namespace brindle
