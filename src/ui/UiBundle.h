@@ -40,7 +40,8 @@ public:
 //     Slider     value, minValue, maxValue, interactable, fill and handle (slash paths below this node)
 //     ScrollRect content and viewport (slash paths), horizontal, vertical, clamped
 //     Canvas     sortOrder
-//     ChildTools (no fields)
+//     ChildTools, MyButton (no fields)
+//     MySlider, MyScrollRect: as Slider and ScrollRect (they add drag events)
 // Unknown component types and members are refused, so a typo fails loudly.
 class UiBundle {
 public:

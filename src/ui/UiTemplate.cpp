@@ -10,6 +10,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "ui/ChildTools.h"
+#include "ui/MyButton.h"
+#include "ui/MyScrollRect.h"
+#include "ui/MySlider.h"
 #include "ui/UiNodeReader.h"
 
 namespace brindle {
@@ -83,6 +86,23 @@ private:
         graphic.raycastTarget = reader.Bool("raycastTarget", graphic.raycastTarget);
     }
 
+    void SliderFields(UiNodeReader& reader, SceneNode& node, Slider& slider) {
+        slider.minValue = reader.Number("minValue", 0);
+        slider.maxValue = reader.Number("maxValue", 1);
+        slider.fillRect = Reference(reader, node, "fill");
+        slider.handleRect = Reference(reader, node, "handle");
+        slider.interactable = reader.Bool("interactable", true);
+        slider.SetValueWithoutNotify(reader.Number("value", 0));
+    }
+
+    void ScrollFields(UiNodeReader& reader, SceneNode& node, ScrollRect& scroll) {
+        scroll.content = Reference(reader, node, "content");
+        scroll.viewport = Reference(reader, node, "viewport");
+        scroll.horizontal = reader.Bool("horizontal", true);
+        scroll.vertical = reader.Bool("vertical", true);
+        scroll.clamped = reader.Bool("clamped", false);
+    }
+
     void Component(SceneNode& node, const JsonObject& json, const std::string& where) {
         UiNodeReader reader(json, where);
         std::string type = reader.String("type", "");
@@ -104,20 +124,15 @@ private:
         } else if (type == "Button") {
             node.AddComponent<Button>()->interactable = reader.Bool("interactable", true);
         } else if (type == "Slider") {
-            auto* slider = node.AddComponent<Slider>();
-            slider->minValue = reader.Number("minValue", 0);
-            slider->maxValue = reader.Number("maxValue", 1);
-            slider->fillRect = Reference(reader, node, "fill");
-            slider->handleRect = Reference(reader, node, "handle");
-            slider->interactable = reader.Bool("interactable", true);
-            slider->SetValueWithoutNotify(reader.Number("value", 0));
+            SliderFields(reader, node, *node.AddComponent<Slider>());
+        } else if (type == "MySlider") {
+            SliderFields(reader, node, *node.AddComponent<MySlider>());
         } else if (type == "ScrollRect") {
-            auto* scroll = node.AddComponent<ScrollRect>();
-            scroll->content = Reference(reader, node, "content");
-            scroll->viewport = Reference(reader, node, "viewport");
-            scroll->horizontal = reader.Bool("horizontal", true);
-            scroll->vertical = reader.Bool("vertical", true);
-            scroll->clamped = reader.Bool("clamped", false);
+            ScrollFields(reader, node, *node.AddComponent<ScrollRect>());
+        } else if (type == "MyScrollRect") {
+            ScrollFields(reader, node, *node.AddComponent<MyScrollRect>());
+        } else if (type == "MyButton") {
+            node.AddComponent<MyButton>();
         } else if (type == "Canvas") {
             node.AddComponent<Canvas>(static_cast<int>(reader.Number("sortOrder", 0)));
         } else if (type == "ChildTools") {
