@@ -170,6 +170,7 @@ float LoopScrollView::ScrollOffset() const {
 }
 
 void LoopScrollView::OnScroll() {
+    Held held = Hold();
     // The offset is read afresh each step: a fill callback may scroll.
     auto offset = [this](float& s) { return !loopScrollViewItemList.empty() && std::isfinite(s = ScrollOffset()); };
     std::uint64_t built = generation;
@@ -197,18 +198,21 @@ void LoopScrollView::Show(LoopScrollViewItem& item, int row) {
     SceneNode& node = item.Node();
     float at = RowPosition(row);
     node.EnsureRect().anchoredPosition = IsVertical ? Vec2{0, -at} : Vec2{at, 0};
-    node.SetActive(row >= 0 && row < totalCount);
-    item.SetDataIndex(row, RowData(row));
+    bool inList = row >= 0 && row < totalCount;
+    node.SetActive(inList);
+    item.dataIndex = row;
+    if (inList) Fill(item, RowData(row));
+}
+
+LoopScrollView::Held LoopScrollView::Hold() const {
+    return {OnUpdateItem, OnUpdateItemCustomHeight};
 }
 
 void LoopScrollView::Fill(LoopScrollViewItem& item, const JsonValue* data) {
-    // Held for the call: a callback may initialise the view again.
-    Uniform uniform = OnUpdateItem;
-    Measured measured = OnUpdateItemCustomHeight;
     SceneNode& node = item.Node();
     int row = item.dataIndex;
-    if (uniform) (*uniform)(node, row, data);
-    if (measured) (*measured)(node, row, data, false);
+    if (OnUpdateItem) (*OnUpdateItem)(node, row, data);
+    if (OnUpdateItemCustomHeight) (*OnUpdateItemCustomHeight)(node, row, data, false);
 }
 
 void LoopScrollView::Forget(LoopScrollViewItem* item) {
@@ -282,6 +286,7 @@ void LoopScrollView::Build(const ItemTemplate& source, int count) {
         loopScrollViewItemList.push_back(item);
     }
     std::uint64_t built = ++generation;
+    Held held = Hold();
     SumExtents();
     for (std::size_t k = 0; k < loopScrollViewItemList.size(); ++k) {
         Show(*loopScrollViewItemList[k], static_cast<int>(k));

@@ -90,7 +90,14 @@ private:
     using Uniform = std::shared_ptr<const UpdateItemDelegate>;
     using Measured = std::shared_ptr<const UpdateItemCustomHeightDelegate>;
 
-    // Runs the fill callbacks for the item's current row.
+    // Copies of the callbacks, kept by the caller of Fill while it runs: a
+    // callback may initialise the view again, replacing itself mid-call.
+    struct Held {
+        Uniform uniform;
+        Measured measured;
+    };
+    Held Hold() const;
+    // Runs the fill callbacks for the item's current row; the caller holds them.
     void Fill(LoopScrollViewItem& item, const JsonValue* data);
     // An item object is going away.
     void Forget(LoopScrollViewItem* item);

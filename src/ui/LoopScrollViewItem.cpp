@@ -11,6 +11,7 @@ LoopScrollViewItem::~LoopScrollViewItem() {
 void LoopScrollViewItem::SetDataIndex(int index, const JsonValue* data) {
     dataIndex = index;
     if (!loopScrollView || index < 0 || index >= loopScrollView->GetTotalCount()) return;
+    auto held = loopScrollView->Hold();
     loopScrollView->Fill(*this, data);
 }
 

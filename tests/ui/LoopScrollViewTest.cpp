@@ -342,6 +342,20 @@ TEST(LoopScrollViewData, ACallbackStoredByOneFormIsKeptByAnotherAndBothFill) {
     EXPECT_EQ(measuredFills, (std::vector<int>{0, 1}));
 }
 
+TEST(LoopScrollViewData, AnItemGivenARowFillsOnlyForRowsOfTheList) {
+    ListFixture f(2);
+    f.view->ItemHeight = 10;
+    f.view->Init(f.itemTemplate, 5, f.fill);
+    LoopScrollViewItem* item = f.view->Items().back();
+    f.fills.clear();
+    JsonValue data("word");
+    for (int row : {4, 5, -1, 0}) item->SetDataIndex(row, &data);
+    EXPECT_EQ(f.fills, (std::vector<int>{4, 0}));
+    EXPECT_EQ(item->GetDataIndex(), 0);
+    EXPECT_EQ(f.filledData.back(), R"("word")");
+    EXPECT_EQ(item->Owner(), f.view);
+}
+
 struct RefusalCase {
     const char* name;
     void (*call)(ListFixture&);
