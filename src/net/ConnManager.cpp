@@ -16,6 +16,8 @@ namespace brindle {
 namespace {
 
 constexpr double kReconnectDelaySeconds = 3;
+// The close code of a frame over the size limit.
+constexpr int kMessageTooBig = 1009;
 
 ConnSocket::Factory& SocketFactory() {
     static ConnSocket::Factory factory;
@@ -122,7 +124,10 @@ void ConnManager::CloseAsync() {
 }
 
 void ConnManager::Socket_OnOpen() {
-    disconnectCount = 0;
+    // A connection that the server's next frame is sure to end again is no
+    // recovery: the tips still come from the second such close.
+    if (!lastCloseTooBig) disconnectCount = 0;
+    hasOpened = true;
     isConnected = true;
     Log::Info("Connected: " + address);
     if (onOpen) onOpen();
@@ -140,6 +145,7 @@ void ConnManager::Socket_OnError(const std::string& message) {
 void ConnManager::Socket_OnClose(int code, const std::string& reason) {
     isConnected = false;
     ++disconnectCount;
+    lastCloseTooBig = code == kMessageTooBig;
     Log::Info("Closed: StatusCode: " + std::to_string(code) + ", Reason: " + reason);
     if (disconnectCount >= 2) {
         if (GameLaunch* launch = GameLaunch::Instance()) launch->ShowConnectTips(true);
@@ -155,9 +161,13 @@ FrameTask ConnManager::ReconnectLater() {
 
 void ConnManager::Reconnect() {
     Log::Info("Reconnect...");
-    isReconnect = true;
-    reconnectNum = 0;
-    isRelogined = false;
+    // Until a first open there is nothing to re-establish: no login to
+    // repeat, and nothing queued has been sent that could be a resend.
+    if (hasOpened) {
+        isReconnect = true;
+        reconnectNum = 0;
+        isRelogined = false;
+    }
     socket->ConnectAsync();
 }
 
@@ -175,6 +185,7 @@ void ConnManager::transmitDue() {
     std::lock_guard lock(sendMsgLock);
     if (toBeSendMsgs.empty() || !IsSending(toBeSendMsgs.front())) return;
     toBeSendMsgs.front().as_object()["issending"] = false;
+    inFlightSeq = IntOrZero(Config(toBeSendMsgs.front()).if_contains("seq"));
     sendMsg(Json::Serialize(Config(toBeSendMsgs.front())), false);
 }
 
@@ -298,6 +309,8 @@ void ConnManager::Socket_OnMessage(bool isText, const std::string& text) {
             clearSendTimer();
         }
     } else if (seqValue) {
+        // An answer proves the request arrived as a receipt would.
+        if (IntOrZero(seqValue) <= 0) clearImmediateSendTimer();
         handleFinishSeq(IntOrZero(seqValue));
         if (auto data = GetReceiveData(frame)) ScriptHost().recieve(Json::Serialize(*data));
     } else if (frame.size() == 1 && frame.contains("seqfinish")) {
@@ -336,6 +349,11 @@ std::optional<JsonObject> ConnManager::GetReceiveData(const JsonObject& frame) {
 }
 
 void ConnManager::handleFinishSeq(int seqfinish) {
+    // The frame in flight is finished: its receipt is no longer needed.
+    if (inFlightSeq > 0 && inFlightSeq <= seqfinish) {
+        inFlightSeq = 0;
+        clearSendTimer();
+    }
     {
         std::lock_guard lock(sendMsgLock);
         while (!toBeSendMsgs.empty() &&

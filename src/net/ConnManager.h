@@ -110,6 +110,12 @@ private:
     std::string immediateSendTimer;
     std::string sendTimer;
     int disconnectCount = 0;
+    // Whether any attempt has opened yet: only then is a new open a reconnect.
+    bool hasOpened = false;
+    // The last close refused a frame over the size limit.
+    bool lastCloseTooBig = false;
+    // "seq" of the queued frame last transmitted; 0 once it is finished.
+    int inFlightSeq = 0;
 };
 
 }  // namespace brindle

@@ -2,9 +2,17 @@
 
 #include <utility>
 
+#include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 
 namespace brindle {
+
+namespace {
+
+// The close code of a frame over the size limit.
+constexpr int kMessageTooBig = 1009;
+
+}  // namespace
 
 WebSocketConnSocket::WebSocketConnSocket(std::string url) : url_(std::move(url)) {
     const Settings& settings = Settings::Current();
@@ -12,6 +20,7 @@ WebSocketConnSocket::WebSocketConnSocket(std::string url) : url_(std::move(url))
         settings.IntOr("WebSocketMaxMessageBytes",
                        static_cast<std::int64_t>(WebSocketClient::kDefaultMaxMessageBytes));
     if (limit > 0) client_.SetMaxMessageBytes(static_cast<std::size_t>(limit));
+    maxMessageBytes_ = limit > 0 ? limit : static_cast<std::int64_t>(WebSocketClient::kDefaultMaxMessageBytes);
     client_.SetCaFile(settings.StringOr("CAFile", ""));
     // The client's callbacks are copied before each call, so reading ours at
     // delivery time picks up whatever the owner subscribed.
@@ -25,6 +34,11 @@ WebSocketConnSocket::WebSocketConnSocket(std::string url) : url_(std::move(url))
         if (auto callback = OnError) callback(std::move(text));
     };
     client_.OnClose = [this](int code, std::string reason) {
+        if (code == kMessageTooBig) {
+            Log::Error("WebSocket: a frame over the size limit closed " + url_ + " (" + reason +
+                       "; this side's limit is " + std::to_string(maxMessageBytes_) +
+                       " bytes, the setting \"WebSocketMaxMessageBytes\")");
+        }
         if (auto callback = OnClose) callback(code, std::move(reason));
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "net/ConnSocket.h"
@@ -9,7 +10,9 @@ namespace brindle {
 
 // The connection manager's socket on the platform WebSocket client. The frame
 // size limit comes from the setting "WebSocketMaxMessageBytes" (1 MiB when
-// absent) and the trusted roots for wss from "CAFile" (system roots when empty).
+// absent; a server frame over it closes the connection with code 1009, logged
+// at error level) and the trusted roots for wss from "CAFile" (system roots
+// when empty).
 class WebSocketConnSocket final : public ConnSocket {
 public:
     explicit WebSocketConnSocket(std::string url);
@@ -22,6 +25,7 @@ public:
 
 private:
     std::string url_;
+    std::int64_t maxMessageBytes_ = 0;
     WebSocketClient client_;
 };
 

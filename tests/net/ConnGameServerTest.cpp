@@ -4,6 +4,7 @@
 
 #include "DevServerProcess.h"
 #include "LiveEngine.h"
+#include "server/SilentWsPeer.h"
 
 namespace brindle::test {
 namespace {
@@ -120,6 +121,26 @@ TEST(ConnGameServer, AServerThatClosesAfterAFrameAndThenRefusesIsReachedAgain) {
     for (const auto& line : Processed(server)) seqs.push_back(*Json::GetInt32(line, "seq"));
     EXPECT_EQ(seqs, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_GE(std::count(client.live.calls.begin(), client.live.calls.end(), "ShowConnectTips"), 1);
+}
+
+// A link that went dead: the server takes the connection and then answers
+// nothing, not even the close. The send time-out closes, the close ends
+// within its bound and the reconnect follows 3 s later, not 30 s.
+TEST(ConnGameServer, ADeadLinkIsClosedWithinABoundAndReconnectedThreeSecondsLater) {
+    SilentWsPeer peer;
+    LiveEngine live;
+    auto* conn = live.engine().CreateNode("Conn")->AddComponent<ConnManager>(-1, peer.Url());
+    conn->IsDebug = false;
+    conn->DelayTime = 1;
+    std::vector<double> opens;
+    conn->Init([&] { opens.push_back(live.engine().UnscaledTime()); });
+    ASSERT_TRUE(live.RunUntil([&] { return opens.size() == 1; }, 10));
+    conn->WillEnterMain();
+    conn->Send(Request("echo", 1));
+    // 1 s time-out + at most 1 s of closing + 3 s delay.
+    ASSERT_TRUE(live.RunUntil([&] { return opens.size() == 2; }, 8));
+    EXPECT_LT(opens[1] - opens[0], 6.5);
+    EXPECT_EQ(peer.Opened(), 2);
 }
 
 }  // namespace

@@ -76,6 +76,55 @@ TEST_F(ConnLifecycle, ARefusingServerIsRetriedEveryThreeSecondsWithTipsFromTheSe
     EXPECT_EQ(Count("ShowConnectTips"), 4);
 }
 
+// The first open after failed attempts is the first connection, not a
+// reconnect: nothing waits for a new login and nothing is marked as resent.
+TEST_F(ConnLifecycle, TheFirstOpenAfterFailedAttemptsIsNoReconnect) {
+    server.accept = false;
+    Make();
+    conn->Init({});
+    conn->WillEnterMain();
+    conn->Send(Request("early"));
+    Frame();
+    t.RunFor(3.1);  // a second refused attempt
+    server.accept = true;
+    t.RunFor(3.1);
+    Frame();
+    ASSERT_TRUE(conn->IsConnected());
+    EXPECT_EQ(Count("Reconnected"), 0);
+    ASSERT_EQ(server.sent.size(), 1u);
+    EXPECT_EQ(server.sent[0], R"({"isreconnect":false,"cmd":"demo","body":{"action":"early","data":{}},"seq":1})");
+
+    // Once it has been open, the next open is a reconnect again.
+    server.socket->Drop();
+    Frame();
+    t.RunFor(3.1);
+    Frame();
+    EXPECT_EQ(Count("Reconnected"), 1);
+}
+
+// A server whose frames are over the limit is closed again after every open:
+// those opens do not reset the count, so the tips come at the second close.
+TEST_F(ConnLifecycle, ClosesForAFrameOverTheLimitCountTowardTheTips) {
+    Make();
+    conn->Init({});
+    Frame();
+    for (int close = 1; close <= 3; ++close) {
+        server.socket->Drop(1009, "message over 1048576 bytes");
+        Frame();
+        EXPECT_EQ(conn->DisconnectCount(), close);
+        EXPECT_EQ(Count("ShowConnectTips"), close - 1);
+        t.RunFor(3.1);
+        ASSERT_TRUE(conn->IsConnected());
+    }
+    // An ordinary close after an ordinary open starts again from one.
+    server.socket->Drop();
+    Frame();
+    t.RunFor(3.1);
+    server.socket->Drop();
+    Frame();
+    EXPECT_EQ(conn->DisconnectCount(), 1);
+}
+
 TEST_F(ConnLifecycle, NothingIsCalledOnTheScriptBeforeItsEntryHasStarted) {
     mainStarted = false;
     server.accept = false;

@@ -151,17 +151,25 @@ TEST_F(ConnQueue, TheStoredTextIsTheWholeQueueThroughEveryChange) {
 struct ReceiptCase {
     const char* name;
     bool immediate;
-    const char* receipt;
+    const char* receipt;  // or another answer to the frame in flight
     bool closes;
 };
 
-TEST_F(ConnQueue, ReceiptsClearTheTimeOutOfTheirOwnPath) {
+// A response or completion that finishes the frame in flight proves it
+// arrived as well as a receipt does.
+TEST_F(ConnQueue, ReceiptsAndAnswersClearTheTimeOutOfTheirOwnPath) {
     const ReceiptCase cases[] = {
         {"queued path, any positive seq", false, R"({"seq":7})", false},
         {"queued path, unqueued receipt", false, R"({"seq":0})", true},
+        {"queued path, completion", false, R"({"seqfinish":1})", false},
+        {"queued path, older completion", false, R"({"seqfinish":0})", true},
+        {"queued path, response", false,
+         R"({"seq":1,"cmd":"demo","body":{"action":"queued","response":{"code":0,"codeMsg":"ok","data":null}}})", false},
         {"unqueued path, zero", true, R"({"seq":0})", false},
         {"unqueued path, negative", true, R"({"seq":-1})", false},
         {"unqueued path, queued receipt", true, R"({"seq":7})", true},
+        {"unqueued path, response", true,
+         R"({"seq":0,"cmd":"demo","body":{"action":"now","response":{"code":0,"codeMsg":"ok","data":null}}})", false},
     };
     Ready();
     for (const auto& c : cases) {

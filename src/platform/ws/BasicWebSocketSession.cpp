@@ -3,7 +3,6 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
 
-#include "platform/log/Log.h"
 
 namespace brindle {
 
@@ -36,6 +35,7 @@ BasicWebSocketSession<NextLayer>::BasicWebSocketSession(asio::io_context& io, We
       sink_(std::move(sink)),
       resolver_(io),
       resolveTimer_(io),
+      closeTimer_(io),
       ws_(MakeStream(io, tls_.get())) {}
 
 template <class NextLayer>
@@ -159,9 +159,8 @@ void BasicWebSocketSession<NextLayer>::OnRead(error_code ec, std::size_t) {
     if (ec == websocket::error::closed) return FinishWithPeerReason();
     if (ec == websocket::error::message_too_big) {
         // Beast has already sent close code 1009 to the server.
-        Log::Warning("WebSocket message over " + std::to_string(options_.maxMessageBytes) +
-                     " bytes, closing: " + url_.HostHeader() + url_.target);
-        return Finish(static_cast<int>(websocket::close_code::too_big), "message too big");
+        return Finish(static_cast<int>(websocket::close_code::too_big),
+                      "message over " + std::to_string(options_.maxMessageBytes) + " bytes");
     }
     if (ec) return Fail(ec, "read");
     // The shell's protocol is text only; binary frames are dropped.
@@ -202,7 +201,16 @@ void BasicWebSocketSession<NextLayer>::Close() {
     closeRequested_ = true;
     if (!open_)
         return Finish(static_cast<int>(websocket::close_code::normal), "closed before open");
+    closeTimer_.expires_after(options_.closeTimeout);
+    closeTimer_.async_wait(beast::bind_front_handler(&BasicWebSocketSession::OnCloseTimeout,
+                                                     this->shared_from_this()));
     if (outbox_.empty()) StartClose();
+}
+
+template <class NextLayer>
+void BasicWebSocketSession<NextLayer>::OnCloseTimeout(error_code ec) {
+    if (ec == asio::error::operation_aborted || finished_) return;
+    Fail(beast::error::timeout, "close");
 }
 
 template <class NextLayer>
@@ -240,6 +248,7 @@ void BasicWebSocketSession<NextLayer>::Finish(int code, std::string reason) {
     if (finished_) return;
     finished_ = true;
     resolveTimer_.cancel();
+    closeTimer_.cancel();
     resolver_.cancel();
     // Aborts whatever is still pending; those completions find finished_ set.
     beast::get_lowest_layer(ws_).close();

@@ -60,6 +60,7 @@ private:
     void OnWrite(error_code ec, std::size_t bytes);
     void StartClose();
     void OnClose(error_code ec);
+    void OnCloseTimeout(error_code ec);
 
     void Fail(error_code ec, const char* step);
     void FinishWithPeerReason();
@@ -71,6 +72,7 @@ private:
     EventSink sink_;
     boost::asio::ip::tcp::resolver resolver_;
     boost::asio::steady_timer resolveTimer_;
+    boost::asio::steady_timer closeTimer_;
     Stream ws_;
     boost::beast::flat_buffer buffer_;
     std::deque<std::string> outbox_;  // front() is the one write in flight

@@ -14,6 +14,10 @@ struct WebSocketOptions {
     // Limit for each step before the connection is open: resolve, connect,
     // TLS handshake, WebSocket handshake.
     std::chrono::milliseconds stepTimeout = std::chrono::seconds(10);
+    // How long a close may take to send what is queued and hear the server's
+    // close frame; a server that stopped answering is then dropped, so the
+    // close event (and the reconnect that follows it) is not held up.
+    std::chrono::milliseconds closeTimeout = std::chrono::seconds(1);
     std::string caFile;  // empty: the system's trusted roots
 };
 

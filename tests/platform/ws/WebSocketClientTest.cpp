@@ -9,6 +9,7 @@
 #include "EventRecorder.h"
 #include "platform/log/LogCapture.h"
 #include "platform/ws/WebSocketClient.h"
+#include "server/SilentWsPeer.h"
 #include "server/TestWsServer.h"
 
 namespace brindle {
@@ -154,6 +155,36 @@ TEST_F(WebSocketClientTest, SendBeforeOpenIsRefused) {
     EXPECT_TRUE(client.Send("now"));
 }
 
+// A server that stopped answering never sends its close frame: the close is
+// bounded, the connection dropped and the close event raised within about
+// a second, with or without frames still queued.
+class WebSocketClientSilentPeer : public testing::TestWithParam<int> {};
+
+TEST_P(WebSocketClientSilentPeer, CloseEndsWithinItsBoundAndTheSameObjectConnectsAgain) {
+    test::SilentWsPeer peer;
+    WebSocketClient client;
+    EventRecorder events{client};
+    ASSERT_TRUE(client.Connect(peer.Url()));
+    ASSERT_TRUE(events.PollUntilOpen());
+    for (int i = 0; i < GetParam(); ++i) client.Send(std::string(1000, 'q'));
+    auto start = std::chrono::steady_clock::now();
+    client.Close();
+    // The handshake's own time-out would hold the close for 30 s.
+    ASSERT_TRUE(events.PollUntil([&] { return events.closes > 0; }, 5s));
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 900ms);
+    EXPECT_EQ(events.closeCode, 1006);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors[0].rfind("close: ", 0), 0u) << events.errors[0];
+
+    ASSERT_TRUE(client.Connect(peer.Url()));
+    ASSERT_TRUE(events.PollUntil([&] { return events.opens == 2; }));
+    EXPECT_EQ(peer.Opened(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(QueuedFrames, WebSocketClientSilentPeer, testing::Values(0, 3),
+                         [](const auto& test) { return std::to_string(test.param) + "Queued"; });
+
 struct LimitCase {
     std::size_t limit;  // 0: the default
     std::size_t accepted;
@@ -186,8 +217,9 @@ TEST_P(WebSocketClientLimit, MessageOverTheLimitClosesTheConnection) {
     EXPECT_EQ(events.messages[0].size(), c.accepted);
     EXPECT_EQ(events.closes, 1);
     EXPECT_EQ(events.closeCode, 1009);
-    EXPECT_EQ(log.StartingWith("WebSocket message over").size(), 1u);
-    EXPECT_EQ(log.StartingWith("WebSocket message over")[0].level, LogLevel::Warning);
+    const std::size_t limit = c.limit ? c.limit : WebSocketClient::kDefaultMaxMessageBytes;
+    EXPECT_EQ(events.closeReason, "message over " + std::to_string(limit) + " bytes");
+    EXPECT_EQ(log.Lines().size(), 0u) << "the owner, who knows where the limit comes from, says it";
     EXPECT_TRUE(events.PollUntil([&] { return server.LastPeerCloseCode() == 1009; }));
 }
 
