@@ -1,0 +1,96 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <string>
+
+#include "platform/log/Log.h"
+
+namespace brindle {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kBufferFrames = 1024;
+
+AudioOutput& ChosenOutput() {
+    static AudioOutput output = AudioOutput::Dummy;
+    return output;
+}
+
+bool OpenMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+bool OpenDummy() {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    return OpenMixer();
+}
+
+bool Open() {
+    if (ChosenOutput() == AudioOutput::Dummy) return OpenDummy();
+    if (OpenMixer()) return true;
+    Log::Warning(std::string("audio: no output device (") + SDL_GetError() + "), mixing to the dummy driver");
+    return OpenDummy();
+}
+
+}  // namespace
+
+void AudioDevice::UseOutput(AudioOutput output) { ChosenOutput() = output; }
+
+AudioDevice* AudioDevice::Get() {
+    static AudioDevice* device = []() -> AudioDevice* {
+        if (!Open()) {
+            Log::Error(std::string("audio: the mixer cannot be opened: ") + SDL_GetError());
+            return nullptr;
+        }
+        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+        int frequency = 0;
+        int channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency, &format, &channels);
+        Mix_AllocateChannels(0);
+        return new AudioDevice(frequency, channels, channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8));
+    }();
+    return device;
+}
+
+AudioDevice::AudioDevice(int frequency, int channels, int bytesPerFrame)
+    : frequency_(frequency), channels_(channels), bytesPerFrame_(bytesPerFrame) {}
+
+int AudioDevice::AcquireChannel() {
+    if (!freeChannels_.empty()) {
+        int channel = freeChannels_.back();
+        freeChannels_.pop_back();
+        return channel;
+    }
+    int channel = static_cast<int>(meters_.size());
+    meters_.emplace_back();
+    Mix_AllocateChannels(channel + 1);
+    return channel;
+}
+
+void AudioDevice::ReleaseChannel(int channel) {
+    Mix_HaltChannel(channel);
+    freeChannels_.push_back(channel);
+}
+
+void AudioDevice::StartMeter(int channel) {
+    Meter& meter = meters_[static_cast<std::size_t>(channel)];
+    meter.bytes = 0;
+    Mix_RegisterEffect(channel, &AudioDevice::CountMixed, nullptr, &meter);
+}
+
+std::uint64_t AudioDevice::MixedBytes(int channel) const {
+    return meters_[static_cast<std::size_t>(channel)].bytes.load(std::memory_order_relaxed);
+}
+
+void AudioDevice::CountMixed(int, void*, int length, void* meter) {
+    static_cast<Meter*>(meter)->bytes.fetch_add(static_cast<std::uint64_t>(length), std::memory_order_relaxed);
+}
+
+}  // namespace brindle
