@@ -11,6 +11,7 @@
 #include "app/ShellScene.h"
 #include "app/TerminalView.h"
 #include "net/ConnManager.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SystemClock.h"
 #include "platform/log/Log.h"
@@ -76,6 +77,7 @@ int Shell::Run() {
     Engine engine(std::make_unique<SystemClock>());
     engine.App().persistentDataPath = options_.dataDir;
     if (options_.window) {
+        AudioDevice::UseOutput(AudioOutput::Device);
         SceneRenderer::Attach(engine, std::make_unique<WindowDisplay>("Brindlemoor", kScreenWidth, kScreenHeight));
     } else {
         SceneRenderer::Attach(engine, std::make_unique<HeadlessDisplay>(kScreenWidth, kScreenHeight));

@@ -1,6 +1,7 @@
 #include "app/ShellScene.h"
 
 #include "app/SettingsCheck.h"
+#include "assets/LoadManager.h"
 #include "assets/TimerManager.h"
 #include "hotfix/HotFixManager.h"
 #include "native/APIManager.h"
@@ -90,6 +91,7 @@ void ShellScene::Build(Engine& engine, const Settings& settings) {
                               static_cast<int>(settings.Int("maxDownloadNum")));
     AddConnManager(engine, settings);
     AddManager<TimerManager>(engine, "TimerManager");
+    AddManager<LoadManager>(engine, "LoadManager");
     AddNativeManagers(engine, settings);
     AddManager<ScreenShot>(engine, "ScreenShot");
     AddManager<ApkInstallerManager>(engine, "ApkInstallerManager");

@@ -35,8 +35,10 @@ void UiPainter::Paint(const std::vector<UiDrawItem>& items, float screenWidth) {
 SDL_Texture* UiPainter::TextureFor(const SpritePtr& sprite) {
     auto [it, added] = sprites_.try_emplace(sprite.get(), SpriteTexture{sprite, nullptr});
     if (!added) return it->second.texture;
-    auto pixels = ImageCodec::Decode(sprite->png);
-    if (!pixels) {
+    std::optional<Texture2D> decoded;
+    const Texture2D* pixels = sprite->texture.get();
+    if (!pixels && (decoded = ImageCodec::Decode(sprite->png))) pixels = &*decoded;
+    if (!pixels || pixels->Format() != TextureFormat::RGBA32) {
         Log::Warning("sprite not decoded: " + sprite->name);
         return nullptr;
     }

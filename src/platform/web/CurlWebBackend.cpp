@@ -10,8 +10,8 @@ namespace brindle {
 namespace {
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<WebRequest*>(user)->AppendBody(data, size * count);
-    return size * count;
+    // A short count makes curl end the transfer.
+    return static_cast<WebRequest*>(user)->AppendBody(data, size * count) ? size * count : 0;
 }
 
 struct CurlGlobal {

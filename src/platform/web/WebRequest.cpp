@@ -51,19 +51,24 @@ std::filesystem::path WebRequest::PartPath() const {
     return part;
 }
 
-void WebRequest::AppendBody(const char* data, std::size_t size) {
+bool WebRequest::AppendBody(const char* data, std::size_t size) {
     received_ += size;
+    if (maxBytes_ != 0 && received_ > maxBytes_) {
+        tooLarge_ = true;
+        return false;
+    }
     if (downloadFile_.empty()) {
         body_.append(data, size);
-        return;
+        return true;
     }
-    if (writeFailed_) return;
+    if (writeFailed_) return true;
     if (!part_) {
         std::error_code ignored;
         std::filesystem::create_directories(downloadFile_.parent_path(), ignored);
         part_ = std::fopen(PartPath().c_str(), "wb");
     }
     if (!part_ || std::fwrite(data, 1, size, part_) != size) writeFailed_ = true;
+    return true;
 }
 
 std::string WebRequest::FinishDownload(bool success) {
@@ -108,6 +113,10 @@ void WebRequest::Abort() {
 
 void WebRequest::Complete(WebResult result, long responseCode, std::string error) {
     if (IsDone()) return;
+    if (tooLarge_) {
+        result = WebResult::ConnectionError;
+        error = "the body is longer than " + std::to_string(maxBytes_) + " bytes";
+    }
     if (!downloadFile_.empty()) {
         std::string writeError = FinishDownload(result == WebResult::Success);
         if (!writeError.empty()) {

@@ -39,6 +39,8 @@ public:
     void SetHeader(std::string name, std::string value);
     // Seconds without completion before the request fails; 0 = no limit.
     void SetTimeout(double seconds) { timeout_ = seconds; }
+    // Bodies longer than this fail the request as a connection error; 0 = no limit.
+    void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
     // Streams the body to a file instead of memory, so large downloads stay
     // off the heap: bytes go to `path` + ".part", which is renamed to `path`
     // on success and removed otherwise; a failed write fails the request.
@@ -67,8 +69,9 @@ public:
     const std::string& Error() const { return error_; }
     std::uint64_t BytesReceived() const { return received_; }
 
-    // Backend side: body arrives in pieces, then exactly one Complete.
-    void AppendBody(const char* data, std::size_t size);
+    // Backend side: body arrives in pieces, then exactly one Complete. False
+    // once the body is over its limit: the transfer is to be cut off.
+    bool AppendBody(const char* data, std::size_t size);
     void Complete(WebResult result, long responseCode, std::string error);
 
     // Runs when the request completes (on the main thread, from the backend's pump).
@@ -99,6 +102,8 @@ private:
     long responseCode_ = 0;
     std::string body_;
     std::uint64_t received_ = 0;
+    std::uint64_t maxBytes_ = 0;
+    bool tooLarge_ = false;
     std::filesystem::path downloadFile_;
     std::FILE* part_ = nullptr;
     bool writeFailed_ = false;
