@@ -12,6 +12,8 @@ namespace Brindlemoor
     {
         readonly System.IntPtr node;
 
+        internal System.IntPtr Handle { get { return node; } }
+
         SceneNode(System.IntPtr node) { this.node = node; }
 
         internal static SceneNode Wrap(System.IntPtr node) { return node == System.IntPtr.Zero ? null : new SceneNode(node); }

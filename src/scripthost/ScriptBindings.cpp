@@ -17,7 +17,9 @@
 #include "scripthost/SceneBindings.h"
 #include "scripthost/ScriptCallback.h"
 #include "scripthost/ScriptDomain.h"
+#include "scripthost/FrameBindings.h"
 #include "scripthost/ScriptEvents.h"
+#include "scripthost/SelectableBindings.h"
 #include "scripthost/ScriptText.h"
 #include "scripthost/SpriteBindings.h"
 #include "scripthost/TransformBindings.h"
@@ -170,6 +172,8 @@ void ScriptBindings::Register() {
     ComponentBindings::Register();
     ScriptEvents::Register();
     UiComponentBindings::Register();
+    SelectableBindings::Register();
+    FrameBindings::Register();
     SpriteBindings::Register();
     ManagerBindings::Register();
     UiBindings::Register();

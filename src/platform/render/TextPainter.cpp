@@ -127,8 +127,9 @@ void TextPainter::DrawLines(const Text& text, const Block& block, const UiDrawIt
         const Line& line = block.lines[i];
         if (!line.texture) continue;
         Vec2 origin = LineOrigin(text, block, i, item.screenRect);
-        SDL_SetTextureColorMod(line.texture, text.color.r, text.color.g, text.color.b);
-        SDL_SetTextureAlphaMod(line.texture, text.color.a);
+        const Color tint = item.Tint();
+        SDL_SetTextureColorMod(line.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(line.texture, tint.a);
         SDL_FRect to{origin.x, origin.y, static_cast<float>(line.width), static_cast<float>(line.height)};
         if (item.rotation == 0) {
             SDL_RenderCopyF(renderer_, line.texture, nullptr, &to);
@@ -163,7 +164,7 @@ void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, TTF_Font*
             glyphs.push_back({line.texture, {static_cast<float>(before), 0, static_cast<float>(after - before),
                                              static_cast<float>(line.height)}});
             for (Vec2 corner : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
-                vertices.push_back({Geometry::Rotate(corner, item.pivot, item.rotation), text.color});
+                vertices.push_back({Geometry::Rotate(corner, item.pivot, item.rotation), item.Tint()});
             }
             before = after;
             at = next;

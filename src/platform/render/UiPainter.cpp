@@ -57,7 +57,7 @@ void UiPainter::DrawImage(const Image& image, const UiDrawItem& item) {
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     UiRect r = item.screenRect;
     r.width *= fill;
-    const Color& c = image.color;
+    const Color c = item.Tint();
     if (c.a == 0 || r.width <= 0 || r.height <= 0) return;
     SDL_Texture* texture = image.sprite ? TextureFor(image.sprite) : nullptr;
     if (image.sprite && !texture) return;

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiLayout.h"
 
@@ -15,8 +16,12 @@ struct Walk {
     float screenWidth, screenHeight;
     std::vector<UiDrawItem>& out;
 
-    void Node(SceneNode& node, const UiRect& design, float rotation) {
+    void Node(SceneNode& node, const UiRect& design, float rotation, float alpha, bool hittable) {
         if (!node.ActiveInHierarchy()) return;
+        if (const auto* group = node.GetComponent<CanvasGroup>(); group && group->IsActiveAndEnabled()) {
+            alpha *= group->Alpha();
+            hittable = hittable && group->interactable && group->blocksRaycasts;
+        }
         float scale = UiLayout::CanvasScale(screenWidth);
         UiRect screen = UiLayout::ToScreen(design, screenWidth, screenHeight);
         Vec2 pivot{screen.x + screen.width * 0.5f, screen.y + screen.height * 0.5f};
@@ -26,12 +31,12 @@ struct Walk {
         }
         for (const auto& component : node.Components()) {
             auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (graphic && graphic->IsActiveAndEnabled()) out.push_back({&node, graphic, screen, pivot, rotation});
+            if (graphic && graphic->IsActiveAndEnabled()) out.push_back({&node, graphic, screen, pivot, rotation, alpha, hittable});
         }
         for (const auto& child : node.Children()) {
             const RectTransform* rect = child->Rect();
             UiRect childRect = rect ? UiLayout::ChildRect(design, *rect) : design;
-            Node(*child, childRect, rotation + child->GetTransform().eulerAngles.z);
+            Node(*child, childRect, rotation + child->GetTransform().eulerAngles.z, alpha, hittable);
         }
     }
 };
@@ -46,6 +51,12 @@ void CollectCanvases(SceneNode& node, std::vector<Canvas*>& canvases) {
 
 }  // namespace
 
+Color UiDrawItem::Tint() const {
+    Color tint = graphic ? graphic->color : Color{};
+    if (alpha < 1) tint.a = static_cast<std::uint8_t>(static_cast<float>(tint.a) * std::clamp(alpha, 0.0f, 1.0f) + 0.5f);
+    return tint;
+}
+
 std::vector<UiDrawItem> UiDrawList::Build(Engine& engine, float screenWidth, float screenHeight) {
     std::vector<Canvas*> canvases;
     for (const auto& root : engine.Roots()) CollectCanvases(*root, canvases);
@@ -56,7 +67,7 @@ std::vector<UiDrawItem> UiDrawList::Build(Engine& engine, float screenWidth, flo
     for (Canvas* canvas : canvases) {
         if (!canvas->IsActiveAndEnabled()) continue;
         SceneNode& node = canvas->Node();
-        walk.Node(node, UiLayout::CanvasDesignRect(screenWidth, screenHeight), UiLayout::WorldRotationZ(node));
+        walk.Node(node, UiLayout::CanvasDesignRect(screenWidth, screenHeight), UiLayout::WorldRotationZ(node), 1, true);
     }
     return items;
 }

@@ -12,13 +12,20 @@ class SceneNode;
 
 // One graphic to draw: its node, the graphic (an Image or a Text: dynamic_cast
 // to tell), its screen rectangle, and its rotation (degrees, counter-clockwise,
-// about the pivot point `pivot`, in screen pixels).
+// about the pivot point `pivot`, in screen pixels). alpha is the product of the
+// CanvasGroups above it, which multiplies the graphic's own; hittable is false
+// below a group that lets taps through.
 struct UiDrawItem {
     SceneNode* node = nullptr;
     Graphic* graphic = nullptr;
     UiRect screenRect;
     Vec2 pivot;
     float rotation = 0;
+    float alpha = 1;
+    bool hittable = true;
+
+    // The graphic's colour with the groups' alpha applied.
+    Color Tint() const;
 };
 
 // The active UI of the scene in draw order (see UiLayout for the rules):

@@ -44,6 +44,14 @@ void WritePlain(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A slider and a scroll area as a template sets them up.
+constexpr const char* kForm = R"({"format":"brindle-ui-bundle","version":1,"sprites":{},"objects":{"form":
+  {"name":"Form","children":[
+    {"name":"Volume","rect":{"sizeDelta":[400,40]},"children":[{"name":"Fill"}],
+     "components":[{"type":"Image"},{"type":"Slider","fill":"Fill","value":0.2}]},
+    {"name":"List","rect":{"sizeDelta":[400,400]},"children":[{"name":"Content","rect":{"sizeDelta":[400,2000]}}],
+     "components":[{"type":"Image"},{"type":"ScrollRect","content":"Content","horizontal":true,"vertical":true}]}]}}})";
+
 // A started host with a canvas, a downloaded bundle and a built-in one.
 class ScriptSideScene {
 public:
@@ -59,6 +67,8 @@ public:
         WritePlain(builtIn / "prefabs/ui/test/scriptpanel.json", Panel("scriptpanel", "built in"));
         WritePlain(builtIn / "prefabs/ui/test/builtinpanel.json", Panel("builtinpanel", "built in"));
         UiTemplateLoader::SetBuiltInDirectory(builtIn);
+        WritePlain(builtIn / "prefabs/ui/test/form.json", kForm);
+        UiTemplateLoader::Instantiate(engine, "Prefabs/UI/Test/Form", {}, engine.Find("CanvasUI"));
     }
 
     // Runs the test routine until it closes; false when it never does.
@@ -95,12 +105,53 @@ const ScriptCase kCases[] = {
     {"UiTests", "TextFields"},
     {"UiTests", "ImageFields"},
     {"UiTests", "ButtonListeners"},
+    {"InputTests", "ToggleGroupKeepsOneOn"},
+    {"InputTests", "SliderAndScrollValues"},
+    {"InputTests", "CanvasGroupFields"},
+    {"InputTests", "FrameTimeAndScreen"},
+    {"InputTests", "StopCoroutineEndsTheRoutine"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, ScriptSideTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ScriptCase>& param) {
                              return std::string(param.param.suite) + "_" + param.param.test;
                          });
+
+}  // namespace
+}  // namespace brindle::test
+
+namespace brindle::test {
+namespace {
+
+struct MisuseCase {
+    const char* method;
+    const char* error;
+};
+
+class ScriptMisuseTest : public ::testing::TestWithParam<MisuseCase> {};
+
+TEST_P(ScriptMisuseTest, LogsAnErrorNamingTheCallAndAnswersADefault) {
+    const MisuseCase c = GetParam();
+    RunIsolated([c] {
+        ScriptSideScene side;
+        side.scene.host.CallMethod("HotFix_Project.MisuseTests", c.method);
+        EXPECT_EQ(side.scene.Count("misuse done: True"), 1) << c.method;
+        EXPECT_NE(side.scene.ErrorWith(c.error), "") << "no error line with: " << c.error;
+        EXPECT_EQ(side.scene.ErrorWith("script exception"), "");
+    });
+}
+
+const MisuseCase kMisuses[] = {
+    {"NullListener", "Button.onClick.AddListener: the listener is null"},
+    {"DestroyedObject", "Text.text: the object is destroyed"},
+    {"WrongComponentType", "SceneNode.GetComponent: System.String is not a component type"},
+    {"MissingTemplate", "SceneNode.Instantiate: no template Prefabs/UI/Nothing/Here"},
+    {"ReparentBelowItself", "SceneNode.SetParent: A cannot go below itself"},
+    {"NullRoutine", "StartCoroutine: the routine is null"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Script, ScriptMisuseTest, ::testing::ValuesIn(kMisuses),
+                         [](const ::testing::TestParamInfo<MisuseCase>& param) { return std::string(param.param.method); });
 
 }  // namespace
 }  // namespace brindle::test

@@ -1,0 +1,130 @@
+using System;
+using System.Runtime.CompilerServices;
+using Brindlemoor.Events;
+
+namespace Brindlemoor
+{
+    /// <summary>A left-to-right slider: its value lies between <see cref="minValue"/> and
+    /// <see cref="maxValue"/>; pressing or dragging sets the value under the pointer.</summary>
+    public sealed class Slider : Component
+    {
+        internal Slider(IntPtr node, IntPtr component) : base(node, component) { }
+
+        /// <summary>Setting it clamps it, moves the fill and, when it changed, runs
+        /// <see cref="onValueChanged"/>.</summary>
+        public float value { get { return Get(node, component, 0); } set { Set(node, component, 0, value); } }
+        public float minValue { get { return Get(node, component, 1); } set { Set(node, component, 1, value); } }
+        public float maxValue { get { return Get(node, component, 2); } set { Set(node, component, 2, value); } }
+        public float normalizedValue { get { return Get(node, component, 3); } }
+
+        /// <summary>Sets the value without running the listeners.</summary>
+        public void SetValueWithoutNotify(float input) { Set(node, component, 4, input); }
+
+        public UIEventListeners<float> onValueChanged { get { return new UIEventListeners<float>(node, component, "Slider.onValueChanged"); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float Get(IntPtr node, IntPtr component, int field);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Set(IntPtr node, IntPtr component, int field, float value);
+    }
+
+    /// <summary>A scroll area: dragging moves its content object along the allowed axes.
+    /// The content's anchored position is the scroll offset.</summary>
+    public sealed class ScrollRect : Component
+    {
+        internal ScrollRect(IntPtr node, IntPtr component) : base(node, component) { }
+
+        /// <summary>The content's anchored position; setting it runs <see cref="onValueChanged"/>
+        /// when it moved.</summary>
+        public Vector2 contentPosition { get { return GetPosition(node, component); } set { SetPosition(node, component, value); } }
+
+        /// <summary>0 to 1 along each axis: 0 at the start (top / left), 1 at the end.</summary>
+        public Vector2 normalizedPosition { get { return GetNormalized(node, component); } }
+
+        public RectTransform content { get { return Transform.Wrap(GetPart(node, component, 0)) as RectTransform; } }
+        public bool horizontal { get { return GetFlag(node, component, 0); } set { SetFlag(node, component, 0, value); } }
+        public bool vertical { get { return GetFlag(node, component, 1); } set { SetFlag(node, component, 1, value); } }
+        public bool isDragging { get { return GetFlag(node, component, 2); } }
+
+        /// <summary>Runs with the content position whenever it changes.</summary>
+        public UIEventListeners<Vector2> onValueChanged { get { return new UIEventListeners<Vector2>(node, component, "ScrollRect.onValueChanged"); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern Vector2 GetPosition(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPosition(IntPtr node, IntPtr component, Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern Vector2 GetNormalized(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr GetPart(IntPtr node, IntPtr component, int part);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetFlag(IntPtr node, IntPtr component, int flag);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFlag(IntPtr node, IntPtr component, int flag, bool value);
+    }
+
+    /// <summary>An on/off switch. A tap flips it; in a <see cref="ToggleGroup"/> turning
+    /// one on turns the others off, and a tap on the one that is on leaves it on unless
+    /// the group allows all off.</summary>
+    public sealed class Toggle : Component
+    {
+        internal Toggle(IntPtr node, IntPtr component) : base(node, component) { }
+
+        /// <summary>Setting it runs <see cref="onValueChanged"/> when it changed.</summary>
+        public bool isOn { get { return GetOn(node, component); } set { SetOn(node, component, value, true); } }
+
+        public void SetIsOnWithoutNotify(bool value) { SetOn(node, component, value, false); }
+
+        public bool interactable { get { return GetInteractable(node, component); } set { SetInteractable(node, component, value); } }
+
+        /// <summary>The group; null for none.</summary>
+        public ToggleGroup group
+        {
+            get { return Component.Wrap(GetGroup(node, component, true), GetGroup(node, component, false)) as ToggleGroup; }
+            set { SetGroup(node, component, value == null ? IntPtr.Zero : value.node, value == null ? IntPtr.Zero : value.component); }
+        }
+
+        /// <summary>The object showing the on state; shown while on.</summary>
+        public SceneNode graphic
+        {
+            get { return SceneNode.Wrap(GetGraphic(node, component)); }
+            set { SetGraphic(node, component, value == null ? IntPtr.Zero : value.Handle); }
+        }
+
+        public UIEventListeners<bool> onValueChanged { get { return new UIEventListeners<bool>(node, component, "Toggle.onValueChanged"); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetOn(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetOn(IntPtr node, IntPtr component, bool value, bool notify);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetInteractable(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetInteractable(IntPtr node, IntPtr component, bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr GetGroup(IntPtr node, IntPtr component, bool groupNode);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetGroup(IntPtr node, IntPtr component, IntPtr groupNode, IntPtr group);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr GetGraphic(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetGraphic(IntPtr node, IntPtr component, IntPtr graphic);
+    }
+
+    /// <summary>Keeps at most one of its toggles on.</summary>
+    public sealed class ToggleGroup : Component
+    {
+        internal ToggleGroup(IntPtr node, IntPtr component) : base(node, component) { }
+
+        /// <summary>Whether a tap may turn the last toggle that is on off.</summary>
+        public bool allowSwitchOff { get { return GetAllowOff(node, component); } set { SetAllowOff(node, component, value); } }
+
+        public bool AnyTogglesOn() { return AnyOn(node, component); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetAllowOff(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetAllowOff(IntPtr node, IntPtr component, bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool AnyOn(IntPtr node, IntPtr component);
+    }
+
+    /// <summary>Fades and locks a whole UI subtree: its alpha multiplies every graphic
+    /// below it; with <see cref="interactable"/> or <see cref="blocksRaycasts"/> off,
+    /// taps pass through it.</summary>
+    public sealed class CanvasGroup : Component
+    {
+        internal CanvasGroup(IntPtr node, IntPtr component) : base(node, component) { }
+
+        /// <summary>0 to 1 (clamped).</summary>
+        public float alpha { get { return GetAlpha(node, component); } set { SetAlpha(node, component, value); } }
+        public bool interactable { get { return GetFlag(node, component, 0); } set { SetFlag(node, component, 0, value); } }
+        public bool blocksRaycasts { get { return GetFlag(node, component, 1); } set { SetFlag(node, component, 1, value); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetAlpha(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetAlpha(IntPtr node, IntPtr component, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetFlag(IntPtr node, IntPtr component, int flag);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFlag(IntPtr node, IntPtr component, int flag, bool value);
+    }
+}

@@ -1,0 +1,195 @@
+#include "scripthost/SelectableBindings.h"
+
+#include <mono/metadata/object.h>
+
+#include "platform/engine/SceneNode.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
+#include "scripthost/ComponentBindings.h"
+#include "scripthost/SceneBindings.h"
+#include "scripthost/ScriptDomain.h"
+#include "scripthost/ScriptEvents.h"
+
+namespace brindle {
+namespace {
+
+using Bindings = ComponentBindings;
+
+// Slider fields 0 to 4: value, minValue, maxValue, normalizedValue (read
+// only), value without notifying (write only).
+float SliderGet(void* node, void* component, int32_t field) {
+    auto* slider = Bindings::As<Slider>(node, component);
+    if (!slider) return 0;
+    switch (field) {
+        case 0: return slider->Value();
+        case 1: return slider->minValue;
+        case 2: return slider->maxValue;
+        case 3: return slider->NormalizedValue();
+        default: return 0;
+    }
+}
+void SliderSet(void* node, void* component, int32_t field, float value) {
+    auto* slider = Bindings::Writable<Slider>(node, component, "Slider.value");
+    if (!slider) return;
+    switch (field) {
+        case 0: slider->SetValue(value); break;
+        case 1: slider->minValue = value; slider->SetValueWithoutNotify(slider->Value()); break;
+        case 2: slider->maxValue = value; slider->SetValueWithoutNotify(slider->Value()); break;
+        case 4: slider->SetValueWithoutNotify(value); break;
+        default: break;
+    }
+}
+
+Vec2 ScrollGetPosition(void* node, void* component) {
+    auto* scroll = Bindings::As<ScrollRect>(node, component);
+    return scroll ? scroll->ContentPosition() : Vec2{};
+}
+void ScrollSetPosition(void* node, void* component, Vec2 position) {
+    if (auto* scroll = Bindings::Writable<ScrollRect>(node, component, "ScrollRect.contentPosition"))
+        scroll->SetContentPosition(position);
+}
+Vec2 ScrollGetNormalized(void* node, void* component) {
+    auto* scroll = Bindings::As<ScrollRect>(node, component);
+    const Vec2 screen = SceneBindings::ScreenSize();
+    return scroll ? scroll->NormalizedPosition(screen.x, screen.y) : Vec2{};
+}
+void* ScrollGetPart(void* node, void* component, int32_t) {
+    auto* scroll = Bindings::As<ScrollRect>(node, component);
+    return scroll ? scroll->content : nullptr;
+}
+// Flags 0 to 2: horizontal, vertical, dragging (read only).
+MonoBoolean ScrollGetFlag(void* node, void* component, int32_t flag) {
+    auto* scroll = Bindings::As<ScrollRect>(node, component);
+    if (!scroll) return false;
+    return flag == 0 ? scroll->horizontal : flag == 1 ? scroll->vertical : scroll->IsDragging();
+}
+void ScrollSetFlag(void* node, void* component, int32_t flag, MonoBoolean value) {
+    auto* scroll = Bindings::Writable<ScrollRect>(node, component, "ScrollRect.horizontal");
+    if (!scroll) return;
+    if (flag == 0) scroll->horizontal = value;
+    if (flag == 1) scroll->vertical = value;
+}
+
+MonoBoolean ToggleGetOn(void* node, void* component) {
+    auto* toggle = Bindings::As<Toggle>(node, component);
+    return toggle && toggle->IsOn();
+}
+void ToggleSetOn(void* node, void* component, MonoBoolean on, MonoBoolean notify) {
+    auto* toggle = Bindings::Writable<Toggle>(node, component, "Toggle.isOn");
+    if (!toggle) return;
+    notify ? toggle->SetIsOn(on) : toggle->SetIsOnWithoutNotify(on);
+}
+MonoBoolean ToggleGetInteractable(void* node, void* component) {
+    auto* toggle = Bindings::As<Toggle>(node, component);
+    return toggle && toggle->interactable;
+}
+void ToggleSetInteractable(void* node, void* component, MonoBoolean value) {
+    if (auto* toggle = Bindings::Writable<Toggle>(node, component, "Toggle.interactable")) toggle->interactable = value;
+}
+// The group's node, or the group component itself.
+void* ToggleGetGroup(void* node, void* component, MonoBoolean groupNode) {
+    auto* toggle = Bindings::As<Toggle>(node, component);
+    ToggleGroup* group = toggle ? toggle->Group() : nullptr;
+    if (!group) return nullptr;
+    return groupNode ? static_cast<void*>(&group->Node()) : static_cast<void*>(group);
+}
+void ToggleSetGroup(void* node, void* component, void* groupNode, void* group) {
+    auto* toggle = Bindings::Writable<Toggle>(node, component, "Toggle.group");
+    if (!toggle) return;
+    auto* target = group ? Bindings::Writable<ToggleGroup>(groupNode, group, "Toggle.group") : nullptr;
+    if (!group || target) toggle->SetGroup(target);
+}
+void* ToggleGetGraphic(void* node, void* component) {
+    auto* toggle = Bindings::As<Toggle>(node, component);
+    return toggle ? SceneBindings::Live(toggle->graphic) : nullptr;
+}
+void ToggleSetGraphic(void* node, void* component, void* graphic) {
+    auto* toggle = Bindings::Writable<Toggle>(node, component, "Toggle.graphic");
+    if (!toggle) return;
+    toggle->graphic = SceneBindings::Live(graphic);
+    if (toggle->graphic) toggle->graphic->SetActive(toggle->IsOn());
+}
+MonoBoolean GroupGetAllowOff(void* node, void* component) {
+    auto* group = Bindings::As<ToggleGroup>(node, component);
+    return group && group->allowSwitchOff;
+}
+void GroupSetAllowOff(void* node, void* component, MonoBoolean value) {
+    if (auto* group = Bindings::Writable<ToggleGroup>(node, component, "ToggleGroup.allowSwitchOff"))
+        group->allowSwitchOff = value;
+}
+MonoBoolean GroupAnyOn(void* node, void* component) {
+    auto* group = Bindings::As<ToggleGroup>(node, component);
+    return group && group->AnyTogglesOn();
+}
+
+float CanvasGroupGetAlpha(void* node, void* component) {
+    auto* group = Bindings::As<CanvasGroup>(node, component);
+    return group ? group->Alpha() : 0;
+}
+void CanvasGroupSetAlpha(void* node, void* component, float alpha) {
+    if (auto* group = Bindings::Writable<CanvasGroup>(node, component, "CanvasGroup.alpha")) group->SetAlpha(alpha);
+}
+// Flags 0 and 1: interactable, blocksRaycasts.
+MonoBoolean CanvasGroupGetFlag(void* node, void* component, int32_t flag) {
+    auto* group = Bindings::As<CanvasGroup>(node, component);
+    return group && (flag == 0 ? group->interactable : group->blocksRaycasts);
+}
+void CanvasGroupSetFlag(void* node, void* component, int32_t flag, MonoBoolean value) {
+    auto* group = Bindings::Writable<CanvasGroup>(node, component, "CanvasGroup.interactable");
+    if (group) (flag == 0 ? group->interactable : group->blocksRaycasts) = value;
+}
+
+}  // namespace
+
+void SelectableBindings::Register() {
+    RegisterSlider();
+    RegisterScrollRect();
+    RegisterToggle();
+    RegisterCanvasGroup();
+}
+
+void SelectableBindings::RegisterSlider() {
+    ScriptDomain::BindApi("Slider", "Get", &SliderGet);
+    ScriptDomain::BindApi("Slider", "Set", &SliderSet);
+    ScriptEvents::Add("Slider.onValueChanged", &Slider::onValueChanged, "Brindlemoor.Events.UIEvent<Single>");
+}
+
+void SelectableBindings::RegisterScrollRect() {
+    ScriptDomain::BindApi("ScrollRect", "GetPosition", &ScrollGetPosition);
+    ScriptDomain::BindApi("ScrollRect", "SetPosition", &ScrollSetPosition);
+    ScriptDomain::BindApi("ScrollRect", "GetNormalized", &ScrollGetNormalized);
+    ScriptDomain::BindApi("ScrollRect", "GetPart", &ScrollGetPart);
+    ScriptDomain::BindApi("ScrollRect", "GetFlag", &ScrollGetFlag);
+    ScriptDomain::BindApi("ScrollRect", "SetFlag", &ScrollSetFlag);
+    ScriptEvents::Add("ScrollRect.onValueChanged", &ScrollRect::onValueChanged, "Brindlemoor.Events.UIEvent<Vector2>");
+}
+
+void SelectableBindings::RegisterToggle() {
+    ComponentBindings::RegisterKind<Toggle>("Toggle", true);
+    ComponentBindings::RegisterKind<ToggleGroup>("ToggleGroup", true);
+    ScriptDomain::BindApi("Toggle", "GetOn", &ToggleGetOn);
+    ScriptDomain::BindApi("Toggle", "SetOn", &ToggleSetOn);
+    ScriptDomain::BindApi("Toggle", "GetInteractable", &ToggleGetInteractable);
+    ScriptDomain::BindApi("Toggle", "SetInteractable", &ToggleSetInteractable);
+    ScriptDomain::BindApi("Toggle", "GetGroup", &ToggleGetGroup);
+    ScriptDomain::BindApi("Toggle", "SetGroup", &ToggleSetGroup);
+    ScriptDomain::BindApi("Toggle", "GetGraphic", &ToggleGetGraphic);
+    ScriptDomain::BindApi("Toggle", "SetGraphic", &ToggleSetGraphic);
+    ScriptDomain::BindApi("ToggleGroup", "GetAllowOff", &GroupGetAllowOff);
+    ScriptDomain::BindApi("ToggleGroup", "SetAllowOff", &GroupSetAllowOff);
+    ScriptDomain::BindApi("ToggleGroup", "AnyOn", &GroupAnyOn);
+    ScriptEvents::Add("Toggle.onValueChanged", &Toggle::onValueChanged, "Brindlemoor.Events.UIEvent<Boolean>");
+}
+
+void SelectableBindings::RegisterCanvasGroup() {
+    ComponentBindings::RegisterKind<CanvasGroup>("CanvasGroup", true);
+    ScriptDomain::BindApi("CanvasGroup", "GetAlpha", &CanvasGroupGetAlpha);
+    ScriptDomain::BindApi("CanvasGroup", "SetAlpha", &CanvasGroupSetAlpha);
+    ScriptDomain::BindApi("CanvasGroup", "GetFlag", &CanvasGroupGetFlag);
+    ScriptDomain::BindApi("CanvasGroup", "SetFlag", &CanvasGroupSetFlag);
+}
+
+}  // namespace brindle
