@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FakeConnSocket.h"
+#include "SceneTimers.h"
 #include "TestEngine.h"
 #include "assets/TimerManager.h"
 #include "net/ConnManager.h"
@@ -18,20 +19,18 @@ namespace {
 struct BenchConn {
     BenchConn() {
         Log::SetConsoleEnabled(false);
-        ConnManager::SetSocketFactory(
-            [this](const std::string& url) { return std::make_unique<FakeConnSocket>(server, url); });
-        ConnManager::SetScriptHost(
-            {[] { return true; }, [](const std::string&, const std::string&) {},
-             [this](const std::string& text) { dispatched += static_cast<std::int64_t>(text.size() > 0); }});
+        ConnLinks links;
+        links.socketFactory = [this](const std::string& url) { return std::make_unique<FakeConnSocket>(server, url); };
+        links.scriptHost = {[] { return true; }, [](const std::string&, const std::string&) {},
+                            [this](const std::string& text) { dispatched += static_cast<std::int64_t>(text.size() > 0); }};
+        links.timers = SceneTimers();
         t.engine().CreateNode("Timers")->AddComponent<TimerManager>();
-        conn = t.engine().CreateNode("Conn")->AddComponent<ConnManager>(0, "");
+        conn = t.engine().CreateNode("Conn")->AddComponent<ConnManager>(std::move(links), 0, "");
         conn->IsDebug = false;
         conn->Init({});
         t.engine().RunFrames(1);
     }
     ~BenchConn() {
-        ConnManager::SetSocketFactory({});
-        ConnManager::SetScriptHost(ConnScriptHost::Default());
         Log::SetConsoleEnabled(true);
     }
 

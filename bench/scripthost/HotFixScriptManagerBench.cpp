@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "crypto/AESByte.h"
+#include "hotfix/ContentCheck.h"
 #include "hotfix/UtilsHash.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SystemClock.h"
@@ -84,7 +85,11 @@ Engine& MakeEngine() {
 double LoadToStart() {
     Engine& engine = MakeEngine();
     HotFixScriptManager& host = HotFixScriptManager::Instance();
-    host.SetConnectionProbe([] { return true; });
+    host.Connect({[] { return true; }, {},
+                  [check = ContentCheck(PublishedDir() / "HotFix")](const std::string& key,
+                                                                    std::span<const std::uint8_t> bytes) {
+                      return check.Mismatch(key, bytes);
+                  }});
     SceneNode* launch = engine.CreateNode("GameLaunch");
     const auto begin = std::chrono::steady_clock::now();
     launch->StartTask(host.LoadHotFixAssembly());

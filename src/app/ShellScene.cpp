@@ -1,8 +1,10 @@
 #include "app/ShellScene.h"
 
 #include "app/SettingsCheck.h"
+#include "app/ShellBindings.h"
 #include "assets/LoadManager.h"
 #include "assets/TimerManager.h"
+#include "hotfix/ContentCheck.h"
 #include "hotfix/HotFixManager.h"
 #include "native/APIManager.h"
 #include "native/AdModManager.h"
@@ -20,6 +22,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Canvas.h"
+#include "scripthost/HotFixScriptManager.h"
 #include "ui/ScreenShot.h"
 
 namespace brindle {
@@ -48,12 +51,59 @@ void AddLogViewer(Engine& engine) {
     viewer->SetActive(false);
 }
 
+// The managers reach each other only through what is wired here. Each link
+// looks its target up when it is used: the scene is taken down in reverse
+// order of creation, so a target may already be gone.
+ConnLinks ConnectionLinks() {
+    ConnLinks links;
+    links.scriptHost = {
+        [] { return HotFixScriptManager::Instance().IsMainStart(); },
+        [](const std::string& className, const std::string& methodName) {
+            HotFixScriptManager::Instance().CallMethod(className, methodName);
+        },
+        [](const std::string& text) { HotFixScriptManager::Instance().Recieve(text); },
+    };
+    links.timers = {
+        [](int seconds, std::function<void()> onTimeout) {
+            TimerManager* timers = TimerManager::Instance();
+            return timers ? timers->Add(seconds, [onTimeout](int) { onTimeout(); }, seconds, true) : std::string();
+        },
+        [](const std::string& id) {
+            if (TimerManager* timers = TimerManager::Instance()) timers->Remove(id);
+        },
+    };
+    links.showConnectTips = [] {
+        if (GameLaunch* launch = GameLaunch::Instance()) launch->ShowConnectTips(true);
+    };
+    // The launch object lives for the whole run.
+    links.retryOwner = []() -> SceneNode* {
+        GameLaunch* launch = GameLaunch::Instance();
+        return launch ? &launch->Node() : nullptr;
+    };
+    return links;
+}
+
+void ConnectScriptHost(Engine& engine) {
+    HotFixScriptManager::Instance().Connect({
+        [] {
+            const ConnManager* conn = ConnManager::Instance();
+            return conn && conn->IsConnected();
+        },
+        [] {
+            const HotFixManager* updater = HotFixManager::Instance();
+            return updater && updater->IsUseMainScript;
+        },
+        [check = ContentCheck(engine.App().persistentDataPath / "HotFix")](
+            const std::string& key, std::span<const std::uint8_t> bytes) { return check.Mismatch(key, bytes); },
+    });
+}
+
 // The connection chooses its address from addressType when it wakes, so the
 // scene's values go in while its object is still inactive.
 void AddConnManager(Engine& engine, const Settings& settings) {
     SceneNode* node = PersistentNode(engine, "ConnManager");
     node->SetActive(false);
-    auto* conn = node->AddComponent<ConnManager>();
+    auto* conn = node->AddComponent<ConnManager>(ConnectionLinks());
     conn->addressType = static_cast<int>(settings.Int("addressType"));
     conn->address = settings.StringOr("address", "");
     conn->IsUseSelectAddress = SettingsCheck::UseSelectAddress(settings);
@@ -84,11 +134,13 @@ void AddNativeManagers(Engine& engine, const Settings& settings) {
 }  // namespace
 
 void ShellScene::Build(Engine& engine, const Settings& settings) {
+    ShellBindings::Register();
+    ConnectScriptHost(engine);
     AddCanvases(engine);
     AddLogViewer(engine);
     AddManager<GameLaunch>(engine, "GameLaunch");
     AddManager<HotFixManager>(engine, "HotFixManager", settings.Bool("IsUseMainScript"),
-                              static_cast<int>(settings.Int("maxDownloadNum")));
+                              static_cast<int>(settings.Int("maxDownloadNum")), GameLaunch::UpdaterLoadingBar());
     AddConnManager(engine, settings);
     AddManager<TimerManager>(engine, "TimerManager");
     AddManager<LoadManager>(engine, "LoadManager");

@@ -10,7 +10,6 @@
 #include "hotfix/StagedHasher.h"
 #include "hotfix/UtilsFile.h"
 #include "hotfix/UtilsHash.h"
-#include "launch/GameLaunch.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
@@ -60,8 +59,8 @@ int HotFixManager::failCount = 0;
 std::string HotFixManager::CurHotFixPath;
 std::string HotFixManager::TempHotFixPath;
 
-HotFixManager::HotFixManager(bool isUseMainScript, int maxDownloads)
-    : IsUseMainScript(isUseMainScript), maxDownloadNum(maxDownloads) {}
+HotFixManager::HotFixManager(bool isUseMainScript, int maxDownloads, LoadingBar bar)
+    : IsUseMainScript(isUseMainScript), maxDownloadNum(maxDownloads), loadingBar(std::move(bar)) {}
 
 HotFixManager::~HotFixManager() {
     if (instance == this) instance = nullptr;
@@ -106,7 +105,7 @@ void HotFixManager::CheckHotFix(CompleteCallback callback) {
 }
 
 void HotFixManager::setPercent(float value) const {
-    if (GameLaunch* launch = GameLaunch::Instance()) launch->SetLoadingPercent(value);
+    if (loadingBar.setPercent) loadingBar.setPercent(value);
 }
 
 FrameTask HotFixManager::downloadFizeSize() {
@@ -228,7 +227,7 @@ void HotFixManager::queueDownloads() {
     downloadTotal = static_cast<int>(downloadList.size());
     downloadCur = 0;
     if (downloadTotal > 0) {
-        if (GameLaunch* launch = GameLaunch::Instance()) launch->ShowLoading();
+        if (loadingBar.show) loadingBar.show();
     }
     Log::Info("downloadHotFixFiles");
     downloadHotFixFiles();

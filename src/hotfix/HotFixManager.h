@@ -30,6 +30,13 @@ public:
     using CompleteCallback = std::function<void()>;
     using Operate = UtilsManifest::Operate;
 
+    // The boot's loading bar, which sits above the updater: shown when the
+    // first download starts, then moved per finished file. Either may be empty.
+    struct LoadingBar {
+        std::function<void()> show;
+        std::function<void(float)> setPercent;
+    };
+
     static HotFixManager* instance;
     static HotFixManager* Instance() { return instance; }
 
@@ -53,7 +60,7 @@ public:
     static std::string TempHotFixPath;
 
     // `isUseMainScript` is the scene's value, known when the object is created.
-    explicit HotFixManager(bool isUseMainScript = true, int maxDownloads = 10);
+    explicit HotFixManager(bool isUseMainScript = true, int maxDownloads = 10, LoadingBar loadingBar = {});
     ~HotFixManager() override;
 
     // The "ContentBaseURL" setting without a trailing "/".
@@ -106,6 +113,7 @@ private:
     int downloadCur = 0;
     bool isComplete = false;
     CompleteCallback completeCallback;
+    LoadingBar loadingBar;
 
     std::unique_ptr<StagedHasher> hasher;
     std::unordered_map<std::string, std::optional<std::string>> hashed;

@@ -215,6 +215,17 @@ void GameLaunch::LateUpdate() { HotFixScriptManager::Instance().LateUpdate(); }
 
 void GameLaunch::OnDestroy() { HotFixScriptManager::Instance().OnDestroy(); }
 
+HotFixManager::LoadingBar GameLaunch::UpdaterLoadingBar() {
+    return {
+        [] {
+            if (instance) instance->ShowLoading();
+        },
+        [](float value) {
+            if (instance) instance->SetLoadingPercent(value);
+        },
+    };
+}
+
 void GameLaunch::ShowLoading() {
     if (loading) loading->ShowLoading();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "hotfix/HotFixManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrameTask.h"
 #include "platform/json/Json.h"
@@ -29,6 +30,9 @@ public:
     void ShowConnectTips(bool isShow);
     void DestroyLoading();
     Loading* GetLoading() const { return loading.get(); }
+    // The loading bar as the updater moves it: the launch object is looked up
+    // on every call, so the updater may outlive it.
+    static HotFixManager::LoadingBar UpdaterLoadingBar();
 
     bool IsIOSExamine = false;
     bool IsWechatExamine = false;

@@ -3,8 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "launch/GameLaunch.h"
-#include "net/ConnManager.h"
 #include "platform/engine/SceneNode.h"
 #include "platform/log/Log.h"
 #include "platform/web/WebRequest.h"
@@ -89,7 +87,7 @@ JsonValue FailureObject(const std::string& msg) {
 }  // namespace
 
 FrameTask ConnHttp::Run(Method method, std::string url, std::optional<JsonValue> data,
-                        Callback callback, int count, std::string msg) {
+                        Callback callback, int count, std::string msg, RetryOwner owner) {
     const std::string name = Name(method);
     const std::string dataText = data && method != Method::Get ? Json::Serialize(*data) : "";
     const LogText logText = MakeLogText(method, dataText);
@@ -107,7 +105,7 @@ FrameTask ConnHttp::Run(Method method, std::string url, std::optional<JsonValue>
         request.reset();
         co_await WaitSeconds{kRetryDelaySeconds};
         Retry(method, std::move(url), std::move(data), std::move(callback), count - 1,
-              std::move(error));
+              std::move(error), std::move(owner));
         co_return;
     }
     std::string reply = request->Text();
@@ -125,23 +123,16 @@ FrameTask ConnHttp::Run(Method method, std::string url, std::optional<JsonValue>
 }
 
 void ConnHttp::Retry(Method method, std::string url, std::optional<JsonValue> data,
-                     Callback callback, int count, std::string msg) {
-    // The retry belongs to the launch object, which lives for the whole run,
-    // not to whichever object started the first attempt.
-    SceneNode* owner = nullptr;
-    if (GameLaunch* launch = GameLaunch::Instance()) {
-        owner = &launch->Node();
-    } else if (ConnManager* conn = ConnManager::Instance()) {
-        owner = &conn->Node();
-    }
-    if (!owner) {
+                     Callback callback, int count, std::string msg, RetryOwner owner) {
+    SceneNode* node = owner ? owner() : nullptr;
+    if (!node) {
         Log::Error(std::string(Name(method)) + " fail! url:" + url + ", msg:" + msg +
                    " (no object to run the retry on)");
         if (callback) callback(FailureObject(msg));
         return;
     }
-    owner->StartTask(
-        Run(method, std::move(url), std::move(data), std::move(callback), count, std::move(msg)));
+    node->StartTask(Run(method, std::move(url), std::move(data), std::move(callback), count,
+                        std::move(msg), std::move(owner)));
 }
 
 }  // namespace brindle

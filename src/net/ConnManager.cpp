@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "assets/TimerManager.h"
-#include "launch/GameLaunch.h"
 #include "net/ConnHttp.h"
 #include "net/WebSocketConnSocket.h"
 #include "platform/engine/Engine.h"
@@ -18,21 +16,6 @@ namespace {
 constexpr double kReconnectDelaySeconds = 3;
 // The close code of a frame over the size limit.
 constexpr int kMessageTooBig = 1009;
-
-ConnSocket::Factory& SocketFactory() {
-    static ConnSocket::Factory factory;
-    return factory;
-}
-
-ConnScriptHost& ScriptHost() {
-    static ConnScriptHost host = ConnScriptHost::Default();
-    return host;
-}
-
-std::unique_ptr<ConnSocket> MakeSocket(const std::string& url) {
-    if (SocketFactory()) return SocketFactory()(url);
-    return std::make_unique<WebSocketConnSocket>(url);
-}
 
 std::string SelectAddress(int addressType, std::string sceneAddress) {
     const Settings& settings = Settings::Current();
@@ -78,19 +61,11 @@ std::optional<JsonObject> ParseCallerObject(const std::string& operation, const 
 
 ConnManager* ConnManager::instance = nullptr;
 
-ConnManager::ConnManager(int addressTypeValue, std::string sceneAddress)
-    : addressType(addressTypeValue), address(std::move(sceneAddress)) {}
+ConnManager::ConnManager(ConnLinks connLinks, int addressTypeValue, std::string sceneAddress)
+    : addressType(addressTypeValue), address(std::move(sceneAddress)), links(std::move(connLinks)) {}
 
 ConnManager::~ConnManager() {
     if (instance == this) instance = nullptr;
-}
-
-void ConnManager::SetSocketFactory(ConnSocket::Factory factory) {
-    SocketFactory() = std::move(factory);
-}
-
-void ConnManager::SetScriptHost(ConnScriptHost host) {
-    ScriptHost() = std::move(host);
 }
 
 void ConnManager::Awake() {
@@ -111,7 +86,7 @@ void ConnManager::OnDestroy() {
 void ConnManager::Init(std::function<void()> onOpenCallback) {
     onOpen = std::move(onOpenCallback);
     Log::Info("Connecting...:" + address);
-    socket = MakeSocket(address);
+    socket = links.socketFactory ? links.socketFactory(address) : std::make_unique<WebSocketConnSocket>(address);
     socket->OnOpen = [this] { Socket_OnOpen(); };
     socket->OnMessage = [this](bool isText, std::string text) { Socket_OnMessage(isText, text); };
     socket->OnClose = [this](int code, std::string reason) { Socket_OnClose(code, reason); };
@@ -133,7 +108,7 @@ void ConnManager::Socket_OnOpen() {
     if (onOpen) onOpen();
     if (isReconnect) {
         isReconnect = false;
-        if (ScriptHost().isMainStart()) ScriptHost().callMethod(MainClass, "Reconnected");
+        links.scriptHost.CallIfStarted(MainClass, "Reconnected");
     }
 }
 
@@ -148,7 +123,7 @@ void ConnManager::Socket_OnClose(int code, const std::string& reason) {
     lastCloseTooBig = code == kMessageTooBig;
     Log::Info("Closed: StatusCode: " + std::to_string(code) + ", Reason: " + reason);
     if (disconnectCount >= 2) {
-        if (GameLaunch* launch = GameLaunch::Instance()) launch->ShowConnectTips(true);
+        if (links.showConnectTips) links.showConnectTips();
         showConnectTips();
     }
     Node().StartTask(ReconnectLater());
@@ -172,7 +147,7 @@ void ConnManager::Reconnect() {
 }
 
 void ConnManager::showConnectTips() {
-    if (ScriptHost().isMainStart()) ScriptHost().callMethod(MainClass, "ShowConnectTips");
+    links.scriptHost.CallIfStarted(MainClass, "ShowConnectTips");
 }
 
 void ConnManager::Update() {
@@ -247,13 +222,10 @@ void ConnManager::sendMsg(const std::string& text, bool isImmediate) {
     } else {
         clearSendTimer();
     }
-    if (TimerManager* timers = TimerManager::Instance()) {
-        timer = timers->Add(
-            DelayTime, [this, isImmediate, text](int) { onSendTimeout(isImmediate, text); },
-            DelayTime, true);
-    } else {
-        Log::Error("ConnManager: no TimerManager, the send time-out is not armed");
+    if (links.timers.add) {
+        timer = links.timers.add(DelayTime, [this, isImmediate, text] { onSendTimeout(isImmediate, text); });
     }
+    if (timer.empty()) Log::Error("ConnManager: no TimerManager, the send time-out is not armed");
     if (!socket || !socket->IsOpen()) {
         Log::Error("send data fial! data:" + text);
         return;
@@ -284,7 +256,7 @@ void ConnManager::clearImmediateSendTimer() {
 
 void ConnManager::clearTimer(std::string& id) {
     if (id.empty()) return;
-    if (TimerManager* timers = TimerManager::Instance()) timers->Remove(id);
+    if (links.timers.remove) links.timers.remove(id);
     id = "";
 }
 
@@ -312,7 +284,7 @@ void ConnManager::Socket_OnMessage(bool isText, const std::string& text) {
         // An answer proves the request arrived as a receipt would.
         if (IntOrZero(seqValue) <= 0) clearImmediateSendTimer();
         handleFinishSeq(IntOrZero(seqValue));
-        if (auto data = GetReceiveData(frame)) ScriptHost().recieve(Json::Serialize(*data));
+        if (auto data = GetReceiveData(frame)) links.scriptHost.Recieve(Json::Serialize(*data));
     } else if (frame.size() == 1 && frame.contains("seqfinish")) {
         handleFinishSeq(IntOrZero(frame.if_contains("seqfinish")));
     }
@@ -370,7 +342,7 @@ void ConnManager::handleFinishSeq(int seqfinish) {
     }
     if (reconnectNum > 0 && seqfinish == reconnectNum) {
         reconnectNum = 0;
-        if (ScriptHost().isMainStart()) ScriptHost().callMethod(MainClass, "FinishReconnect");
+        links.scriptHost.CallIfStarted(MainClass, "FinishReconnect");
     }
 }
 
@@ -402,25 +374,24 @@ void ConnManager::OnRelogined() {
         reconnectNum = IntOrZero(config.if_contains("seq"));
     }
     queueText.Reset(toBeSendMsgs);
-    if (reconnectNum == 0 && ScriptHost().isMainStart())
-        ScriptHost().callMethod(MainClass, "FinishReconnect");
+    if (reconnectNum == 0) links.scriptHost.CallIfStarted(MainClass, "FinishReconnect");
 }
 
 FrameTask ConnManager::HttpGet(std::string url, JsonCallback callback, int count, std::string msg) {
     return ConnHttp::Run(ConnHttp::Method::Get, std::move(url), std::nullopt, std::move(callback),
-                         count, std::move(msg));
+                         count, std::move(msg), links.retryOwner);
 }
 
 FrameTask ConnManager::HttpPost(std::string url, std::optional<JsonValue> data,
                                 JsonCallback callback, int count, std::string msg) {
     return ConnHttp::Run(ConnHttp::Method::Post, std::move(url), std::move(data),
-                         std::move(callback), count, std::move(msg));
+                         std::move(callback), count, std::move(msg), links.retryOwner);
 }
 
 FrameTask ConnManager::HttpPostForm(std::string url, std::optional<JsonValue> formData,
                                     JsonCallback callback, int count, std::string msg) {
     return ConnHttp::Run(ConnHttp::Method::PostForm, std::move(url), std::move(formData),
-                         std::move(callback), count, std::move(msg));
+                         std::move(callback), count, std::move(msg), links.retryOwner);
 }
 
 }  // namespace brindle

@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "net/ConnLinks.h"
 #include "net/ConnQueueText.h"
-#include "net/ConnScriptHost.h"
-#include "net/ConnSocket.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrameTask.h"
 #include "platform/json/Json.h"
@@ -25,17 +24,13 @@ public:
 
     // addressType and address are the values the scene gives the object; the
     // address is then chosen from the type when the object wakes.
-    explicit ConnManager(int addressType = static_cast<int>(AddressType::Remote_40),
+    explicit ConnManager(ConnLinks links = {},
+                         int addressType = static_cast<int>(AddressType::Remote_40),
                          std::string address = "");
     ~ConnManager() override;
 
     static ConnManager* instance;
     static ConnManager* Instance() { return instance; }
-
-    // Replaces how Init makes its socket (tests); an empty factory restores the WebSocket one.
-    static void SetSocketFactory(ConnSocket::Factory factory);
-    // Replaces the script host calls (tests); Default() restores them.
-    static void SetScriptHost(ConnScriptHost host);
 
     bool IsConnected() const { return isConnected; }
     void Init(std::function<void()> onOpen);
@@ -47,11 +42,11 @@ public:
     void WillEnterMain();
     void OnRelogined();
 
-    static FrameTask HttpGet(std::string url, JsonCallback callback, int count, std::string msg);
-    static FrameTask HttpPost(std::string url, std::optional<JsonValue> data, JsonCallback callback,
-                              int count, std::string msg);
-    static FrameTask HttpPostForm(std::string url, std::optional<JsonValue> formData,
-                                  JsonCallback callback, int count, std::string msg);
+    FrameTask HttpGet(std::string url, JsonCallback callback, int count, std::string msg);
+    FrameTask HttpPost(std::string url, std::optional<JsonValue> data, JsonCallback callback,
+                       int count, std::string msg);
+    FrameTask HttpPostForm(std::string url, std::optional<JsonValue> formData,
+                           JsonCallback callback, int count, std::string msg);
 
     // The resend queue, oldest first, and the last number given out.
     const JsonArray& ToBeSendMsgs() const { return toBeSendMsgs; }
@@ -93,6 +88,7 @@ private:
     void saveQueue();
     void transmitDue();
 
+    ConnLinks links;
     bool isConnected = false;
     bool isWillEnterMain = false;
     bool isRelogined = true;

@@ -16,7 +16,6 @@
 #include "scripthost/SceneBindings.h"
 #include "scripthost/ScriptDomain.h"
 #include "scripthost/ScriptText.h"
-#include "ui/ChildTools.h"
 
 namespace brindle {
 namespace {
@@ -79,11 +78,6 @@ void SetEnabled(void* node, void* component, MonoBoolean enabled) {
         live->SetEnabled(enabled);
 }
 
-void* GetChildNode(void* node, void* tools, MonoString* goName) {
-    auto* index = ComponentBindings::As<ChildTools>(node, tools);
-    return index ? index->GetChild(ScriptText::FromManaged(goName)) : nullptr;
-}
-
 }  // namespace
 
 Component* ComponentBindings::Live(void* node, void* component) {
@@ -116,14 +110,12 @@ void ComponentBindings::Register() {
     RegisterKind<Graphic>("Graphic", false);
     RegisterKind<Image>("Image", true);
     RegisterKind<Text>("Text", true);
-    RegisterKind<ChildTools>("ChildTools", true);
     ScriptDomain::BindApi("SceneNode", "FindComponent", &FindComponent);
     ScriptDomain::BindApi("SceneNode", "AddComponentOf", &AddComponentOf);
     ScriptDomain::BindApi("Component", "KindName", &KindName);
     ScriptDomain::BindApi("Component", "Alive", &Alive);
     ScriptDomain::BindApi("Component", "GetEnabled", &GetEnabled);
     ScriptDomain::BindApi("Component", "SetEnabled", &SetEnabled);
-    ScriptDomain::BindApi("ChildTools", "GetChildNode", &GetChildNode);
 }
 
 }  // namespace brindle

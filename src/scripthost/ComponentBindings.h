@@ -9,9 +9,9 @@ namespace brindle {
 
 class Component;
 
-// The internal calls behind Brindlemoor.Component, ChildTools and the
-// component members of SceneNode. Script code names component types by their
-// short class name ("ChildTools", "Text"); a handle holds the node and the
+// The internal calls behind Brindlemoor.Component and the component members
+// of SceneNode. Script code names component types by their short class name
+// ("Text", "ChildTools"); a handle holds the node and the
 // component address and is checked against the live scene on every call.
 //
 // Binding a component type for script code, the pattern every binding follows:
@@ -20,7 +20,7 @@ class Component;
 //     taking (node, component, ...) first. Component.Wrap finds the class by
 //     the name KindName answers, so the class name is the registered name.
 //  2. C++: RegisterKind<Xxx>("Xxx", addable) once, in the Register() of the
-//     bindings class of Xxx's folder; every internal call starts with
+//     XxxBindings class of Xxx's folder (listed in app/ShellBindings.cpp); every internal call starts with
 //     `Xxx* live = ComponentBindings::As<Xxx>(node, component)` and answers a
 //     default when it is null (the object is gone).
 //  3. Events: a public UiEvent member, registered with ScriptEvents.

@@ -4,10 +4,6 @@
 #include <span>
 
 #include "crypto/AESByte.h"
-#include "hotfix/HotFixManager.h"
-#include "hotfix/UtilsHash.h"
-#include "hotfix/UtilsManifest.h"
-#include "net/ConnManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/web/WebRequest.h"
@@ -20,29 +16,6 @@ namespace brindle {
 namespace {
 
 constexpr const char* kAssemblyName = "HotFix_Project.dll";
-
-std::filesystem::path ContentDir() {
-    return Engine::Current().App().persistentDataPath / "HotFix";
-}
-
-// The live manifest names what the updater verified; a file that differs from
-// its entry was changed after publishing and is not trusted.
-std::optional<JsonObject> LiveManifest() {
-    try {
-        return UtilsManifest::ReadManifest(ContentDir() / "manifest.txt");
-    } catch (const std::exception& error) {
-        Log::Error(std::string("script assembly check: no readable manifest: ") + error.what());
-        return std::nullopt;
-    }
-}
-
-std::string ManifestEntry(const std::optional<JsonObject>& manifest, const char* key) {
-    if (!manifest) {
-        return {};
-    }
-    const JsonValue* entry = manifest->if_contains(key);
-    return entry && entry->is_string() ? std::string(entry->as_string()) : std::string();
-}
 
 // nullptr, logged and with `why` set, when the settings lack the scrambler
 // tables: nothing can be unscrambled, so nothing is loaded, but the host
@@ -69,15 +42,10 @@ HotFixScriptManager& HotFixScriptManager::Instance() {
     return *instance;
 }
 
-HotFixScriptManager::HotFixScriptManager()
-    : appdomain(ScriptDomain::Instance()), isConnected([] {
-          const ConnManager* conn = ConnManager::Instance();
-          return conn && conn->IsConnected();
-      }) {}
+HotFixScriptManager::HotFixScriptManager() : appdomain(ScriptDomain::Instance()) {}
 
 bool HotFixScriptManager::UseMainScript() const {
-    const HotFixManager* updater = HotFixManager::Instance();
-    return updater && updater->IsUseMainScript;
+    return links_.useMainScript && links_.useMainScript();
 }
 
 std::shared_ptr<WebRequest> HotFixScriptManager::RequestContentFile(const char* key) {
@@ -87,16 +55,9 @@ std::shared_ptr<WebRequest> HotFixScriptManager::RequestContentFile(const char* 
     return request;
 }
 
-std::string HotFixScriptManager::Mismatch(const std::optional<JsonObject>& manifest, const char* key,
-                                          const Stream& scrambled) {
-    const std::string expected = ManifestEntry(manifest, key);
-    std::string problem;
-    if (expected.empty()) {
-        problem = std::string("no manifest entry for ") + key;
-    } else if (std::string actual = UtilsHash::Get(std::span<const std::uint8_t>(scrambled));
-               actual != expected) {
-        problem = std::string(key) + " is " + actual + ", the manifest says " + expected;
-    }
+std::string HotFixScriptManager::Mismatch(const char* key, const Stream& scrambled) const {
+    std::string problem = links_.mismatch ? links_.mismatch(key, std::span<const std::uint8_t>(scrambled))
+                                          : std::string("nothing to check ") + key + " against";
     if (!problem.empty()) Log::Error("script assembly check: " + problem);
     return problem;
 }
@@ -114,11 +75,10 @@ FrameTask HotFixScriptManager::LoadHotFixAssembly() {
     if (!refusal.empty()) {
         Log::Error(refusal);
     }
-    const std::optional<JsonObject> manifest = LiveManifest();
     std::string noScrambler;
     const AESByte* scrambler = Scrambler(noScrambler);
     Stream dll(request->Bytes().begin(), request->Bytes().end());
-    std::string mismatch = scrambler ? Mismatch(manifest, AssemblyKey, dll) : noScrambler;
+    std::string mismatch = scrambler ? Mismatch(AssemblyKey, dll) : noScrambler;
     if (refusal.empty()) refusal = mismatch;
     if (scrambler) scrambler->Decrypt(dll);
     request.reset();
@@ -127,7 +87,7 @@ FrameTask HotFixScriptManager::LoadHotFixAssembly() {
     co_await *request;
     if (request->Error().empty()) {
         Stream pdb(request->Bytes().begin(), request->Bytes().end());
-        if (scrambler && (pdb.empty() || Mismatch(manifest, SymbolKey, pdb).empty())) {
+        if (scrambler && (pdb.empty() || Mismatch(SymbolKey, pdb).empty())) {
             scrambler->Decrypt(pdb);
             p = std::move(pdb);
         }
@@ -171,7 +131,7 @@ void HotFixScriptManager::InitializeInterpreter() {
 }
 
 void HotFixScriptManager::Start() {
-    if (isHotFixLoaded && !isMainStart && isConnected && isConnected()) {
+    if (isHotFixLoaded && !isMainStart && links_.isConnected && links_.isConnected()) {
         isMainStart = true;
         CallMethod(MainClass, "Start");
     }

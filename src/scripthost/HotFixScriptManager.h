@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,18 @@ public:
     // Why the load task loaded no assembly; empty before it ends and after a success.
     const std::string& LoadError() const { return loadError; }
 
-    // What the start gate asks about the game-server socket. By default the
-    // connection manager's state; a test without a socket may answer itself.
-    void SetConnectionProbe(std::function<bool()> probe) { isConnected = std::move(probe); }
+    // What the host asks of the subsystems beside it, which it cannot name:
+    // whether the game-server socket is open (the start gate), whether the
+    // scene runs the built-in entry class instead of a downloaded one, and
+    // why a content file read back is not the one the updater verified (empty
+    // when it is). The scene's assembly gives them; until then the socket is
+    // closed, the entry class is downloaded and no content is trusted.
+    struct Links {
+        std::function<bool()> isConnected;
+        std::function<bool()> useMainScript;
+        std::function<std::string(const std::string& key, std::span<const std::uint8_t> bytes)> mismatch;
+    };
+    void Connect(Links links) { links_ = std::move(links); }
 
     static constexpr const char* MainClass = "HotFix_Project.Main";
     static constexpr const char* AssemblyKey = "HotFixDll/HotFix_Project.dll";
@@ -64,15 +74,14 @@ private:
     static std::shared_ptr<WebRequest> RequestContentFile(const char* key);
     void LoadAssembly();
     // Empty when the scrambled bytes are the ones the manifest names, else why not (logged).
-    static std::string Mismatch(const std::optional<JsonObject>& manifest, const char* key,
-                                const Stream& scrambled);
+    std::string Mismatch(const char* key, const Stream& scrambled) const;
 
     ScriptDomain& appdomain;
     ScriptAssembly* assembly = nullptr;
     std::string loadError;
     std::optional<Stream> fs;
     std::optional<Stream> p;
-    std::function<bool()> isConnected;
+    Links links_;
     bool isHotFixLoaded = false;
     bool isMainStart = false;
 };

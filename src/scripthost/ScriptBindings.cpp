@@ -5,17 +5,13 @@
 #include <exception>
 #include <memory>
 
-#include "assets/TimerManager.h"
-#include "assets/UtilsTime.h"
 #include "crypto/AES256.h"
 #include "crypto/AESStream.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "scripthost/ComponentBindings.h"
-#include "scripthost/ManagerBindings.h"
 #include "scripthost/SceneBindings.h"
-#include "scripthost/ScriptCallback.h"
 #include "scripthost/ScriptDomain.h"
 #include "scripthost/FrameBindings.h"
 #include "scripthost/ScriptEvents.h"
@@ -24,7 +20,6 @@
 #include "scripthost/SpriteBindings.h"
 #include "scripthost/TransformBindings.h"
 #include "scripthost/UiComponentBindings.h"
-#include "ui/UiBindings.h"
 
 namespace brindle {
 namespace {
@@ -40,19 +35,6 @@ void LogWarning(MonoString* text) {
 }
 void LogError(MonoString* text) {
     Log::Error(Text(text));
-}
-
-int32_t NowSecond() {
-    return UtilsTime::GetNowSecond();
-}
-int64_t NowMillisecond() {
-    return UtilsTime::GetNowMillisecond();
-}
-MonoString* FormatTime2(int32_t seconds) {
-    return Managed(UtilsTime::FormatTime2(seconds));
-}
-MonoString* DeviceUniqueId() {
-    return Managed(UtilsTime::GetDeviceUniqueId());
 }
 
 MonoString* Encrypt(MonoString* text) {
@@ -93,28 +75,6 @@ void PrefsDeleteKey(MonoString* key) {
 }
 void PrefsSave() {
     Prefs().Save();
-}
-
-MonoBoolean TimerHasInstance() {
-    return TimerManager::Instance() != nullptr;
-}
-MonoString* TimerAdd(int32_t total, MonoObject* callback, int32_t interval, MonoBoolean isCanSkip,
-                     MonoBoolean milliseconds) {
-    TimerManager* timers = TimerManager::Instance();
-    if (!timers) {
-        return Managed("");
-    }
-    try {
-        auto action = ScriptCallback(callback, {{ScriptType::Int}, std::nullopt}).Action<int>();
-        return Managed(milliseconds ? timers->AddMillisecond(total, action, interval, isCanSkip)
-                                    : timers->Add(total, action, interval, isCanSkip));
-    } catch (const std::exception& error) {
-        Log::Error(std::string("TimerManager.Add: ") + error.what());
-        return Managed("");
-    }
-}
-void TimerRemove(MonoString* id) {
-    if (TimerManager* timers = TimerManager::Instance()) timers->Remove(Text(id));
 }
 
 std::span<std::uint8_t> Bytes(MonoArray* bytes) {
@@ -175,18 +135,12 @@ void ScriptBindings::Register() {
     SelectableBindings::Register();
     FrameBindings::Register();
     SpriteBindings::Register();
-    ManagerBindings::Register();
-    UiBindings::Register();
 }
 
 void ScriptBindings::RegisterServices() {
     ScriptDomain::BindApi("Log", "Info", &LogInfo);
     ScriptDomain::BindApi("Log", "Warning", &LogWarning);
     ScriptDomain::BindApi("Log", "Error", &LogError);
-    ScriptDomain::BindApi("UtilsTime", "GetNowSecond", &NowSecond);
-    ScriptDomain::BindApi("UtilsTime", "GetNowMillisecond", &NowMillisecond);
-    ScriptDomain::BindApi("UtilsTime", "FormatTime2", &FormatTime2);
-    ScriptDomain::BindApi("UtilsTime", "GetDeviceUniqueId", &DeviceUniqueId);
     ScriptDomain::BindApi("AES256", "EncryptText", &Encrypt);
     ScriptDomain::BindApi("PrefsStore", "GetString", &PrefsGetString);
     ScriptDomain::BindApi("PrefsStore", "GetInt", &PrefsGetInt);
@@ -197,9 +151,6 @@ void ScriptBindings::RegisterServices() {
     ScriptDomain::BindApi("PrefsStore", "HasKey", &PrefsHasKey);
     ScriptDomain::BindApi("PrefsStore", "DeleteKey", &PrefsDeleteKey);
     ScriptDomain::BindApi("PrefsStore", "Save", &PrefsSave);
-    ScriptDomain::BindApi("TimerManager", "HasInstance", &TimerHasInstance);
-    ScriptDomain::BindApi("TimerManager", "AddTimer", &TimerAdd);
-    ScriptDomain::BindApi("TimerManager", "RemoveTimer", &TimerRemove);
     ScriptDomain::BindApi("AESStream", "Open", &StreamOpen);
     ScriptDomain::BindApi("AESStream", "GetLength", &StreamLength);
     ScriptDomain::BindApi("AESStream", "ReadBytes", &StreamRead);

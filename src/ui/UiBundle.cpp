@@ -1,6 +1,6 @@
 #include "ui/UiBundle.h"
 
-#include "ui/Base64.h"
+#include "crypto/Base64.h"
 
 namespace brindle {
 

@@ -86,7 +86,8 @@ HotFixManager& UpdaterHarness::StartUpdate(int maxDownloadNum) {
         engine_->CreateNode("GameLaunch")->AddComponent<GameLaunch>();
         engine_->RunFrames(1);
     }
-    auto* manager = engine_->CreateNode("HotFixManager")->AddComponent<HotFixManager>(false, maxDownloadNum);
+    auto* manager = engine_->CreateNode("HotFixManager")
+                        ->AddComponent<HotFixManager>(false, maxDownloadNum, GameLaunch::UpdaterLoadingBar());
     HotFixManager::setURL(116, "Release", "Before");
     manager->CheckHotFix([this] { ++completeCount_; });
     return *manager;

@@ -51,18 +51,17 @@ protected:
         JsonObject settings = Settings::Current().Document();
         settings["RemoteServerHost"] = "game.test";
         Settings::SetCurrent(Settings(settings));
-        ConnManager::SetSocketFactory(
-            [this](const std::string& url) { return std::make_unique<RecordingSocket>(&dialled, url); });
-        conn = t.engine().CreateNode("ConnManager")->AddComponent<ConnManager>();
+        ConnLinks links;
+        links.socketFactory = [this](const std::string& url) { return std::make_unique<RecordingSocket>(&dialled, url); };
+        conn = t.engine().CreateNode("ConnManager")->AddComponent<ConnManager>(std::move(links));
         conn->IsUseSelectAddress = false;
         conn->address = "unchanged";
-        t.engine().CreateNode("HotFixManager")->AddComponent<HotFixManager>();
+        t.engine().CreateNode("HotFixManager")->AddComponent<HotFixManager>(true, 10, GameLaunch::UpdaterLoadingBar());
         SceneNode* viewer = t.engine().CreateNode(GameLaunch::LogViewerNodeName);
         viewerWindow = t.engine().CreateNode("Window", viewer);
         viewer->SetActive(false);
     }
 
-    ~GameLaunchTest() override { ConnManager::SetSocketFactory(nullptr); }
 
     void Serve(std::string body) {
         web.responder = [body](const WebRequest& r) {

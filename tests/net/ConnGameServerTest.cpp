@@ -25,7 +25,7 @@ struct LiveConn {
     explicit LiveConn(DevServerProcess& server, const char* scheme)
         : live(server.CaFile().string()) {
         conn = live.engine().CreateNode("Conn")->AddComponent<ConnManager>(
-            -1, Json::GetString(server.ReadyInfo(), scheme).value());
+            live.Links(), -1, Json::GetString(server.ReadyInfo(), scheme).value());
         conn->IsDebug = false;
         // The script code logs in again after every reconnect.
         live.onCall = [this](const std::string& method) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FakeConnSocket.h"
+#include "SceneTimers.h"
 #include "TestEngine.h"
 #include "assets/TimerManager.h"
 #include "net/ConnManager.h"
@@ -26,29 +27,32 @@ protected:
         settings["RemoteServerHost"] = "game.test";
         settings["LocalServerHost"] = "10.0.0.5";
         Settings::SetCurrent(Settings(settings));
-        ConnManager::SetSocketFactory([this](const std::string& url) {
-            return std::make_unique<FakeConnSocket>(server, url);
-        });
-        ConnManager::SetScriptHost({
+        t.engine().CreateNode("Timers")->AddComponent<TimerManager>();
+        node = t.engine().CreateNode("Conn");
+    }
+
+    void TearDown() override {
+        Settings::SetCurrent(Settings());
+    }
+
+    // A fake socket, a script host that records, and the scene's timers.
+    ConnLinks Links() {
+        ConnLinks links;
+        links.socketFactory = [this](const std::string& url) { return std::make_unique<FakeConnSocket>(server, url); };
+        links.scriptHost = {
             [this] { return mainStarted; },
             [this](const std::string& className, const std::string& method) {
                 calls.push_back(className + "." + method);
                 if (onCall) onCall(method);
             },
             [this](const std::string& text) { received.push_back(text); },
-        });
-        t.engine().CreateNode("Timers")->AddComponent<TimerManager>();
-        node = t.engine().CreateNode("Conn");
-    }
-
-    void TearDown() override {
-        ConnManager::SetSocketFactory({});
-        ConnManager::SetScriptHost(ConnScriptHost::Default());
-        Settings::SetCurrent(Settings());
+        };
+        links.timers = SceneTimers();
+        return links;
     }
 
     ConnManager& Make(int addressType = 0, std::string address = "") {
-        conn = node->AddComponent<ConnManager>(addressType, std::move(address));
+        conn = node->AddComponent<ConnManager>(Links(), addressType, std::move(address));
         return *conn;
     }
 

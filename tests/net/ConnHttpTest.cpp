@@ -4,21 +4,21 @@
 
 #include "DevServerProcess.h"
 #include "LiveEngine.h"
-#include "launch/GameLaunch.h"
 #include "platform/log/LogCapture.h"
 
 namespace brindle::test {
 namespace {
 
 // HTTP requests against the dev content server; retries run on a stand-in
-// launch object (its node is inactive, so none of the boot sequence runs).
+// for the launch object's node, which the shell gives as the retry owner.
 class ConnHttp : public ::testing::Test {
 protected:
     ConnHttp() : live(server.CaFile().string()) {
-        SceneNode* node = live.engine().CreateNode("Launch");
-        node->SetActive(false);
-        GameLaunch::instance = node->AddComponent<GameLaunch>();
+        owner = live.engine().CreateNode("Launch");
         caller = live.engine().CreateNode("Caller");
+        ConnLinks links = live.Links();
+        links.retryOwner = [this] { return owner; };
+        conn = live.engine().CreateNode("Conn")->AddComponent<ConnManager>(std::move(links));
     }
 
     void Run(FrameTask task) {
@@ -36,14 +36,16 @@ protected:
     DevServerProcess server;
     LogCapture log;
     LiveEngine live;
+    SceneNode* owner = nullptr;
     SceneNode* caller = nullptr;
+    ConnManager* conn = nullptr;
     int calls = 0;
     JsonValue result;
 };
 
 TEST_F(ConnHttp, AFailingServerIsAskedCountTimesThenTheFailureObjectCarriesTheLastError) {
     std::string url = server.HttpUrl("/status/500");
-    Run(ConnManager::HttpGet(url, Capture(), 3, ""));
+    Run(conn->HttpGet(url, Capture(), 3, ""));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(server.RequestCount("/status/500"), 3);
     EXPECT_EQ(Json::Serialize(result), R"({"ret":100,"msg":"HTTP/1.1 500"})");
@@ -51,15 +53,24 @@ TEST_F(ConnHttp, AFailingServerIsAskedCountTimesThenTheFailureObjectCarriesTheLa
     EXPECT_EQ(log.Count(LogLevel::Error, "HttpGet fail! url:" + url + ", msg:HTTP/1.1 500"), 1);
 }
 
+TEST_F(ConnHttp, WithoutARetryOwnerTheFirstFailureIsTheLast) {
+    owner = nullptr;
+    std::string url = server.HttpUrl("/status/500");
+    Run(conn->HttpGet(url, Capture(), 3, ""));
+    EXPECT_EQ(server.RequestCount("/status/500"), 1);
+    EXPECT_EQ(Json::Serialize(result), R"({"ret":100,"msg":"HTTP/1.1 500"})");
+    EXPECT_EQ(log.Count(LogLevel::Error, "HttpGet fail! url:" + url + ", msg:HTTP/1.1 500 (no object to run the retry on)"), 1);
+}
+
 TEST_F(ConnHttp, NoAttemptsLeftCallsBackAtOnceWithTheGivenMessage) {
-    Run(ConnManager::HttpPost(server.HttpUrl("/echo/x"), std::nullopt, Capture(), 0, "earlier"));
+    Run(conn->HttpPost(server.HttpUrl("/echo/x"), std::nullopt, Capture(), 0, "earlier"));
     EXPECT_EQ(Json::Serialize(result), R"({"ret":100,"msg":"earlier"})");
     EXPECT_EQ(server.RequestCount("/echo/x"), 0);
 }
 
 TEST_F(ConnHttp, AReplyThatIsNotJsonGivesAnEmptyObjectAfterTheParseLine) {
     std::string url = server.HttpsUrl("/text/ok");
-    Run(ConnManager::HttpGet(url, Capture(), 1, ""));
+    Run(conn->HttpGet(url, Capture(), 1, ""));
     EXPECT_EQ(Json::Serialize(result), "{}");
     EXPECT_EQ(log.Count(LogLevel::Info, "HttpGet Response, url:" + url + ", content:ok"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "HttpGet parse response content fail, url:" + url + ", content:ok"), 1);
@@ -73,7 +84,7 @@ TEST_F(ConnHttp, PostSendsTheJsonBodyOrNothing) {
     const Case cases[] = {{std::nullopt, ""}, {JsonValue(JsonObject{{"a", 1}, {"b", "x"}}), R"({"a":1,"b":"x"})"}};
     for (const auto& c : cases) {
         calls = 0;
-        Run(ConnManager::HttpPost(server.HttpUrl("/echo/post"), c.data, Capture(), 1, ""));
+        Run(conn->HttpPost(server.HttpUrl("/echo/post"), c.data, Capture(), 1, ""));
         const JsonObject& echo = result.as_object();
         EXPECT_EQ(Json::GetString(echo, "body"), c.body);
         EXPECT_EQ(Json::GetString(echo, "contentType"), "application/json");
@@ -84,7 +95,7 @@ TEST_F(ConnHttp, PostSendsTheJsonBodyOrNothing) {
 
 TEST_F(ConnHttp, AFormSendsIntegerAndStringMembers) {
     JsonValue form = JsonObject{{"level", 12}, {"name", "a b&c"}};
-    Run(ConnManager::HttpPostForm(server.HttpUrl("/echo/form"), form, Capture(), 1, ""));
+    Run(conn->HttpPostForm(server.HttpUrl("/echo/form"), form, Capture(), 1, ""));
     const JsonObject& echo = result.as_object();
     EXPECT_EQ(Json::GetString(echo, "body"), "level=12&name=a%20b%26c");
     EXPECT_EQ(Json::GetString(echo, "contentType"), "application/x-www-form-urlencoded");

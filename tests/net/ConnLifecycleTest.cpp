@@ -21,7 +21,7 @@ TEST_F(ConnLifecycle, AddressFollowsTheTypeAndOtherValuesKeepTheSceneAddress) {
     };
     for (const auto& c : cases) {
         SceneNode* own = t.engine().CreateNode("Conn" + std::to_string(c.addressType));
-        auto* made = own->AddComponent<ConnManager>(c.addressType, "ws://scene.example/given");
+        auto* made = own->AddComponent<ConnManager>(Links(), c.addressType, "ws://scene.example/given");
         EXPECT_EQ(made->address, c.expected) << "addressType " << c.addressType;
         EXPECT_EQ(ConnManager::Instance(), made);
     }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "SceneTimers.h"
 #include "TempDir.h"
-#include "assets/TimerManager.h"
 #include "net/ConnManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SystemClock.h"
@@ -26,19 +26,25 @@ public:
         engine_->App().persistentDataPath = dir_.Path();
         engine_->App().targetFrameRate = 120;
         engine_->CreateNode("Timers")->AddComponent<TimerManager>();
-        ConnManager::SetScriptHost({
+    }
+    ~LiveEngine() {
+        engine_.reset();
+        Settings::SetCurrent(Settings());
+    }
+
+    // The WebSocket client, a started script host that records, the scene's timers.
+    ConnLinks Links() {
+        ConnLinks links;
+        links.scriptHost = {
             [] { return true; },
             [this](const std::string&, const std::string& method) {
                 calls.push_back(method);
                 if (onCall) onCall(method);
             },
             [this](const std::string& text) { received.push_back(text); },
-        });
-    }
-    ~LiveEngine() {
-        engine_.reset();
-        ConnManager::SetScriptHost(ConnScriptHost::Default());
-        Settings::SetCurrent(Settings());
+        };
+        links.timers = SceneTimers();
+        return links;
     }
 
     Engine& engine() { return *engine_; }

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/ShellBindings.h"
 #include "crypto/AESByte.h"
+#include "hotfix/ContentCheck.h"
 #include "hotfix/HotFixManager.h"
 #include "hotfix/UtilsHash.h"
 #include "platform/json/Json.h"
@@ -85,7 +87,14 @@ HostScene::HostScene(bool useMainScript) {
     ScriptDomain::AddInternalCall("HotFix_Project.Native::HoldObjects",
                                   reinterpret_cast<const void*>(&HoldObjects));
     launch = test.engine().CreateNode("GameLaunch");
-    host.SetConnectionProbe([this] { return connected; });
+    ShellBindings::Register();
+    host.Connect({
+        [this] { return connected; },
+        [] { return HotFixManager::Instance() && HotFixManager::Instance()->IsUseMainScript; },
+        [check = ContentCheck(ContentDir())](const std::string& key, std::span<const std::uint8_t> bytes) {
+            return check.Mismatch(key, bytes);
+        },
+    });
 }
 
 void HostScene::Publish(Symbols symbols) {

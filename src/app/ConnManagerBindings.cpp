@@ -1,12 +1,10 @@
-#include "scripthost/ManagerBindings.h"
+#include "app/ConnManagerBindings.h"
 
 #include <mono/metadata/object.h>
 
 #include <exception>
 #include <optional>
 
-#include "hotfix/HotFixManager.h"
-#include "launch/GameLaunch.h"
 #include "net/ConnManager.h"
 #include "platform/engine/SceneNode.h"
 #include "platform/log/Log.h"
@@ -67,7 +65,7 @@ void ConnClose() {
 
 enum class HttpKind { Get = 0, Post = 1, PostForm = 2 };
 
-void ConnHttp(int32_t kind, MonoString* url, MonoString* data, MonoObject* callback, int32_t count,
+void ConnRequest(int32_t kind, MonoString* url, MonoString* data, MonoObject* callback, int32_t count,
               MonoString* msg) {
     ConnManager* conn = ConnManager::Instance();
     if (!conn) return;
@@ -87,78 +85,22 @@ void ConnHttp(int32_t kind, MonoString* url, MonoString* data, MonoObject* callb
     }
     switch (static_cast<HttpKind>(kind)) {
         case HttpKind::Get:
-            conn->Node().StartTask(ConnManager::HttpGet(Text(url), onAnswer, count, Text(msg)));
+            conn->Node().StartTask(conn->HttpGet(Text(url), onAnswer, count, Text(msg)));
             break;
         case HttpKind::Post:
             conn->Node().StartTask(
-                ConnManager::HttpPost(Text(url), body, onAnswer, count, Text(msg)));
+                conn->HttpPost(Text(url), body, onAnswer, count, Text(msg)));
             break;
         case HttpKind::PostForm:
             conn->Node().StartTask(
-                ConnManager::HttpPostForm(Text(url), body, onAnswer, count, Text(msg)));
+                conn->HttpPostForm(Text(url), body, onAnswer, count, Text(msg)));
             break;
     }
 }
 
-bool* LaunchFlag(int32_t flag) {
-    GameLaunch* launch = GameLaunch::Instance();
-    if (!launch) return nullptr;
-    bool* flags[] = {&launch->IsIOSExamine, &launch->IsWechatExamine,
-                     &launch->IsYingYongBaoExamine};
-    return flag >= 0 && flag < 3 ? flags[flag] : nullptr;
-}
-MonoBoolean LaunchHasInstance() {
-    return GameLaunch::Instance() != nullptr;
-}
-MonoBoolean LaunchGetFlag(int32_t flag) {
-    return LaunchFlag(flag) && *LaunchFlag(flag);
-}
-void LaunchSetFlag(int32_t flag, MonoBoolean value) {
-    if (bool* target = LaunchFlag(flag)) *target = value;
-}
-void LaunchDestroyLoading() {
-    if (GameLaunch* launch = GameLaunch::Instance()) launch->DestroyLoading();
-}
-
-bool* UpdaterFlag(int32_t flag) {
-    bool* flags[] = {&HotFixManager::ANDROID, &HotFixManager::IOS, &HotFixManager::TEST_HOT_FIX};
-    return flag >= 0 && flag < 3 ? flags[flag] : nullptr;
-}
-MonoBoolean UpdaterHasInstance() {
-    return HotFixManager::Instance() != nullptr;
-}
-MonoBoolean UpdaterGetFlag(int32_t flag) {
-    return UpdaterFlag(flag) && *UpdaterFlag(flag);
-}
-void UpdaterSetFlag(int32_t flag, MonoBoolean value) {
-    if (bool* target = UpdaterFlag(flag)) *target = value;
-}
-MonoString* UpdaterHotFixDir() {
-    return Managed(HotFixManager::HotFixDir);
-}
-int32_t UpdaterVersion() {
-    return HotFixManager::Version;
-}
-int32_t UpdaterOnlineVersion() {
-    return HotFixManager::OnlineVersion;
-}
-void UpdaterSetOnlineVersion(int32_t version) {
-    HotFixManager::OnlineVersion = version;
-}
-MonoString* UpdaterConfig() {
-    return HotFixManager::Config.is_null() ? nullptr
-                                           : Managed(Json::Serialize(HotFixManager::Config));
-}
-MonoBoolean UpdaterGetUseMainScript() {
-    return HotFixManager::Instance() && HotFixManager::Instance()->IsUseMainScript;
-}
-void UpdaterSetUseMainScript(MonoBoolean value) {
-    if (HotFixManager* updater = HotFixManager::Instance()) updater->IsUseMainScript = value;
-}
-
 }  // namespace
 
-void ManagerBindings::Register() {
+void ConnManagerBindings::Register() {
     ScriptDomain::BindApi("ConnManager", "HasInstance", &ConnHasInstance);
     ScriptDomain::BindApi("ConnManager", "GetAddress", &ConnGetAddress);
     ScriptDomain::BindApi("ConnManager", "SetAddress", &ConnSetAddress);
@@ -168,21 +110,7 @@ void ManagerBindings::Register() {
     ScriptDomain::BindApi("ConnManager", "EnterMain", &ConnEnterMain);
     ScriptDomain::BindApi("ConnManager", "Relogined", &ConnRelogined);
     ScriptDomain::BindApi("ConnManager", "Close", &ConnClose);
-    ScriptDomain::BindApi("ConnManager", "Http", &ConnHttp);
-    ScriptDomain::BindApi("GameLaunch", "HasInstance", &LaunchHasInstance);
-    ScriptDomain::BindApi("GameLaunch", "GetFlag", &LaunchGetFlag);
-    ScriptDomain::BindApi("GameLaunch", "SetFlag", &LaunchSetFlag);
-    ScriptDomain::BindApi("GameLaunch", "Destroy", &LaunchDestroyLoading);
-    ScriptDomain::BindApi("HotFixManager", "HasInstance", &UpdaterHasInstance);
-    ScriptDomain::BindApi("HotFixManager", "GetFlag", &UpdaterGetFlag);
-    ScriptDomain::BindApi("HotFixManager", "SetFlag", &UpdaterSetFlag);
-    ScriptDomain::BindApi("HotFixManager", "GetHotFixDir", &UpdaterHotFixDir);
-    ScriptDomain::BindApi("HotFixManager", "GetVersion", &UpdaterVersion);
-    ScriptDomain::BindApi("HotFixManager", "GetOnlineVersion", &UpdaterOnlineVersion);
-    ScriptDomain::BindApi("HotFixManager", "SetOnlineVersion", &UpdaterSetOnlineVersion);
-    ScriptDomain::BindApi("HotFixManager", "GetConfig", &UpdaterConfig);
-    ScriptDomain::BindApi("HotFixManager", "GetUseMainScript", &UpdaterGetUseMainScript);
-    ScriptDomain::BindApi("HotFixManager", "SetUseMainScript", &UpdaterSetUseMainScript);
+    ScriptDomain::BindApi("ConnManager", "Http", &ConnRequest);
 }
 
 }  // namespace brindle

@@ -1,4 +1,4 @@
-#include "ui/Base64.h"
+#include "crypto/Base64.h"
 
 namespace brindle {
 

@@ -1,0 +1,29 @@
+#include "app/ShellBindings.h"
+
+#include "app/ConnManagerBindings.h"
+#include "app/HotFixManagerBindings.h"
+#include "assets/TimerManagerBindings.h"
+#include "assets/UtilsTimeBindings.h"
+#include "launch/GameLaunchBindings.h"
+#include "scripthost/ScriptCatalogue.h"
+#include "ui/ChildToolsBindings.h"
+#include "ui/UiBindings.h"
+
+namespace brindle {
+
+void ShellBindings::Register() {
+    // The host's own bindings first (once per process): component kinds
+    // registered later are asked first, so the kinds from above, some of
+    // which derive from the platform's, are asked before those.
+    ScriptCatalogue::RegisterDelegate();
+    // THE LIST: append a subsystem's XxxBindings::Register() here.
+    ConnManagerBindings::Register();
+    HotFixManagerBindings::Register();
+    GameLaunchBindings::Register();
+    TimerManagerBindings::Register();
+    UtilsTimeBindings::Register();
+    ChildToolsBindings::Register();
+    UiBindings::Register();
+}
+
+}  // namespace brindle

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace brindle {
+
+// Whether a content file read back from the live content directory is the one
+// the updater verified: its hash must match its entry in the live manifest.
+// A file that differs was changed after publishing and is not trusted.
+class ContentCheck {
+public:
+    explicit ContentCheck(std::filesystem::path contentDir);
+
+    // Empty when the bytes are the ones the manifest names, else why not.
+    std::string Mismatch(const std::string& key, std::span<const std::uint8_t> bytes) const;
+
+private:
+    std::filesystem::path contentDir_;
+};
+
+}  // namespace brindle
