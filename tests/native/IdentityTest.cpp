@@ -49,7 +49,7 @@ class DeviceTokenTest : public NativeFixture {
 protected:
     DeviceTokenTest() {
         // A closed loopback port: the reports stay queued.
-        conn = Add<ConnManager>("ConnManager", 3, "ws://127.0.0.1:9/socket");
+        conn = Add<ConnManager>("ConnManager", ConnLinks(), 3, "ws://127.0.0.1:9/socket");
         Add<RemoteNotificationManager>("RemoteNotificationManager");
     }
 
