@@ -129,7 +129,7 @@ TEST(ConnGameServer, AServerThatClosesAfterAFrameAndThenRefusesIsReachedAgain) {
 TEST(ConnGameServer, ADeadLinkIsClosedWithinABoundAndReconnectedThreeSecondsLater) {
     SilentWsPeer peer;
     LiveEngine live;
-    auto* conn = live.engine().CreateNode("Conn")->AddComponent<ConnManager>(-1, peer.Url());
+    auto* conn = live.engine().CreateNode("Conn")->AddComponent<ConnManager>(live.Links(), -1, peer.Url());
     conn->IsDebug = false;
     conn->DelayTime = 1;
     std::vector<double> opens;
