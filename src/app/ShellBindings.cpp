@@ -7,6 +7,8 @@
 #include "launch/GameLaunchBindings.h"
 #include "scripthost/ScriptCatalogue.h"
 #include "ui/ChildToolsBindings.h"
+#include "ui/LoopScrollViewBindings.h"
+#include "ui/MyButtonBindings.h"
 #include "ui/UiBindings.h"
 
 namespace brindle {
@@ -24,6 +26,8 @@ void ShellBindings::Register() {
     UtilsTimeBindings::Register();
     ChildToolsBindings::Register();
     UiBindings::Register();
+    LoopScrollViewBindings::Register();
+    MyButtonBindings::Register();
 }
 
 }  // namespace brindle

@@ -31,6 +31,16 @@ std::string Panel(const std::string& object, const std::string& title) {
                        {"name":"Ok","components":[{"type":"Image"},{"type":"Button"}]}]}}})";
 }
 
+// A full-screen vertical scroll area whose content hangs from its top edge,
+// and a list row of 100 units with a text, anchored at the top.
+constexpr const char* kList = R"({"format":"brindle-ui-bundle","version":1,"sprites":{},"objects":{"scriptlist":
+  {"name":"List","rect":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},
+   "components":[{"type":"Image"},{"type":"MyScrollRect","content":"Content","horizontal":false}],
+   "children":[{"name":"Content","rect":{"anchorMin":[0,1],"anchorMax":[1,1],"pivot":[0.5,1],"sizeDelta":[0,0]}}]}}})";
+constexpr const char* kRow = R"({"format":"brindle-ui-bundle","version":1,"sprites":{},"objects":{"scriptrow":
+  {"name":"Row","rect":{"anchorMin":[0,1],"anchorMax":[1,1],"pivot":[0.5,1],"sizeDelta":[0,100]},
+   "components":[{"type":"Text","text":"","color":"#000000"}]}}})";
+
 void WriteScrambled(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
@@ -66,6 +76,8 @@ public:
         const fs::path builtIn = scene.test.dir().Path() / "builtin";
         WritePlain(builtIn / "prefabs/ui/test/scriptpanel.json", Panel("scriptpanel", "built in"));
         WritePlain(builtIn / "prefabs/ui/test/builtinpanel.json", Panel("builtinpanel", "built in"));
+        WritePlain(builtIn / "prefabs/ui/test/scriptlist.json", kList);
+        WritePlain(builtIn / "prefabs/ui/test/scriptrow.json", kRow);
         UiTemplateLoader::SetBuiltInDirectory(builtIn);
         WritePlain(builtIn / "prefabs/ui/test/form.json", kForm);
         UiTemplateLoader::Instantiate(engine, "Prefabs/UI/Test/Form", {}, engine.Find("CanvasUI"));
@@ -110,6 +122,9 @@ const ScriptCase kCases[] = {
     {"InputTests", "CanvasGroupFields"},
     {"InputTests", "FrameTimeAndScreen"},
     {"InputTests", "StopCoroutineEndsTheRoutine"},
+    {"ListTests", "UniformRowsFromAList"},
+    {"ListTests", "MeasuredRowsFromAnArray"},
+    {"ListTests", "ThousandRowsAtRow500"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, ScriptSideTest, ::testing::ValuesIn(kCases),

@@ -1,0 +1,133 @@
+using System.Collections;
+using System.Collections.Generic;
+using Brindlemoor;
+
+namespace HotFix_Project
+{
+    // The recycling list view and the pointer-aware button from script code,
+    // on templates of the test's built-in bundles.
+    public static class ListTests
+    {
+        const string Row = "Prefabs/UI/Test/ScriptRow";
+
+        static LoopScrollView NewList(int items)
+        {
+            SceneNode list = SceneNode.Instantiate("Prefabs/UI/Test/ScriptList", SceneNode.Find("CanvasUI"));
+            LoopScrollView view = list.AddComponent<LoopScrollView>();
+            view.ItemHeight = 100;
+            view.Spacing = 10;
+            view.CreateItemCount = items;
+            return view;
+        }
+
+        static RectTransform Content(LoopScrollView view) { return view.gameObject.FindChild("Content").rectTransform; }
+
+        // The rows the shown item objects hold, in child order, by their texts.
+        static string Shown(LoopScrollView view)
+        {
+            SceneNode content = view.gameObject.FindChild("Content");
+            var texts = new List<string>();
+            for (int i = 0; i < content.childCount; i++)
+            {
+                SceneNode item = content.GetChild(i);
+                if (item.activeSelf) texts.Add(item.GetComponent<Text>().text);
+            }
+            texts.Sort(string.CompareOrdinal);
+            return string.Join(",", texts.ToArray());
+        }
+
+        static List<JsonValue> Words(int count)
+        {
+            var rows = new List<JsonValue>();
+            for (int i = 0; i < count; i++) rows.Add(JsonValue.Parse("{\"w\":\"w" + i + "\"}"));
+            return rows;
+        }
+
+        public static IEnumerator UniformRowsFromAList()
+        {
+            LoopScrollView view = NewList(5);
+            var filled = new List<string>();
+            view.Init(Row, Words(10), (go, index, data) =>
+            {
+                go.GetComponent<Text>().text = data["w"].ToString().Trim('"');
+                filled.Add(index.ToString());
+            });
+            Check.Equal(10, view.GetTotalCount(), "rows");
+            Check.Equal("0,1,2,3,4", string.Join(",", filled.ToArray()), "rows filled at first");
+            Check.Equal("w0,w1,w2,w3", Shown(view), "one object parked before the first row");
+            Check.Near(1090, Content(view).sizeDelta.y, "10 rows of 100 with spacing 10");
+            Check.Equal(10, view.GetList().Count, "the list reads back");
+            Check.Equal("{\"w\":\"w7\"}", view.GetList()[7].ToString(), "its rows too");
+            Check.That(view.GetJsonDataList() == null, "no array was given");
+
+            Content(view).anchoredPosition = new Vector2(0, 110 * 5 + 1);
+            view.SetTotalCount(10, true);
+            Check.Near(110 * 5 + 1, Content(view).anchoredPosition.y, "the offset kept");
+            Check.Equal("w5,w6,w7,w8,w9", Shown(view), "the window at row 5");
+            view.SetTotalCount(3, false);
+            Check.Near(0, Content(view).anchoredPosition.y, "back to the start");
+            Check.Equal("w0,w1,w2", Shown(view), "three rows");
+            view.gameObject.Destroy();
+            yield break;
+        }
+
+        public static IEnumerator MeasuredRowsFromAnArray()
+        {
+            LoopScrollView view = NewList(4);
+            var calls = new List<string>();
+            view.Init(Row, JsonValue.Parse("[10,20,30]"), (go, index, data, isCalcHeight) =>
+            {
+                calls.Add(index + (isCalcHeight ? "m" : "f"));
+                if (!isCalcHeight) go.GetComponent<Text>().text = data.ToString();
+                return float.Parse(data.ToString());
+            });
+            Check.Equal("0m,1m,2m,0f,1f,2f", string.Join(",", calls.ToArray()), "measured once each, then filled");
+            Check.Near(10 + 20 + 30 + 2 * 10, Content(view).sizeDelta.y, "the measured extents");
+            Check.Equal("[10,20,30]", view.GetJsonDataList().ToString(), "the array reads back");
+            Check.That(view.GetList() == null, "no list was given");
+            view.SetJsonDataList(JsonValue.Parse("[5,5]"), false);
+            Check.Equal(2, view.GetTotalCount(), "two rows now");
+            Check.Near(5 + 5 + 10, Content(view).sizeDelta.y, "measured again");
+            view.gameObject.Destroy();
+            yield break;
+        }
+
+        public static IEnumerator ThousandRowsAtRow500()
+        {
+            LoopScrollView view = NewList(25);
+            view.Init(Row, 1000, (go, index, data) => go.GetComponent<Text>().text = "row " + index);
+            Content(view).anchoredPosition = new Vector2(0, 110 * 500);
+            view.SetTotalCount(1000, true);
+            Check.That(Shown(view).Contains("row 500") && Shown(view).Contains("row 523"), "rows 500 on are shown");
+            Check.That(!Shown(view).Contains("row 498"), "rows well before are not");
+            yield break;
+        }
+
+        // Wrong uses, each logged by the shell; the test on the shell's side counts them.
+        public static void Refusals()
+        {
+            LoopScrollView view = SceneNode.Create("Bare", SceneNode.Find("CanvasUI")).AddComponent<LoopScrollView>();
+            view.Init(null, 3, (go, index, data) => { });
+            view.Init(Row, 3, (LoopScrollView.UpdateItemDelegate)null);
+            view.Init(Row, (List<JsonValue>)null, (go, index, data) => { });
+            view.Init(Row, JsonValue.Parse("{\"rows\":[1]}"), (go, index, data) => { });
+            view.Init(Row, JsonValue.Parse("{\"rows\":[1]}"), (go, index, data, calc) => 1f);
+            Log.Info("refusals: count " + view.GetTotalCount());
+            view.gameObject.Destroy();
+            view.SetTotalCount(4, false);
+            Log.Info("refusals: gone " + view.GetTotalCount());
+        }
+
+        static MyButton button;
+
+        public static void ListenForRelease(string nodeName)
+        {
+            button = SceneNode.Find(nodeName).GetComponent<MyButton>();
+            button.AddUpListener(() => Log.Info("button: up after " + button.DownTimer));
+            button.AddListener(() => Log.Info("button: click"));
+            button.AddUpListener(null);
+        }
+
+        public static void ReadDistance() { Log.Info("button: distance " + button.Distance); }
+    }
+}
