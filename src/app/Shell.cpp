@@ -16,6 +16,7 @@
 #include "platform/engine/SystemClock.h"
 #include "platform/log/Log.h"
 #include "platform/native/NativeSimulation.h"
+#include "platform/native/SimulatedAdSdk.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/HeadlessDisplay.h"
 #include "platform/render/SceneRenderer.h"
@@ -117,9 +118,9 @@ int Shell::Run() {
 
 void Shell::InstallNative(Engine& engine) {
     engine.App().platform = RuntimePlatform::Android;
-    engine.AddService(std::make_unique<NativeSimulation>(engine, std::move(responder_),
-                                                         options_.dataDir / "native-journal.jsonl",
-                                                         options_.dataDir / "native-android-id"));
+    auto* native = static_cast<NativeSimulation*>(engine.AddService(std::make_unique<NativeSimulation>(
+        engine, std::move(responder_), options_.dataDir / "native-journal.jsonl", options_.dataDir / "native-android-id")));
+    engine.AddService(std::make_unique<SimulatedAdSdk>(*native));
 }
 
 // The socket closes first so the server sees a clean close; the store is

@@ -14,6 +14,7 @@
 #include "native/CommonManager.h"
 #include "native/DeviceIdentifierManager.h"
 #include "native/RemoteNotificationManager.h"
+#include "native/RewardAdManager.h"
 #include "native/ShareManager.h"
 #include "scripthost/HotFixScriptManager.h"
 #include "launch/ApkInstallerManager.h"
@@ -120,6 +121,7 @@ MainEntry ScriptMain() {
 // The native managers, in the scene's order; CallAndroid finds the activity
 // when it wakes and the others call it only from Start on.
 void AddNativeManagers(Engine& engine, const Settings& settings) {
+    AddManager<RewardAdManager>(engine, "RewardAdManager", engine.FindService<AdSdk>(), AdSettings::From(settings));
     AddManager<AdModManager>(engine, "AdModManager", ScriptMain());
     AddManager<APIManager>(engine, "APIManager", ScriptMain(), settings.String("appId"), settings.String("appSecret"));
     AddManager<AppleIDLoginManager>(engine, "AppleIDLoginManager", ScriptMain());

@@ -63,11 +63,13 @@ std::string NativeSimulation::SecureSettingsString(const std::string& name) {
     return androidId_;
 }
 
-void NativeSimulation::Record(const std::string& plugin, const std::string& method, JsonArray args) {
+std::size_t NativeSimulation::Record(const std::string& plugin, const std::string& method, JsonArray args) {
     journal_.Record(Now(), plugin, method, std::move(args));
-    for (NativeResponder::Answer& answer : responder_.AnswersFor(plugin, method)) {
+    std::vector<NativeResponder::Answer> answers = responder_.AnswersFor(plugin, method);
+    for (NativeResponder::Answer& answer : answers) {
         Answer(std::move(answer.object), std::move(answer.method), std::move(answer.text), answer.after);
     }
+    return answers.size();
 }
 
 void NativeSimulation::Answer(std::string object, std::string method, std::string text, double after) {

@@ -38,8 +38,8 @@ public:
     void CallEntry(const std::string& entry, const std::vector<NativeArg>& args) override;
     std::string DeviceIDInKeychain() override;
 
-    // Journals a call and schedules the responder's answers to it.
-    void Record(const std::string& plugin, const std::string& method, JsonArray args);
+    // Journals a call and schedules the responder's answers to it; answers how many.
+    std::size_t Record(const std::string& plugin, const std::string& method, JsonArray args);
     // An answer `after` seconds from now.
     void Answer(std::string object, std::string method, std::string text, double after = 0);
     void AddEndpoint(const std::string& name, Endpoint endpoint);
