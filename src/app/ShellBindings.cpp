@@ -5,6 +5,7 @@
 #include "assets/TimerManagerBindings.h"
 #include "assets/UtilsTimeBindings.h"
 #include "launch/GameLaunchBindings.h"
+#include "native/NativeBindings.h"
 #include "scripthost/ScriptCatalogue.h"
 #include "ui/ChildToolsBindings.h"
 #include "ui/LoopScrollViewBindings.h"
@@ -28,6 +29,7 @@ void ShellBindings::Register() {
     UiBindings::Register();
     LoopScrollViewBindings::Register();
     MyButtonBindings::Register();
+    NativeBindings::Register();
 }
 
 }  // namespace brindle

@@ -258,14 +258,22 @@ void RewardAdManager::OnRewardArrived(bool verified, std::int32_t rewardType, co
                   NativeText::Format(" on main thread: {0}", {"False"}));
         const std::string errorMsg = info.ErrorMsg();
         if (!errorMsg.empty()) {
-            if (auto address = HttpsAddress(errorMsg)) {
-                Node().StartTask(ConnManager::HttpGet(*address, nullptr, 2, ""));
-            }
+            if (auto address = HttpsAddress(errorMsg)) FetchAddress(*address);
         }
         if (ActionOnRewarded) ActionOnRewarded(CurTransId, value, verified, CurIsClick);
     } catch (const std::exception& error) {
         Log::Error(NativeText::Format("OnRewardArrived fail! error:{0}", {error.what()}));
     }
+}
+
+// The answer is not looked at; the connection's retries apply.
+void RewardAdManager::FetchAddress(const std::string& address) {
+    ConnManager* conn = ConnManager::Instance();
+    if (!conn) {
+        Log::Warning(settings_.logTag + "no connection to fetch " + address);
+        return;
+    }
+    Node().StartTask(conn->HttpGet(address, nullptr, 2, ""));
 }
 
 double RewardAdManager::EcpmValue(const std::optional<std::string>& ecpm) {

@@ -105,6 +105,7 @@ private:
     void ShowReward();
     AdShowListener RewardEvents();
     void OnRewardArrived(bool verified, std::int32_t rewardType, const AdRewardInfo& info);
+    void FetchAddress(const std::string& address);
     void Load(const Kind& kind, const std::string& placementId);
     void Show(const Kind& kind);
     void LoadAndShowSplash();

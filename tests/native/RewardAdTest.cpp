@@ -192,7 +192,10 @@ class RewardAddressTest : public AdFixture, public ::testing::WithParamInterface
 TEST_P(RewardAddressTest, ErrorMessageAddressIsFetchedOnce) {
     FakeWebBackend& web = FakeWebBackend::Install();
     // The retry runs on the connection's object; a closed loopback port keeps it idle.
-    Add<ConnManager>("ConnManager", 3, "ws://127.0.0.1:9/socket");
+    ConnLinks links;
+    SceneNode* connNode = t.engine().CreateNode("ConnManager");
+    links.retryOwner = [connNode] { return connNode; };
+    connNode->AddComponent<ConnManager>(links, 3, "ws://127.0.0.1:9/socket");
     web.responder = [](const WebRequest&) { return FakeWebBackend::Reply::Refused(); };
     JsonObject info{{"transId", "T"}, {"ecpm", "1"}, {"errorMsg", GetParam().errorMsg}};
     LoadedWithShow("[" + Rewarded(Json::Serialize(info)) + "]");

@@ -32,7 +32,7 @@ namespace HotFix_Project
 
     // The entry class: every call the shell makes is logged, so tests read
     // what the script saw from the shell's log.
-    public class Main
+    public partial class Main
     {
         static int frames;
         static bool throwOnUpdate;
