@@ -2,6 +2,8 @@
 
 #include "app/ConnManagerBindings.h"
 #include "app/HotFixManagerBindings.h"
+#include "assets/AudioManagerBindings.h"
+#include "assets/LoadManagerBindings.h"
 #include "assets/TimerManagerBindings.h"
 #include "assets/UtilsTimeBindings.h"
 #include "launch/GameLaunchBindings.h"
@@ -30,6 +32,8 @@ void ShellBindings::Register() {
     LoopScrollViewBindings::Register();
     MyButtonBindings::Register();
     NativeBindings::Register();
+    LoadManagerBindings::Register();
+    AudioManagerBindings::Register();
 }
 
 }  // namespace brindle

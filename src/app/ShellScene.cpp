@@ -2,6 +2,7 @@
 
 #include "app/SettingsCheck.h"
 #include "app/ShellBindings.h"
+#include "assets/AudioManager.h"
 #include "assets/LoadManager.h"
 #include "assets/TimerManager.h"
 #include "hotfix/ContentCheck.h"
@@ -146,6 +147,7 @@ void ShellScene::Build(Engine& engine, const Settings& settings) {
     AddConnManager(engine, settings);
     AddManager<TimerManager>(engine, "TimerManager");
     AddManager<LoadManager>(engine, "LoadManager");
+    AddManager<AudioManager>(engine, "AudioManager");
     AddNativeManagers(engine, settings);
     AddManager<ScreenShot>(engine, "ScreenShot");
     AddManager<ApkInstallerManager>(engine, "ApkInstallerManager");

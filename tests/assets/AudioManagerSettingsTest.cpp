@@ -20,7 +20,7 @@ protected:
     AudioManager* NewManager() { return scene.test.engine().CreateNode("AudioManager2")->AddComponent<AudioManager>(); }
 
     test::AssetScene scene;
-    ConnManager* conn = scene.test.engine().CreateNode("ConnManager")->AddComponent<ConnManager>(-1, "ws://127.0.0.1:9/");
+    ConnManager* conn = scene.test.engine().CreateNode("ConnManager")->AddComponent<ConnManager>(ConnLinks{}, -1, "ws://127.0.0.1:9/");
     AudioManager* audio = scene.test.engine().CreateNode("AudioManager")->AddComponent<AudioManager>();
 };
 

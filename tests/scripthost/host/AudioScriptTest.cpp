@@ -1,0 +1,100 @@
+// The loader and the audio manager called from script code in the host; the
+// script says what it did in log lines, and this side checks the managers.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "HostScene.h"
+#include "assets/AudioManager.h"
+#include "assets/LoadManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/Texture2D.h"
+
+namespace brindle::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTests = "HotFix_Project.AudioTests";
+
+struct AudioScriptScene {
+    AudioScriptScene() {
+        scene.Publish();
+        scene.connected = true;
+        scene.Load();
+        Engine& engine = scene.test.engine();
+        loader = engine.CreateNode("LoadManager")->AddComponent<LoadManager>();
+        audio = engine.CreateNode("AudioManager")->AddComponent<AudioManager>();
+    }
+
+    fs::path PlaceClip(const char* clip) const {
+        fs::path to = scene.test.dir().Path() / clip;
+        fs::copy_file(fs::path(BRINDLE_TEST_CLIPS) / clip, to);
+        return to;
+    }
+
+    // The text after prefix in the first info line that starts with it.
+    std::string After(const std::string& prefix) const {
+        for (const auto& line : scene.log.StartingWith(prefix)) return line.text.substr(prefix.size());
+        return "";
+    }
+
+    HostScene scene;
+    LoadManager* loader = nullptr;
+    AudioManager* audio = nullptr;
+};
+
+TEST(AudioScriptTest, SettingsFromScriptCodeReachTheManagerAndTheStore) {
+    RunIsolated([] {
+        AudioScriptScene side;
+        side.scene.host.CallMethod(kTests, "Settings", {});
+        EXPECT_EQ(side.scene.Count("audio settings done"), 1);
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+        EXPECT_EQ(side.audio->user_id, 42);
+        EXPECT_EQ(side.audio->SoundVolume(), 0.25f);
+        EXPECT_TRUE(side.audio->GetMusicOn());
+        EXPECT_EQ(side.scene.test.engine().Prefs().GetInt("SoundEffectOn42", -1), 1);
+    });
+}
+
+TEST(AudioScriptTest, PlaysFromScriptCodeStartTheManagersSources) {
+    RunIsolated([] {
+        AudioScriptScene side;
+        std::string music = side.PlaceClip("tone1000_stereo_44100_2.0.wav").string();
+        std::string effect = side.PlaceClip("tone880_stereo_44100_0.5.ogg").string();
+        side.scene.host.CallMethod(kTests, "Play", {ScriptValue(music), ScriptValue(effect)});
+        std::string id = side.After("playing effect ");
+        ASSERT_FALSE(id.empty());
+        for (int frame = 0; frame < 300 && !side.audio->audioMusic->IsPlaying(); ++frame) side.scene.RunFrames(1);
+        ASSERT_EQ(side.audio->playingAudioSources.size(), 1u);
+        EXPECT_EQ(side.audio->playingAudioSources.front().first, id);
+        EXPECT_TRUE(side.audio->playingAudioSources.front().second->loop);
+        EXPECT_EQ(side.audio->audioMusic->Clip()->name, music);
+        side.scene.host.CallMethod(kTests, "StopAll", {});
+        EXPECT_FALSE(side.audio->audioMusic->IsPlaying());
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+    });
+}
+
+TEST(AudioScriptTest, SpritesAndDownloadsFromScriptCode) {
+    RunIsolated([] {
+        AudioScriptScene side;
+        fs::path picture = side.scene.test.dir().Path() / "dot.png";
+        Texture2D image(3, 2);
+        auto png = image.EncodeToPNG();
+        std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        side.scene.host.CallMethod(kTests, "Sprites", {ScriptValue(picture.string())});
+        side.scene.RunFrames(3);
+        EXPECT_EQ(side.After("download answer: "), "ftp://x/b.mp3 False");
+        EXPECT_EQ(side.scene.Errors(), 2) << side.scene.ErrorWith("FAIL");
+        EXPECT_NE(side.scene.ErrorWith("downloadAudio fail, url is not support, url:ftp://x/c.mp3"), "");
+        EXPECT_EQ(side.loader->textures.size(), 1u);
+    });
+}
+
+}  // namespace
+}  // namespace brindle::test
