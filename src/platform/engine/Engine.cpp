@@ -192,6 +192,7 @@ void Engine::RunFixedSteps() {
     while (fixedTime_ + kFixedStep <= time_ + 1e-9) {
         fixedTime_ += kFixedStep;
         Visit<&Component::FixedUpdate, &Component::wantsFixedUpdate_>(fixedUpdaters_);
+        if (fixedStepHook) fixedStepHook();
     }
 }
 

@@ -81,6 +81,8 @@ public:
 
     // Called once per frame after everything else, when set.
     std::function<void()> renderHook;
+    // Called in every fixed step after the components' FixedUpdate, when set (the physics world).
+    std::function<void()> fixedStepHook;
 
     double Time() const { return time_; }
     double UnscaledTime() const { return unscaledTime_; }
