@@ -1,6 +1,7 @@
 #include "ui/UiBundle.h"
 
 #include "crypto/Base64.h"
+#include "ui/AnimatorControllerReader.h"
 
 namespace brindle {
 
@@ -33,11 +34,23 @@ UiBundle UiBundle::Parse(std::span<const std::uint8_t> bytes) {
             bundle.sprites.emplace(std::string(name), std::make_shared<const Sprite>(std::move(*sprite)));
         }
     }
+    if (const JsonObject* controllers = Json::GetObject(root, "controllers")) {
+        for (const auto& [name, value] : *controllers) {
+            if (!value.is_object()) throw UiBundleError("UI bundle: controller \"" + std::string(name) + "\" is not an object");
+            bundle.controllers.emplace(std::string(name),
+                                       AnimatorControllerReader::Read(value.as_object(), "controller " + std::string(name)));
+        }
+    }
     return bundle;
 }
 
 const JsonObject* UiBundle::Object(const std::string& name) const {
     return Json::GetObject(RequireObject(document.as_object(), "objects"), name);
+}
+
+std::shared_ptr<const AnimatorController> UiBundle::FindController(const std::string& name) const {
+    auto it = controllers.find(name);
+    return it == controllers.end() ? nullptr : it->second;
 }
 
 SpritePtr UiBundle::FindSprite(const std::string& name) const {

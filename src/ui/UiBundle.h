@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/anim/AnimatorController.h"
 #include "platform/json/Json.h"
 #include "platform/ui/Sprite.h"
 
@@ -22,6 +23,7 @@ public:
 //
 //   { "format": "brindle-ui-bundle", "version": 1,
 //     "sprites": { "<name>": "<base64 of a PNG file>", ... },
+//     "controllers": { "<name>": <animation controller (see AnimatorControllerReader)>, ... },
 //     "objects": { "<lower-case object name>": <node>, ... } }
 //
 //   <node> = { "name": "Retry",                       required
@@ -42,6 +44,9 @@ public:
 //     Canvas     sortOrder
 //     ChildTools, MyButton (no fields)
 //     MySlider, MyScrollRect: as Slider and ScrollRect (they add drag events)
+//     Animator   controller (a name from "controllers")
+//     BoxCollider2D    size [w, h] (default: the rect's sizeDelta), offset [x, y]
+//     CircleCollider2D radius (default: half the rect's smaller side), offset [x, y]
 // Unknown component types and members are refused, so a typo fails loudly.
 class UiBundle {
 public:
@@ -51,10 +56,12 @@ public:
     // nullptr when the bundle has no object of that name.
     const JsonObject* Object(const std::string& name) const;
     SpritePtr FindSprite(const std::string& name) const;
+    std::shared_ptr<const AnimatorController> FindController(const std::string& name) const;
 
 private:
     JsonValue document;
     std::map<std::string, SpritePtr> sprites;
+    std::map<std::string, std::shared_ptr<const AnimatorController>> controllers;
 };
 
 }  // namespace brindle

@@ -2,7 +2,12 @@
 
 #include <map>
 
+#include <algorithm>
+
+#include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -137,6 +142,18 @@ private:
             node.AddComponent<Canvas>(static_cast<int>(reader.Number("sortOrder", 0)));
         } else if (type == "ChildTools") {
             node.AddComponent<ChildTools>();
+        } else if (type == "Animator") {
+            std::string name = reader.String("controller", "");
+            auto controller = bundle_.FindController(name);
+            if (!controller) reader.Fail("no controller " + name);
+            node.AddComponent<Animator>(std::move(controller));
+        } else if (type == "BoxCollider2D") {
+            auto* box = node.AddComponent<BoxCollider2D>(reader.Pair("size", node.Rect()->sizeDelta));
+            box->SetOffset(reader.Pair("offset", {}));
+        } else if (type == "CircleCollider2D") {
+            Vec2 size = node.Rect()->sizeDelta;
+            auto* circle = node.AddComponent<CircleCollider2D>(reader.Number("radius", std::min(size.x, size.y) / 2));
+            circle->SetOffset(reader.Pair("offset", {}));
         } else {
             reader.Fail("unknown component type \"" + type + "\"");
         }
