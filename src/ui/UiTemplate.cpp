@@ -1,8 +1,7 @@
 #include "ui/UiTemplate.h"
 
-#include <map>
-
 #include <algorithm>
+#include <map>
 
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
