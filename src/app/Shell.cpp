@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SystemClock.h"
 #include "platform/log/Log.h"
+#include "platform/native/NativeControlSocket.h"
 #include "platform/native/NativeSimulation.h"
 #include "platform/native/SimulatedAdSdk.h"
 #include "platform/prefs/PrefsStore.h"
@@ -121,6 +122,7 @@ void Shell::InstallNative(Engine& engine) {
     auto* native = static_cast<NativeSimulation*>(engine.AddService(std::make_unique<NativeSimulation>(
         engine, std::move(responder_), options_.dataDir / "native-journal.jsonl", options_.dataDir / "native-android-id")));
     engine.AddService(std::make_unique<SimulatedAdSdk>(*native));
+    engine.AddService(std::make_unique<NativeControlSocket>(*native, NativeControlSocket::PathIn(options_.dataDir)));
 }
 
 // The socket closes first so the server sees a clean close; the store is
