@@ -49,8 +49,7 @@ bool HotFixScriptManager::UseMainScript() const {
 }
 
 std::shared_ptr<WebRequest> HotFixScriptManager::RequestContentFile(const char* key) {
-    const std::string path = Engine::Current().App().persistentDataPath.string() + "/HotFix/" + key;
-    auto request = WebRequest::Get("file:///" + path);
+    auto request = WebRequest::Get(WebRequest::FileUrl(ContentDir() / key));
     request->Send();
     return request;
 }

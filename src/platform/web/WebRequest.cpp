@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 #include "platform/engine/TaskScheduler.h"
 #include "platform/web/WebBackend.h"
 
@@ -35,6 +37,20 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const Form& fi
         body += UrlEncode(name) + "=" + UrlEncode(value);
     }
     return Post(std::move(url), std::move(body), "application/x-www-form-urlencoded");
+}
+
+std::string WebRequest::FileUrl(const std::filesystem::path& path) {
+    const std::string absolute = std::filesystem::absolute(path).string();
+    std::string url = "file://";
+    // Each segment is escaped on its own; the separators stay.
+    std::size_t start = 0;
+    while (start <= absolute.size()) {
+        std::size_t end = std::min(absolute.find('/', start), absolute.size());
+        url += UrlEncode(absolute.substr(start, end - start));
+        if (end < absolute.size()) url += '/';
+        start = end + 1;
+    }
+    return url;
 }
 
 WebRequest::~WebRequest() {

@@ -31,6 +31,9 @@ public:
     static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType);
     // application/x-www-form-urlencoded body from the fields, in order.
     static std::shared_ptr<WebRequest> PostForm(std::string url, const Form& fields);
+    // The file:// URL of a local path, made absolute and percent-encoded, so a
+    // space, '#', '%' or '?' in a directory name stays part of the path.
+    static std::string FileUrl(const std::filesystem::path& path);
 
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;

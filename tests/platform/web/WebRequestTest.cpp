@@ -123,6 +123,33 @@ TEST_F(WebRequestTest, FileUrlReadsWholeFile) {
     EXPECT_NE(missing->Error(), "");
 }
 
+struct DirName {
+    const char* name;
+    const char* dir;
+};
+
+// Directory names that a plain "file://" + path would cut short or misread.
+class WebRequestFileUrlTest : public WebRequestTest, public ::testing::WithParamInterface<DirName> {};
+
+TEST_P(WebRequestFileUrlTest, ReadsAPathWhateverItsDirectoryIsCalled) {
+    test::TempDir dir;
+    const std::filesystem::path folder = dir / GetParam().dir;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "HotFix_Project.dll", std::ios::binary) << "bytes";
+    const std::string url = WebRequest::FileUrl(folder / "HotFix_Project.dll");
+    EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
+    auto request = WebRequest::Get(url);
+    Fetch(request);
+    EXPECT_EQ(request->Result(), WebResult::Success) << url << ": " << request->Error();
+    EXPECT_EQ(request->Text(), "bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WebRequestFileUrlTest,
+                         ::testing::Values(DirName{"Plain", "plain"}, DirName{"Space", "with space"},
+                                           DirName{"Hash", "hash#mark"}, DirName{"Percent", "per%25cent"},
+                                           DirName{"Question", "ask?ed"}, DirName{"NonAscii", "Grüße 数据"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 FrameTask Chain(std::string url, int count, int& done) {
     for (int i = 0; i < count; ++i) {
         auto request = WebRequest::Get(url);

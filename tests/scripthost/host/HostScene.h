@@ -33,7 +33,9 @@ public:
     void Load();
     void RunFrames(int count) { test.engine().RunFrames(count); }
 
-    std::filesystem::path ContentDir() const { return test.dir().Path() / "HotFix"; }
+    // Moves the persistent data directory to a folder of this name below the test's own.
+    void UseDataDir(const std::string& name) { test.engine().App().persistentDataPath = test.dir().Path() / name; }
+    std::filesystem::path ContentDir() { return test.engine().App().persistentDataPath / "HotFix"; }
     int Count(const std::string& text) const { return log.Count(LogLevel::Info, text); }
     int Errors() const;
     // The first error line containing text, or "".

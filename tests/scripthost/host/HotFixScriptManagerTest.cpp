@@ -148,6 +148,34 @@ TEST(HotFixScriptManagerTest, DevelopmentModeReadsNothingAndCallsBuiltInClasses)
     });
 }
 
+struct DirName {
+    const char* name;
+    const char* dir;
+};
+
+// The assembly is read through a file URL built from the data directory,
+// whose name may hold what a URL would otherwise take apart.
+class DataDirNameTest : public ::testing::TestWithParam<DirName> {};
+
+TEST_P(DataDirNameTest, LoadsFromADataDirectoryOfAnyName) {
+    RunIsolated([] {
+        HostScene scene;
+        scene.UseDataDir(GetParam().dir);
+        scene.Publish();
+        scene.connected = true;
+        scene.Load();
+        EXPECT_EQ(scene.host.LoadError(), "");
+        EXPECT_NE(scene.host.Assembly(), nullptr);
+        EXPECT_TRUE(scene.host.SymbolStream());
+        EXPECT_EQ(scene.Count("script: Start"), 1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DataDirNameTest,
+                         ::testing::Values(DirName{"Space", "with space"}, DirName{"Hash", "hash#mark"},
+                                           DirName{"Percent", "per%25cent"}, DirName{"NonAscii", "Grüße 数据"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 void DropManifestEntry(HostScene& scene) {
     const auto path = scene.ContentDir() / "manifest.txt";
     JsonObject manifest =
