@@ -158,7 +158,7 @@ void Engine::AdvanceTime() {
     // A stalled process does not make game time jump.
     deltaTime_ = std::min(unscaledDeltaTime_, kMaximumDeltaTime) * timeScale_;
     time_ += deltaTime_;
-    scheduler_.SetTimes(time_, unscaledTime_);
+    scheduler_.BeginFrame(time_, unscaledTime_);
     ++frameCount_;
 }
 

@@ -92,9 +92,18 @@ void TaskScheduler::PopDue(TimedHeap& heap, double now, std::vector<TaskRef>& ou
     }
 }
 
+void TaskScheduler::BeginFrame(double gameTime, double realTime) {
+    gameTime_ = gameTime;
+    realTime_ = realTime;
+    // A task started in Update, or from an event before the Step, waits a
+    // whole frame like one that waited in the Step itself.
+    thisFrame_.insert(thisFrame_.end(), nextFrame_.begin(), nextFrame_.end());
+    nextFrame_.clear();
+}
+
 void TaskScheduler::Step() {
     // Collect first, resume after: a task that waits again now is due next frame at the earliest.
-    due_.swap(nextFrame_);
+    due_.swap(thisFrame_);
     PopDue(gameWaits_, gameTime_, due_);
     PopDue(realWaits_, realTime_, due_);
     due_.insert(due_.end(), ready_.begin(), ready_.end());

@@ -27,11 +27,10 @@ public:
     bool IsRunning(TaskRef ref) const;
     std::size_t RunningCount() const { return running_; }
 
-    // The frame's game and real time, set before anything of the frame runs.
-    void SetTimes(double gameTime, double realTime) {
-        gameTime_ = gameTime;
-        realTime_ = realTime;
-    }
+    // Starts a frame: its game and real time, set before anything of the
+    // frame runs. Tasks that waited for the next frame during the last one
+    // become due; those that wait from now on are due in the frame after.
+    void BeginFrame(double gameTime, double realTime);
     // Resumes the tasks whose wait is over at the frame's times.
     void Step();
     void RunEndOfFrame();
@@ -75,7 +74,8 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t running_ = 0;
-    std::vector<TaskRef> nextFrame_, endOfFrame_, ready_, due_;
+    // nextFrame_: waiting since this frame began; thisFrame_: due in this frame's Step.
+    std::vector<TaskRef> nextFrame_, thisFrame_, endOfFrame_, ready_, due_;
     TimedHeap gameWaits_, realWaits_;
     std::uint64_t order_ = 0;
     double gameTime_ = 0, realTime_ = 0;

@@ -120,6 +120,47 @@ TEST_F(FrameTaskTest, DestroyingOwnerEndsTask) {
     EXPECT_EQ(engine.Scheduler().RunningCount(), 0u);
 }
 
+// Starts Frames() from its Update or LateUpdate in the first frame it runs.
+class StartsInPhase : public Component {
+public:
+    StartsInPhase(bool late, std::vector<std::string>& steps) : late_(late), steps_(steps) {}
+
+protected:
+    void Update() override {
+        if (!late_) StartOnce();
+    }
+    void LateUpdate() override {
+        if (late_) StartOnce();
+    }
+
+private:
+    void StartOnce() {
+        if (started_) return;
+        started_ = true;
+        Node().StartTask(Frames(steps_, GetEngine()));
+    }
+    bool late_;
+    bool started_ = false;
+    std::vector<std::string>& steps_;
+};
+
+// Before the frame's task step or after it, a started task's next frame is the next one.
+TEST_F(FrameTaskTest, NextFrameIsTheFollowingFrameWhateverPhaseStartedTheTask) {
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "LateUpdate" : "Update");
+        steps.clear();
+        SceneNode* node = engine.CreateNode("N");
+        node->AddComponent<StartsInPhase>(late, steps);
+        std::int64_t first = engine.FrameCount() + 1;
+        Frame();
+        Frame();
+        Frame();
+        EXPECT_EQ(steps, (std::vector<std::string>{"frame " + std::to_string(first), "frame " + std::to_string(first + 1),
+                                                   "frame " + std::to_string(first + 2)}));
+        engine.DestroyImmediate(node);
+    }
+}
+
 FrameTask DestroysItsOwner(SceneNode* node, std::vector<std::string>& steps) {
     Guard guard{steps};
     co_await NextFrame{};

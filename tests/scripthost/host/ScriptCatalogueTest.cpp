@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "HostScene.h"
+#include "assets/TimerManager.h"
 #include "scripthost/ScriptAssembly.h"
 #include "scripthost/ScriptCallback.h"
 #include "scripthost/ScriptCatalogue.h"
@@ -156,6 +157,72 @@ TEST(ScriptCatalogueTest, AScriptIteratorWaitsFramesGameTimeAndTheEndOfTheFrame)
         EXPECT_EQ(scene.Errors(), 0);
     });
 }
+
+// Forwards the frame to the host as the launch object does, and runs `once`
+// from its Update the first time (as the socket's events arrive from the
+// connection's Update).
+class Forwarder : public Component {
+public:
+    explicit Forwarder(HotFixScriptManager& host) : host_(host) {}
+    std::function<void()> once;
+
+protected:
+    void Update() override {
+        if (once) std::exchange(once, nullptr)();
+        host_.Update();
+    }
+    void LateUpdate() override { host_.LateUpdate(); }
+
+private:
+    HotFixScriptManager& host_;
+};
+
+struct PhaseCase {
+    const char* phase;  // what the script's RoutinePhases.Arm takes
+};
+
+class RoutinePhaseTest : public ::testing::TestWithParam<PhaseCase> {};
+
+// `yield return null` waits one whole frame whatever phase started the routine.
+TEST_P(RoutinePhaseTest, YieldReturnNullResumesInTheNextFrame) {
+    const std::string phase = GetParam().phase;
+    RunIsolated([&] {
+        HostScene scene;
+        scene.Publish();
+        Engine& engine = scene.test.engine();
+        engine.CreateNode("Timers")->AddComponent<TimerManager>();
+        engine.CreateNode("Runner");
+        auto* forwarder = engine.CreateNode("Forwarder")->AddComponent<Forwarder>(scene.host);
+        scene.connected = phase != "Start";
+        scene.Load();
+        scene.host.CallMethod("HotFix_Project.RoutinePhases", "Arm", {ScriptValue(phase)});
+        if (phase == "Start") {
+            // The socket's open event, the start gate's last condition.
+            forwarder->once = [&] {
+                scene.connected = true;
+                scene.host.Start();
+            };
+        } else if (phase == "Socket") {
+            forwarder->once = [&] { scene.host.Recieve(R"({"module":"m"})"); };
+        }
+        const std::string started = "routine from " + phase + ": started";
+        const std::string resumed = "routine from " + phase + ": resumed";
+        std::int64_t startedIn = -1, resumedIn = -1;
+        for (int i = 0; i < 10 && resumedIn < 0; ++i) {
+            scene.RunFrames(1);
+            if (startedIn < 0 && scene.Count(started) == 1) startedIn = engine.FrameCount();
+            if (scene.Count(resumed) == 1) resumedIn = engine.FrameCount();
+        }
+        ASSERT_GT(startedIn, 0) << "the routine never started";
+        EXPECT_EQ(resumedIn, startedIn + 1);
+        EXPECT_EQ(scene.Errors(), 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, RoutinePhaseTest,
+                         ::testing::Values(PhaseCase{"Start"}, PhaseCase{"Update"}, PhaseCase{"LateUpdate"},
+                                           PhaseCase{"Timer"}, PhaseCase{"Socket"}),
+                         [](const auto& test) { return std::string(test.param.phase); });
 
 TEST(ScriptCatalogueTest, DestroyingTheNodeEndsTheIterator) {
     RunIsolated([] {

@@ -37,7 +37,11 @@ namespace HotFix_Project
         static int frames;
         static bool throwOnUpdate;
 
-        public static void Start() { Log.Info("script: Start"); }
+        public static void Start()
+        {
+            Log.Info("script: Start");
+            RoutinePhases.From("Start");
+        }
 
         public static void Update()
         {
@@ -48,15 +52,20 @@ namespace HotFix_Project
                 Fail("update failed");
             }
             Log.Info("script: Update " + frames);
+            RoutinePhases.From("Update");
         }
 
         public static void FixedUpdate() { }
 
-        public static void LateUpdate() { }
+        public static void LateUpdate() { RoutinePhases.From("LateUpdate"); }
 
         public static void OnDestroy() { Log.Info("script: OnDestroy"); }
 
-        public static void HandleReceive(string text) { Log.Info("script: HandleReceive " + text); }
+        public static void HandleReceive(string text)
+        {
+            Log.Info("script: HandleReceive " + text);
+            RoutinePhases.From("Socket");
+        }
 
         public static void ThrowOnNextUpdate() { throwOnUpdate = true; }
 
