@@ -49,7 +49,8 @@ bool HotFixScriptManager::UseMainScript() const {
 }
 
 std::shared_ptr<WebRequest> HotFixScriptManager::RequestContentFile(const char* key) {
-    auto request = WebRequest::Get(WebRequest::FileUrl(ContentDir() / key));
+    const std::filesystem::path contentDir = Engine::Current().App().persistentDataPath / "HotFix";
+    auto request = WebRequest::Get(WebRequest::FileUrl(contentDir / key));
     request->Send();
     return request;
 }

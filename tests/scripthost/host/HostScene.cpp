@@ -91,8 +91,9 @@ HostScene::HostScene(bool useMainScript) {
     host.Connect({
         [this] { return connected; },
         [] { return HotFixManager::Instance() && HotFixManager::Instance()->IsUseMainScript; },
-        [check = ContentCheck(ContentDir())](const std::string& key, std::span<const std::uint8_t> bytes) {
-            return check.Mismatch(key, bytes);
+        // Made at the check, so a test may move the data directory first.
+        [this](const std::string& key, std::span<const std::uint8_t> bytes) {
+            return ContentCheck(ContentDir()).Mismatch(key, bytes);
         },
     });
 }
