@@ -110,12 +110,7 @@ TEST(ControlSocketPathTest, APathTooLongForALocalSocketTurnsTheConsoleOff) {
 std::string Program(const std::string& args) {
     const char* build = std::getenv("BRINDLE_BUILD_DIR");
     const std::string binary = std::string(build ? build : ".") + "/tools/native/brindle-native";
-    std::FILE* pipe = ::popen((binary + " " + args + " 2>&1; echo \"exit $?\"").c_str(), "r");
-    std::string output;
-    char chunk[512];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
-    ::pclose(pipe);
-    return output;
+    return CommandOutput(binary + " " + args + " 2>&1; echo \"exit $?\"");
 }
 
 TEST_F(ControlSocketTest, TheProgramSendsAnAnswerFromTheCommandLine) {

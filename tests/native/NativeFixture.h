@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,16 @@
 #include "platform/native/NativeSimulation.h"
 
 namespace brindle::test {
+
+// What a shell command wrote to its standard output.
+inline std::string CommandOutput(const std::string& command) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    char chunk[512];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+    ::pclose(pipe);
+    return output;
+}
 
 // An engine running as Android with the simulated plug-ins and CallAndroid;
 // the managers a test adds pass their script calls to `calls`, written as

@@ -284,14 +284,8 @@ std::string Quoted(const std::string& text) {
 }
 
 std::string RunVerifier(const std::filesystem::path& script, const std::string& extra) {
-    const std::string command = "python3 " + script.string() + " " + Quoted(extra) + " u-1001 k3y zz " +
-                                Quoted(kAdKeyText) + " 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char chunk[512];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
-    ::pclose(pipe);
-    return output;
+    return CommandOutput("python3 " + script.string() + " " + Quoted(extra) + " u-1001 k3y zz " +
+                                 Quoted(kAdKeyText) + " 2>&1");
 }
 
 TEST_F(RewardAdTest, ExtraDocumentOpensWithAnIndependentVerifierAndDiffersEachTime) {
