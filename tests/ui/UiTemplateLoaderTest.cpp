@@ -13,6 +13,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "ui/ChildTools.h"
+#include "ui/MyButton.h"
+#include "ui/MyScrollRect.h"
+#include "ui/MySlider.h"
 #include "ui/UiTemplateLoader.h"
 
 namespace brindle {
@@ -90,6 +93,28 @@ TEST_F(UiTemplateLoaderTest, ScrambledBundleInTheContentDirectoryWins) {
     SceneNode* login = go->GetComponent<ChildTools>()->GetChild("Login");
     EXPECT_FALSE(login->ActiveSelf());
     EXPECT_EQ(login->GetComponent<Text>()->GetText(), "hi");
+}
+
+TEST_F(UiTemplateLoaderTest, BundlesCarryTheInputComponentsWithTheFieldsOfTheirBases) {
+    WriteScrambled("prefabs/ui/test/inputs",
+                   Bundle("inputs", R"({"name":"Root","components":[{"type":"MyButton"}],"children":[
+                       {"name":"List","children":[{"name":"Content"}],
+                        "components":[{"type":"MyScrollRect","content":"Content","horizontal":false}]},
+                       {"name":"Volume","children":[{"name":"Fill"}],
+                        "components":[{"type":"MySlider","fill":"Fill","value":0.5,"maxValue":2}]}]})"));
+    SceneNode* go = Load("Prefabs/UI/Test/Inputs");
+    ASSERT_NE(go, nullptr) << (log.Lines().empty() ? "" : log.Lines().back().text);
+    EXPECT_NE(go->GetComponent<MyButton>(), nullptr);
+    auto* list = go->FindChild("List")->GetComponent<MyScrollRect>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->content, go->FindChild("List/Content"));
+    EXPECT_FALSE(list->horizontal);
+    EXPECT_TRUE(list->vertical);
+    auto* slider = go->FindChild("Volume")->GetComponent<MySlider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->fillRect, go->FindChild("Volume/Fill"));
+    EXPECT_EQ(slider->Value(), 0.5f);
+    EXPECT_EQ(slider->maxValue, 2);
 }
 
 TEST_F(UiTemplateLoaderTest, UnusableBundleIsLoggedAndTheBuiltInIsUsed) {
