@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "FakeWebBackend.h"
 #include "LaunchScreenScene.h"
+#include "ReferencePicture.h"
 #include "TestEngine.h"
 #include "launch/ForceUpdate.h"
 #include "launch/Loading.h"
 #include "platform/render/HeadlessDisplay.h"
-#include "platform/render/ImageCodec.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -23,60 +19,19 @@
 namespace brindle {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The launch screens as the headless renderer draws them, compared with the
-// reference pictures in tests/pictures. BRINDLE_REGENERATE_PICTURES=1 writes
-// the references instead (tests/pictures/regenerate does that).
+// The launch screens (and a list view) as the headless renderer draws them,
+// compared with the reference pictures in tests/pictures.
+// BRINDLE_REGENERATE_PICTURES=1 writes the references instead
+// (tests/pictures/regenerate does that).
 class PictureTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 540, kHeight = 960;
-    // Per channel; the same build draws the same pixels, so this only absorbs
-    // rounding differences between SDL builds.
-    static constexpr int kTolerance = 6;
-    // Glyph edges may differ more; this share of pixels may exceed the tolerance.
-    static constexpr double kOutlierShare = 0.002;
 
     PictureTest() {
         test::SetUpLaunchScreenScene(t.engine(), "Brindlemoor.apk");
     }
 
-    static fs::path Reference(const std::string& name) {
-        return fs::path(BRINDLE_PICTURE_DIR) / (name + ".png");
-    }
-
-    void ExpectPicture(const std::string& name) {
-        Texture2D actual = renderer.ReadScreen();
-        fs::path reference = Reference(name);
-        std::vector<std::uint8_t> png = actual.EncodeToPNG();
-        if (const char* regenerate = std::getenv("BRINDLE_REGENERATE_PICTURES"); regenerate && *regenerate == '1') {
-            std::ofstream(reference, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                            static_cast<std::streamsize>(png.size()));
-            GTEST_SKIP() << "wrote " << reference;
-        }
-        // Kept beside the test for a look when the comparison fails.
-        fs::path written = fs::current_path() / (name + "-actual.png");
-        std::ofstream(written, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                      static_cast<std::streamsize>(png.size()));
-        std::ifstream in(reference, std::ios::binary);
-        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        auto expected = ImageCodec::Decode(bytes);
-        ASSERT_TRUE(expected) << "no reference picture " << reference << " (run tests/pictures/regenerate)";
-        ASSERT_EQ(expected->Width(), actual.Width());
-        ASSERT_EQ(expected->Height(), actual.Height());
-        long outliers = 0;
-        int worst = 0;
-        for (int y = 0; y < actual.Height(); ++y) {
-            for (int x = 0; x < actual.Width(); ++x) {
-                Color a = actual.GetPixel(x, y), e = expected->GetPixel(x, y);
-                int diff = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b)});
-                worst = std::max(worst, diff);
-                if (diff > kTolerance) ++outliers;
-            }
-        }
-        EXPECT_LE(static_cast<double>(outliers), kOutlierShare * kWidth * kHeight)
-            << outliers << " pixels differ by more than " << kTolerance << " (worst " << worst << "); see " << written;
-    }
+    void ExpectPicture(const std::string& name) { test::ExpectPicture(renderer.ReadScreen(), name); }
 
     test::TestEngine t;
     test::FakeWebBackend& web = test::FakeWebBackend::Install();
