@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "HostScene.h"
+#include "ReferencePicture.h"
+#include "platform/render/HeadlessDisplay.h"
+#include "platform/render/SceneRenderer.h"
 #include "crypto/AESStream.h"
 #include "platform/ui/Canvas.h"
 #include "ui/UiTemplateLoader.h"
@@ -32,14 +35,16 @@ std::string Panel(const std::string& object, const std::string& title) {
 }
 
 // A full-screen vertical scroll area whose content hangs from its top edge,
-// and a list row of 100 units with a text, anchored at the top.
+// and a list row of 100 units with a label, anchored at the top.
 constexpr const char* kList = R"({"format":"brindle-ui-bundle","version":1,"sprites":{},"objects":{"scriptlist":
   {"name":"List","rect":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},
    "components":[{"type":"Image"},{"type":"MyScrollRect","content":"Content","horizontal":false}],
    "children":[{"name":"Content","rect":{"anchorMin":[0,1],"anchorMax":[1,1],"pivot":[0.5,1],"sizeDelta":[0,0]}}]}}})";
 constexpr const char* kRow = R"({"format":"brindle-ui-bundle","version":1,"sprites":{},"objects":{"scriptrow":
   {"name":"Row","rect":{"anchorMin":[0,1],"anchorMax":[1,1],"pivot":[0.5,1],"sizeDelta":[0,100]},
-   "components":[{"type":"Text","text":"","color":"#000000"}]}}})";
+   "components":[{"type":"Image","color":"#3C5A8C"}],
+   "children":[{"name":"Label","rect":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[-60,0]},
+                "components":[{"type":"Text","text":"","fontSize":44,"alignment":"MiddleLeft","color":"#F0F0F0"}]}]}}})";
 
 void WriteScrambled(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -126,6 +131,21 @@ const ScriptCase kCases[] = {
     {"ListTests", "MeasuredRowsFromAnArray"},
     {"ListTests", "ThousandRowsAtRow500"},
 };
+
+// A screen built by script code alone: a title, a list of 1,000 rows
+// scrolled to row 500 and a button, drawn by the headless renderer.
+TEST(ScriptSidePicture, AScreenBuiltByScriptCodeWithAListAtRow500) {
+    RunIsolated([] {
+        ScriptSideScene side;
+        SceneRenderer& renderer =
+            SceneRenderer::Attach(side.scene.test.engine(), std::make_unique<HeadlessDisplay>(540, 960));
+        side.scene.host.CallMethod("HotFix_Project.ListTests", "BuildScreen");
+        side.scene.RunFrames(3);
+        EXPECT_EQ(side.scene.Count("screen: built"), 1);
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+        ExpectPicture(renderer.ReadScreen(), "script-list-row-500");
+    });
+}
 
 INSTANTIATE_TEST_SUITE_P(Script, ScriptSideTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ScriptCase>& param) {

@@ -30,11 +30,13 @@ namespace HotFix_Project
             for (int i = 0; i < content.childCount; i++)
             {
                 SceneNode item = content.GetChild(i);
-                if (item.activeSelf) texts.Add(item.GetComponent<Text>().text);
+                if (item.activeSelf) texts.Add(Label(item).text);
             }
             texts.Sort(string.CompareOrdinal);
             return string.Join(",", texts.ToArray());
         }
+
+        static Text Label(SceneNode row) { return row.FindChild("Label").GetComponent<Text>(); }
 
         static List<JsonValue> Words(int count)
         {
@@ -49,7 +51,7 @@ namespace HotFix_Project
             var filled = new List<string>();
             view.Init(Row, Words(10), (go, index, data) =>
             {
-                go.GetComponent<Text>().text = data["w"].ToString().Trim('"');
+                Label(go).text = data["w"].ToString().Trim('"');
                 filled.Add(index.ToString());
             });
             Check.Equal(10, view.GetTotalCount(), "rows");
@@ -78,7 +80,7 @@ namespace HotFix_Project
             view.Init(Row, JsonValue.Parse("[10,20,30]"), (go, index, data, isCalcHeight) =>
             {
                 calls.Add(index + (isCalcHeight ? "m" : "f"));
-                if (!isCalcHeight) go.GetComponent<Text>().text = data.ToString();
+                if (!isCalcHeight) Label(go).text = data.ToString();
                 return float.Parse(data.ToString());
             });
             Check.Equal("0m,1m,2m,0f,1f,2f", string.Join(",", calls.ToArray()), "measured once each, then filled");
@@ -95,12 +97,64 @@ namespace HotFix_Project
         public static IEnumerator ThousandRowsAtRow500()
         {
             LoopScrollView view = NewList(25);
-            view.Init(Row, 1000, (go, index, data) => go.GetComponent<Text>().text = "row " + index);
+            view.Init(Row, 1000, (go, index, data) => Label(go).text = "row " + index);
             Content(view).anchoredPosition = new Vector2(0, 110 * 500);
             view.SetTotalCount(1000, true);
             Check.That(Shown(view).Contains("row 500") && Shown(view).Contains("row 523"), "rows 500 on are shown");
             Check.That(!Shown(view).Contains("row 498"), "rows well before are not");
             yield break;
+        }
+
+        static Text Caption(SceneNode parent, string name, string caption, Vector2 anchorMin, Vector2 anchorMax)
+        {
+            SceneNode node = SceneNode.Create(name, parent);
+            node.rectTransform.anchorMin = anchorMin;
+            node.rectTransform.anchorMax = anchorMax;
+            node.rectTransform.sizeDelta = new Vector2(0, 0);
+            Text text = node.AddComponent<Text>();
+            text.text = caption;
+            text.fontSize = 56;
+            text.color = new Color(1, 1, 1, 1);
+            return text;
+        }
+
+        static SceneNode Band(string name, SceneNode parent, Vector2 anchorMin, Vector2 anchorMax, Color color)
+        {
+            SceneNode band = SceneNode.Create(name, parent);
+            band.rectTransform.anchorMin = anchorMin;
+            band.rectTransform.anchorMax = anchorMax;
+            band.rectTransform.sizeDelta = new Vector2(0, 0);
+            band.AddComponent<Image>().color = color;
+            return band;
+        }
+
+        // A whole screen from script code: the list at row 500 with alternating
+        // shades, then a header with the title and a footer with a button, made
+        // after the list so they cover the rows beyond it (the renderer does not
+        // clip scroll areas).
+        public static void BuildScreen()
+        {
+            SceneNode canvas = SceneNode.Find("CanvasUI");
+            LoopScrollView view = NewList(25);
+            view.gameObject.GetComponent<Image>().color = new Color(0.16f, 0.17f, 0.2f, 1);
+            view.Init(Row, 1000, (go, index, data) =>
+            {
+                Label(go).text = "Row " + index;
+                go.GetComponent<Image>().color = index % 2 == 0 ? new Color(0.35f, 0.24f, 0.47f, 1) : new Color(0.24f, 0.35f, 0.55f, 1);
+            });
+            Content(view).anchoredPosition = new Vector2(0, 110 * 500);
+            view.SetTotalCount(1000, true);
+            view.gameObject.rectTransform.anchorMin = new Vector2(0, 0.14f);
+            view.gameObject.rectTransform.anchorMax = new Vector2(1, 0.9f);
+
+            Color bands = new Color(0.1f, 0.1f, 0.12f, 1);
+            SceneNode header = Band("Header", canvas, new Vector2(0, 0.9f), new Vector2(1, 1), bands);
+            Caption(header, "Title", "Word list", new Vector2(0, 0), new Vector2(1, 1)).alignment = TextAnchor.MiddleCenter;
+            SceneNode footer = Band("Footer", canvas, new Vector2(0, 0), new Vector2(1, 0.14f), bands);
+            SceneNode play = Band("Play", footer, new Vector2(0.3f, 0.2f), new Vector2(0.7f, 0.8f), new Color(0.2f, 0.6f, 0.3f, 1));
+            play.AddComponent<Button>();
+            Caption(play, "Label", "Play", new Vector2(0, 0), new Vector2(1, 1)).alignment = TextAnchor.MiddleCenter;
+            Log.Info("screen: built");
         }
 
         // Wrong uses, each logged by the shell; the test on the shell's side counts them.
