@@ -187,6 +187,8 @@ const std::vector<Field>& Fields() {
         {"IsUseSelectAddress", false, Boolean},
         {"address", false, UrlWithScheme({"ws", "wss"})},
         {"CAFile", false, ExistingFile},
+        {"WebStallSeconds", false, IntAtLeast(1)},
+        {"MaxDocumentBytes", false, IntAtLeast(1)},
         {"LogLevel", false, LevelName},
         // A frame over this size closes the socket; below 1 KiB no response fits.
         {"WebSocketMaxMessageBytes", false, IntAtLeast(1024)},

@@ -15,4 +15,25 @@ bool ContentKey::IsSafe(std::string_view key) {
     }
 }
 
+std::string ContentKey::UrlPath(std::string_view key) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url;
+    url.reserve(key.size());
+    for (char c : key) {
+        auto byte = static_cast<unsigned char>(c);
+        bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+        if (c == '/' || c == '\\') {
+            url += '/';
+        } else if (unreserved) {
+            url += c;
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 0xF];
+        }
+    }
+    return url;
+}
+
 }  // namespace brindle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace brindle {
@@ -13,6 +14,10 @@ public:
 
     // "/" and "\" both separate segments: the key is used unchanged as a local path.
     static bool IsSafe(std::string_view key);
+    // The key as a URL path below the content URL: "\" becomes "/", and every
+    // byte of a segment other than letters, digits and "-._~" is percent-encoded
+    // (so spaces, "#", "?", "%" and UTF-8 reach the server as the file's name).
+    static std::string UrlPath(std::string_view key);
 };
 
 }  // namespace brindle

@@ -1,15 +1,13 @@
 #include "hotfix/HotFixManager.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
 #include <thread>
 
 #include "hotfix/ContentKey.h"
+#include "hotfix/ContentPromoter.h"
 #include "hotfix/StagedHasher.h"
 #include "hotfix/UtilsFile.h"
-#include "hotfix/UtilsHash.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
@@ -22,20 +20,19 @@ namespace fs = std::filesystem;
 
 fs::path Join(const std::string& root, const std::string& key) { return fs::path(root) / key; }
 
-bool IsStaged(UtilsManifest::Operate operate) {
-    return operate == UtilsManifest::Operate::Modify || operate == UtilsManifest::Operate::Add;
+template <class T>
+bool IsReady(const std::future<T>& future) {
+    return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-// The staged manifest becomes the live one in one rename (same file system),
-// after its bytes are on disk: a kill leaves the old or the new manifest.
-void ReplaceManifest(const fs::path& staged, const fs::path& live) {
-    fs::create_directories(live.parent_path());
-    if (std::FILE* file = std::fopen(staged.c_str(), "rb+")) {
-        std::fflush(file);
-        ::fsync(fileno(file));
-        std::fclose(file);
-    }
-    fs::rename(staged, live);
+// A whole file may take this long at a slow phone connection's pace.
+double FileSeconds(std::uint64_t bytes) { return HotFixManager::kDocumentSeconds + static_cast<double>(bytes) / 16384; }
+
+std::shared_ptr<WebRequest> DocumentRequest(const std::string& url) {
+    auto request = WebRequest::Get(url);
+    request->SetMaxBytes(HotFixManager::MaxDocumentBytes());
+    request->SetTimeout(HotFixManager::kDocumentSeconds);
+    return request;
 }
 
 }  // namespace
@@ -108,16 +105,28 @@ void HotFixManager::setPercent(float value) const {
     if (loadingBar.setPercent) loadingBar.setPercent(value);
 }
 
+std::uint64_t HotFixManager::MaxDocumentBytes() {
+    auto bytes = Settings::Current().IntOr("MaxDocumentBytes", static_cast<std::int64_t>(kDefaultMaxDocumentBytes));
+    return bytes > 0 ? static_cast<std::uint64_t>(bytes) : kDefaultMaxDocumentBytes;
+}
+
+FrameTask HotFixManager::after(double seconds, std::function<void()> step) {
+    co_await WaitSeconds{seconds};
+    step();
+}
+
 FrameTask HotFixManager::downloadFizeSize() {
     Log::Info("downloadFizeSize");
-    auto request = WebRequest::Get(fileSizeURL);
+    auto request = DocumentRequest(fileSizeURL);
     co_await request->Send();
     if (request->Result() != WebResult::Success) {
         Log::Info(request->Error());
-        co_await WaitSeconds{0.3};
+        request.reset();
+        co_await WaitSeconds{fileSizeRetry.Next()};
         Node().StartTask(downloadFizeSize());
         co_return;
     }
+    fileSizeRetry.Reset();
     Log::Info(request->Text());
     std::unordered_map<std::string, std::int64_t> sizes;
     try {
@@ -137,11 +146,12 @@ FrameTask HotFixManager::downloadFizeSize() {
 
 FrameTask HotFixManager::downloadManifest() {
     Log::Info("downloadManifest, failCount:" + std::to_string(failCount));
-    auto request = WebRequest::Get(manifestURL);
+    auto request = DocumentRequest(manifestURL);
     co_await request->Send();
     if (request->Result() != WebResult::Success) {
         Log::Info(request->Error());
-        co_await WaitSeconds{0.3};
+        request.reset();
+        co_await WaitSeconds{manifestRetry.Next()};
         Node().StartTask(downloadManifest());
         co_return;
     }
@@ -150,72 +160,79 @@ FrameTask HotFixManager::downloadManifest() {
     checkDifferentFiles();
 }
 
-void HotFixManager::restartManifest() {
+void HotFixManager::forgetHashes() {
     hasher->Cancel();
     hashed.clear();
     hashing.clear();
     awaitThen = nullptr;
+}
+
+void HotFixManager::restartManifest() {
+    forgetHashes();
     Node().StartTask(downloadManifest());
+}
+
+void HotFixManager::retryLocal(const std::string& error, std::function<void()> step) {
+    Log::Error(error);
+    Node().StartTask(after(localRetry.Next(), std::move(step)));
 }
 
 void HotFixManager::checkDifferentFiles() {
     if (!manifestContent || !fileSizes) return;
     Log::Info("checkDifferentFiles");
-    fs::path tempManifest = Join(TempHotFixPath, ManifestFileName);
-    try {
-        UtilsFile::CreateFile(tempManifest, *manifestContent);
-        tempmd5s = UtilsManifest::ReadManifest(tempManifest);
-    } catch (const std::exception&) {
-        Log::Error("parse tempManifest fail! tempManifestPath:" + tempManifest.string());
-        restartManifest();
-        return;
-    }
-    try {
-        diffs = UtilsManifest::ManifestManifestDifferences(Join(CurHotFixPath, ManifestFileName), tempManifest,
-                                                           {ManifestFileName, FileSizeFileName});
-    } catch (const std::exception&) {
-        clearAndTryAgain();
-        return;
-    }
-    Log::Info(Json::Serialize(diffs.ToJson()));
-    Log::Info("downloadList.Clear");
-    downloadList.clear();
-    hasher->Cancel();
-    hashed.clear();
-    hashing.clear();
-    Keys existing;
-    for (const auto& [key, operate] : diffs) {
-        if (!ContentKey::IsSafe(key)) {
-            Log::Error("refused content path outside the content root: " + key);
-        } else if (operate == Operate::Delete) {
-            applyDelete(key);
-        } else if (fs::exists(Join(TempHotFixPath, key))) {
-            existing.push_back(key);
-        }
-    }
-    awaitHashes(existing, [this] { queueDownloads(); });
+    forgetHashes();
+    std::string text = std::move(*manifestContent);
+    manifestContent.reset();
+    planning = std::async(std::launch::async, &UpdatePlan::Prepare, std::move(text), fs::path(CurHotFixPath),
+                          fs::path(TempHotFixPath));
 }
 
-void HotFixManager::applyDelete(const std::string& key) {
-    fs::path root = fs::path(CurHotFixPath).lexically_normal();
-    fs::path file = Join(CurHotFixPath, key).lexically_normal();
-    std::error_code ec;
-    fs::remove(file, ec);
-    for (fs::path dir = file.parent_path(); dir != root && dir.native().starts_with(root.native());
-         dir = dir.parent_path()) {
-        if (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec)) break;
-        fs::remove(dir, ec);
+void HotFixManager::planReady(UpdatePlan plan) {
+    switch (plan.outcome) {
+        case UpdatePlan::Outcome::ManifestInvalid:
+            Log::Error("parse tempManifest fail! tempManifestPath:" + Join(TempHotFixPath, ManifestFileName).string());
+            Node().StartTask(after(manifestRetry.Next(), [this] { restartManifest(); }));
+            return;
+        case UpdatePlan::Outcome::LiveInvalid:
+            clearAndTryAgain();
+            return;
+        case UpdatePlan::Outcome::LocalFailure:
+            retryLocal(plan.error, [this] { restartManifest(); });
+            return;
+        case UpdatePlan::Outcome::Ready:
+            break;
     }
+    manifestRetry.Reset();
+    Log::Info(plan.diffsText);
+    Log::Info("downloadList.Clear");
+    downloadList.clear();
+    for (const std::string& key : plan.refused) Log::Error("refused content path outside the content root: " + key);
+    tempmd5s = std::move(plan.tempmd5s);
+    diffs = std::move(plan.diffs);
+    staged = std::move(plan.staged);
+    awaitHashes(plan.existing, [this] { queueDownloads(); });
 }
 
 void HotFixManager::queueDownloads() {
-    for (const auto& [key, operate] : diffs) {
-        if (!IsStaged(operate) || !ContentKey::IsSafe(key)) continue;
+    downloadList.clear();
+    std::uint64_t needed = 0;
+    for (const std::string& key : staged) {
         const JsonValue* expected = Json::Find(tempmd5s, key);
         auto it = hashed.find(key);
-        bool staged = expected && expected->is_string() && it != hashed.end() && it->second &&
-                      *it->second == expected->as_string();
-        if (!staged) downloadList.emplace_back(key, operate);
+        bool done = expected && expected->is_string() && it != hashed.end() && it->second &&
+                    *it->second == expected->as_string();
+        if (done) continue;
+        downloadList.emplace_back(key, *diffs.Find(key));
+        needed += maxFileBytes(key);
+    }
+    std::error_code ec;
+    fs::space_info space = fs::space(fs::path(TempHotFixPath).parent_path(), ec);
+    if (!ec && needed > space.available) {
+        // Nothing is deleted to make room: the live release stays whole until there is space.
+        retryLocal("not enough free space for the update: needed " + std::to_string(needed) + " bytes, free " +
+                       std::to_string(space.available) + " bytes",
+                   [this] { queueDownloads(); });
+        return;
     }
     auto size = [this](const std::string& key) {
         auto it = fileSizes->find(key);
@@ -231,6 +248,13 @@ void HotFixManager::queueDownloads() {
     }
     Log::Info("downloadHotFixFiles");
     downloadHotFixFiles();
+}
+
+std::uint64_t HotFixManager::maxFileBytes(const std::string& key) const {
+    auto it = fileSizes->find(key);
+    // A file the size list does not name is held to the document limit.
+    if (it == fileSizes->end()) return MaxDocumentBytes();
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, it->second));
 }
 
 void HotFixManager::downloadHotFixFiles() {
@@ -252,15 +276,18 @@ FrameTask HotFixManager::downloadFile() {
     if (downloadList.empty()) co_return;
     auto entry = downloadList.front();
     downloadList.pop_front();
-    std::string urlPath = entry.first;
-    std::replace(urlPath.begin(), urlPath.end(), '\\', '/');
-    std::string url = rootURL + "/" + urlPath;
+    std::string url = rootURL + "/" + ContentKey::UrlPath(entry.first);
     Log::Info("start download:" + url);
     auto request = WebRequest::Get(url);
     // Streamed to a part file that is renamed into place only once complete.
     request->SetDownloadFile(Join(TempHotFixPath, entry.first));
+    std::uint64_t limit = maxFileBytes(entry.first);
+    // A size list entry of 0 is no limit: the list may be missing or unreadable.
+    if (limit > 0) request->SetMaxBytes(limit);
+    request->SetTimeout(FileSeconds(limit));
     co_await request->Send();
     if (request->Result() == WebResult::Success) {
+        fileRetry.Reset();
         Log::Info("download success:" + url);
         ++downloadCur;
         setPercent(static_cast<float>(downloadCur) / static_cast<float>(downloadTotal));
@@ -268,7 +295,15 @@ FrameTask HotFixManager::downloadFile() {
         hashed.erase(entry.first);
         hashStaged(entry.first);
     } else {
-        Log::Info(request->Error());
+        if (request->LocalWriteFailed()) {
+            Log::Error(request->Error());
+        } else {
+            Log::Info(request->Error());
+        }
+        request.reset();
+        // The file goes back at the head of the queue once its wait is over;
+        // the other tasks carry on with the rest meanwhile.
+        co_await WaitSeconds{fileRetry.Next()};
         downloadList.push_front(entry);
     }
     Node().StartTask(downloadFile());
@@ -276,19 +311,23 @@ FrameTask HotFixManager::downloadFile() {
 
 void HotFixManager::downloadComplete() {
     Log::Info("DownloadComplete");
-    awaitHashes(stagedKeys(), [this] { verifyStagedFiles(); });
+    awaitHashes(staged, [this] { verifyStagedFiles(); });
 }
 
 void HotFixManager::verifyStagedFiles() {
-    for (const std::string& key : stagedKeys()) {
+    for (const std::string& key : staged) {
         const JsonValue* expected = Json::Find(tempmd5s, key);
-        auto it = hashed.find(key);
-        if (!expected || !expected->is_string() || it == hashed.end() || !it->second) {
-            // No expected hash, or the staged file could not be read.
+        if (!expected || !expected->is_string()) {
             clearAndTryAgain();
             return;
         }
-        if (*it->second != expected->as_string()) {
+        const std::optional<std::string>& hash = hashed.at(key);
+        if (!hash) {
+            retryLocal("cannot read the staged file " + Join(TempHotFixPath, key).string(),
+                       [this] { restartManifest(); });
+            return;
+        }
+        if (*hash != expected->as_string()) {
             ++failCount;
             if (failCount >= 3) {
                 clearAndTryAgain();
@@ -302,17 +341,18 @@ void HotFixManager::verifyStagedFiles() {
 }
 
 void HotFixManager::copyTempToHotFixDir() {
-    try {
-        for (const std::string& key : stagedKeys()) {
-            UtilsFile::CopyFile(Join(TempHotFixPath, key), Join(CurHotFixPath, key));
-        }
-        ReplaceManifest(Join(TempHotFixPath, ManifestFileName), Join(CurHotFixPath, ManifestFileName));
-        UtilsFile::DeleteDirectory(TempHotFixPath);
-    } catch (const std::exception& error) {
-        Log::Error(std::string("copyTempToHotFixDir fail! ") + error.what());
-        clearAndTryAgain();
+    promoting = std::async(std::launch::async, &ContentPromoter::Promote, staged, fs::path(TempHotFixPath),
+                           fs::path(CurHotFixPath), !diffs.empty());
+}
+
+void HotFixManager::promoted(const std::string& error) {
+    if (!error.empty()) {
+        // The live content is left as it is: what was moved is the new
+        // release's, the rest and the live manifest still the old one's.
+        retryLocal("copyTempToHotFixDir fail! " + error, [this] { copyTempToHotFixDir(); });
         return;
     }
+    localRetry.Reset();
     complete();
 }
 
@@ -334,14 +374,6 @@ void HotFixManager::complete() {
     if (completeCallback) completeCallback();
 }
 
-HotFixManager::Keys HotFixManager::stagedKeys() const {
-    Keys keys;
-    for (const auto& [key, operate] : diffs) {
-        if (IsStaged(operate) && ContentKey::IsSafe(key)) keys.push_back(key);
-    }
-    return keys;
-}
-
 void HotFixManager::hashStaged(const std::string& key) {
     if (hashed.contains(key) || !hashing.insert(key).second) return;
     hasher->Submit(key, Join(TempHotFixPath, key));
@@ -354,12 +386,18 @@ void HotFixManager::awaitHashes(const Keys& keys, std::function<void()> then) {
     Update();
 }
 
-void HotFixManager::Update() {
-    if (!hasher) return;
+void HotFixManager::takeFinishedWork() {
     for (auto& result : hasher->TakeFinished()) {
         hashing.erase(result.key);
         hashed[result.key] = std::move(result.hash);
     }
+    if (IsReady(planning)) planReady(planning.get());
+    if (IsReady(promoting)) promoted(promoting.get());
+}
+
+void HotFixManager::Update() {
+    if (!hasher) return;
+    takeFinishedWork();
     if (!awaitThen) return;
     for (const std::string& key : awaitKeys) {
         if (!hashed.contains(key)) return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "hotfix/RetryBackoff.h"
+#include "hotfix/UpdatePlan.h"
 #include "hotfix/UtilsManifest.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrameTask.h"
@@ -24,7 +27,9 @@ class StagedHasher;
 // manifest before the script code loads: size list and manifest side by side,
 // deletions at once, downloads into a staging directory (largest first, a
 // bounded number in flight), verification of every staged file, then promotion
-// and an atomic replace of the live manifest. Failures retry without limit.
+// and an atomic replace of the live manifest. Failures retry without limit but
+// with a growing wait; a failure of this device's file system never clears
+// the live content. Comparison, hashing and promotion run on worker threads.
 class HotFixManager : public Component {
 public:
     using CompleteCallback = std::function<void()>;
@@ -65,6 +70,12 @@ public:
 
     // The "ContentBaseURL" setting without a trailing "/".
     static std::string ContentBaseURL();
+    // The "MaxDocumentBytes" setting: the largest server information
+    // document, manifest or size list accepted.
+    static std::uint64_t MaxDocumentBytes();
+    static constexpr std::uint64_t kDefaultMaxDocumentBytes = 64ull << 20;
+    // Seconds a whole document transfer may take.
+    static constexpr double kDocumentSeconds = 120;
     static void setURL(int version, const std::string& hotfixpath, const std::string& beforehotfixpath);
     void CheckHotFix(CompleteCallback completeCallback);
 
@@ -86,28 +97,36 @@ private:
     FrameTask downloadFizeSize();
     FrameTask downloadManifest();
     void checkDifferentFiles();
-    void applyDelete(const std::string& path);
+    void planReady(UpdatePlan plan);
     void queueDownloads();
     void downloadHotFixFiles();
     FrameTask downloadFile();
     void downloadComplete();
     void verifyStagedFiles();
     void copyTempToHotFixDir();
+    void promoted(const std::string& error);
     void clearAndTryAgain();
     void complete();
     void restartManifest();
+    // Logs a failure of this device's file system and runs `step` again after the back-off.
+    void retryLocal(const std::string& error, std::function<void()> step);
+    FrameTask after(double seconds, std::function<void()> step);
     void setPercent(float value) const;
+    // The most bytes a content file may have: its size in the size list.
+    std::uint64_t maxFileBytes(const std::string& key) const;
 
-    // Keys of the Modify and Add entries of diffs that are safe to use as paths.
-    Keys stagedKeys() const;
     // Runs `then` once every key's staged file has been hashed off the main thread.
     void awaitHashes(const Keys& keys, std::function<void()> then);
     void hashStaged(const std::string& key);
+    void forgetHashes();
+    void takeFinishedWork();
 
     std::optional<std::unordered_map<std::string, std::int64_t>> fileSizes;
     std::optional<std::string> manifestContent;
     JsonObject tempmd5s;
     UtilsManifest::Differences diffs;
+    // Modify and Add keys of diffs that are safe to use as paths.
+    Keys staged;
     std::deque<std::pair<std::string, Operate>> downloadList;
     int downloadTotal = 0;
     int downloadCur = 0;
@@ -120,6 +139,13 @@ private:
     std::unordered_set<std::string> hashing;
     Keys awaitKeys;
     std::function<void()> awaitThen;
+    std::future<UpdatePlan> planning;
+    std::future<std::string> promoting;
+
+    RetryBackoff fileSizeRetry{0.3, 30};
+    RetryBackoff manifestRetry{0.3, 30};
+    RetryBackoff fileRetry{0.5, 30};
+    RetryBackoff localRetry{0.5, 30};
 };
 
 }  // namespace brindle

@@ -30,7 +30,7 @@ std::string ReadWholeFile(const fs::path& path) {
 
 JsonObject ParseObjectOfStrings(std::string_view text, boost::json::storage_ptr storage) {
     boost::system::error_code ec;
-    JsonValue value = boost::json::parse(text, ec, std::move(storage));
+    JsonValue value = boost::json::parse(Json::WithoutByteOrderMark(text), ec, std::move(storage), Json::ParseOptions());
     if (ec) throw JsonError(ec.message());
     if (!value.is_object()) throw JsonError("manifest is not a JSON object");
     for (const auto& member : value.get_object()) {

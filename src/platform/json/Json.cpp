@@ -6,9 +6,21 @@ namespace brindle {
 
 JsonValue Json::Parse(std::string_view text) {
     boost::system::error_code ec;
-    JsonValue value = boost::json::parse(text, ec);
+    JsonValue value = boost::json::parse(WithoutByteOrderMark(text), ec, {}, ParseOptions());
     if (ec) throw JsonError(ec.message());
     return value;
+}
+
+boost::json::parse_options Json::ParseOptions() {
+    boost::json::parse_options options;
+    options.max_depth = kMaxDepth;
+    return options;
+}
+
+std::string_view Json::WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+    return text;
 }
 
 std::string Json::Serialize(const JsonValue& value) { return boost::json::serialize(value); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/json.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -24,7 +25,13 @@ public:
 // JsonError; the readers answer std::nullopt for a missing or mistyped member.
 class Json {
 public:
+    // Documents nest up to this many levels (arrays and objects).
+    static constexpr std::size_t kMaxDepth = 512;
+
+    // A leading UTF-8 byte-order mark is dropped; nesting up to kMaxDepth.
     static JsonValue Parse(std::string_view text);
+    static boost::json::parse_options ParseOptions();
+    static std::string_view WithoutByteOrderMark(std::string_view text);
     // Compact text: no spaces, members in insertion order.
     static std::string Serialize(const JsonValue& value);
 

@@ -20,7 +20,8 @@ struct CurlGlobal {
 
 }  // namespace
 
-CurlWebBackend::CurlWebBackend(std::string caFile) : caFile_(std::move(caFile)) {
+CurlWebBackend::CurlWebBackend(std::string caFile, long stallSeconds)
+    : caFile_(std::move(caFile)), stallSeconds_(std::max(1L, stallSeconds)) {
     static CurlGlobal global;
     multi_ = curl_multi_init();
     if (!multi_) throw std::runtime_error("curl_multi_init failed");
@@ -47,6 +48,12 @@ CURL* CurlWebBackend::MakeEasy(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    // A redirect may never leave TLS: an https answer pointing at http:// fails.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // A peer that goes quiet mid-transfer fails it instead of holding it for ever.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds_);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

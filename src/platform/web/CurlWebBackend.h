@@ -12,10 +12,13 @@ namespace brindle {
 
 // Web requests on libcurl's multi interface: many transfers at once on the
 // main thread, connections kept alive and reused, TLS verified (against the
-// system roots or a given CA file).
+// system roots or a given CA file), redirects to https only, and a transfer
+// that receives nothing for `stallSeconds` fails.
 class CurlWebBackend final : public WebBackend {
 public:
-    explicit CurlWebBackend(std::string caFile = "");
+    static constexpr long kStallSeconds = 20;
+
+    explicit CurlWebBackend(std::string caFile = "", long stallSeconds = kStallSeconds);
     ~CurlWebBackend() override;
     CurlWebBackend(const CurlWebBackend&) = delete;
     CurlWebBackend& operator=(const CurlWebBackend&) = delete;
@@ -40,6 +43,7 @@ private:
     void Finish(CURL* easy, CURLcode code);
 
     std::string caFile_;
+    long stallSeconds_;
     CURLM* multi_;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
 };

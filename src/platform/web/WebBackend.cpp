@@ -9,7 +9,9 @@ namespace brindle {
 WebBackend& WebBackend::Current() {
     Engine& engine = Engine::Current();
     if (auto* backend = engine.FindService<WebBackend>()) return *backend;
-    auto backend = std::make_unique<CurlWebBackend>(Settings::Current().StringOr("CAFile", ""));
+    const Settings& settings = Settings::Current();
+    auto backend = std::make_unique<CurlWebBackend>(settings.StringOr("CAFile", ""),
+                                                    settings.IntOr("WebStallSeconds", CurlWebBackend::kStallSeconds));
     return static_cast<WebBackend&>(*engine.AddService(std::move(backend)));
 }
 

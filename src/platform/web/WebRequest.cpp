@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/engine/TaskScheduler.h"
 #include "platform/web/WebBackend.h"
@@ -69,40 +71,54 @@ std::filesystem::path WebRequest::PartPath() const {
 
 bool WebRequest::AppendBody(const char* data, std::size_t size) {
     received_ += size;
-    if (maxBytes_ != 0 && received_ > maxBytes_) {
-        tooLarge_ = true;
+    if (maxBytes_ && received_ > *maxBytes_) {
+        refusal_ = "the body is longer than " + std::to_string(*maxBytes_) + " bytes";
         return false;
     }
     if (downloadFile_.empty()) {
         body_.append(data, size);
         return true;
     }
-    if (writeFailed_) return true;
-    if (!part_) {
-        std::error_code ignored;
-        std::filesystem::create_directories(downloadFile_.parent_path(), ignored);
-        part_ = std::fopen(PartPath().c_str(), "wb");
+    if (writeFailed_) return false;
+    if (!part_ && !OpenPart()) return false;
+    if (std::fwrite(data, 1, size, part_) != size) {
+        FailWrite(PartPath(), errno);
+        return false;
     }
-    if (!part_ || std::fwrite(data, 1, size, part_) != size) writeFailed_ = true;
     return true;
+}
+
+bool WebRequest::OpenPart() {
+    std::error_code ec;
+    std::filesystem::create_directories(downloadFile_.parent_path(), ec);
+    if (ec) {
+        FailWrite(downloadFile_.parent_path(), ec.value());
+        return false;
+    }
+    part_ = std::fopen(PartPath().c_str(), "wb");
+    if (!part_) FailWrite(PartPath(), errno);
+    return part_ != nullptr;
+}
+
+void WebRequest::FailWrite(const std::filesystem::path& path, int error) {
+    if (writeFailed_) return;
+    writeFailed_ = true;
+    refusal_ = "Cannot write " + path.string() + ": " + std::strerror(error);
 }
 
 std::string WebRequest::FinishDownload(bool success) {
     std::error_code ec;
-    if (!part_ && success && !writeFailed_) {
-        // An empty body never opened the part file.
-        std::filesystem::create_directories(downloadFile_.parent_path(), ec);
-        part_ = std::fopen(PartPath().c_str(), "wb");
-        if (!part_) writeFailed_ = true;
-    }
-    if (part_ && std::fclose(part_) != 0) writeFailed_ = true;
+    // An empty body never opened the part file.
+    if (!part_ && success && !writeFailed_) OpenPart();
+    if (part_ && std::fclose(part_) != 0) FailWrite(PartPath(), errno);
     part_ = nullptr;
     if (success && !writeFailed_) {
         std::filesystem::rename(PartPath(), downloadFile_, ec);
         if (!ec) return "";
+        FailWrite(downloadFile_, ec.value());
     }
     std::filesystem::remove(PartPath(), ec);
-    return success ? "Cannot write " + downloadFile_.string() : "";
+    return writeFailed_ ? refusal_ : "";
 }
 
 void WebRequest::SetHeader(std::string name, std::string value) {
@@ -129,16 +145,16 @@ void WebRequest::Abort() {
 
 void WebRequest::Complete(WebResult result, long responseCode, std::string error) {
     if (IsDone()) return;
-    if (tooLarge_) {
-        result = WebResult::ConnectionError;
-        error = "the body is longer than " + std::to_string(maxBytes_) + " bytes";
-    }
     if (!downloadFile_.empty()) {
         std::string writeError = FinishDownload(result == WebResult::Success);
         if (!writeError.empty()) {
             result = WebResult::ConnectionError;
             error = std::move(writeError);
         }
+    }
+    if (!refusal_.empty()) {
+        result = WebResult::ConnectionError;
+        error = refusal_;
     }
     result_ = result;
     responseCode_ = responseCode;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -42,14 +43,16 @@ public:
     void SetHeader(std::string name, std::string value);
     // Seconds without completion before the request fails; 0 = no limit.
     void SetTimeout(double seconds) { timeout_ = seconds; }
-    // Bodies longer than this fail the request as a connection error; 0 = no limit.
-    void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
     // Streams the body to a file instead of memory, so large downloads stay
     // off the heap: bytes go to `path` + ".part", which is renamed to `path`
     // on success and removed otherwise; a failed write fails the request.
     // Text() and Bytes() stay empty. Set before Send().
     void SetDownloadFile(std::filesystem::path path) { downloadFile_ = std::move(path); }
     const std::filesystem::path& DownloadFile() const { return downloadFile_; }
+    // The most body bytes accepted (none unless set); the first byte over
+    // fails the request as a connection error. Set before Send().
+    void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
+    std::optional<std::uint64_t> MaxBytes() const { return maxBytes_; }
 
     // Starts the request; returns *this so it can be awaited directly.
     WebRequest& Send();
@@ -71,9 +74,13 @@ public:
     // Empty on success; otherwise what went wrong, as the transport said it.
     const std::string& Error() const { return error_; }
     std::uint64_t BytesReceived() const { return received_; }
+    // The failure was on this device (the download file could not be
+    // written), not on the network or the server.
+    bool LocalWriteFailed() const { return writeFailed_; }
 
     // Backend side: body arrives in pieces, then exactly one Complete. False
-    // once the body is over its limit: the transfer is to be cut off.
+    // when the piece is refused (over the size limit, or not writable): the
+    // transfer is to be stopped, and Complete then reports why.
     bool AppendBody(const char* data, std::size_t size);
     void Complete(WebResult result, long responseCode, std::string error);
 
@@ -93,6 +100,8 @@ private:
     std::filesystem::path PartPath() const;
     // Closes the part file; on success moves it into place. Returns the error text, if any.
     std::string FinishDownload(bool success);
+    bool OpenPart();
+    void FailWrite(const std::filesystem::path& path, int error);
 
     std::string method_;
     std::string url_;
@@ -105,8 +114,9 @@ private:
     long responseCode_ = 0;
     std::string body_;
     std::uint64_t received_ = 0;
-    std::uint64_t maxBytes_ = 0;
-    bool tooLarge_ = false;
+    std::optional<std::uint64_t> maxBytes_;
+    // Why the body was refused, reported by Complete instead of the transport's text.
+    std::string refusal_;
     std::filesystem::path downloadFile_;
     std::FILE* part_ = nullptr;
     bool writeFailed_ = false;

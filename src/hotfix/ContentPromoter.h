@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace brindle {
+
+// Moves verified staged files into the live content directory, on a worker
+// thread. Files are renamed (staging and live share the data directory's file
+// system), not copied: no second copy of the release is needed, and a kill at
+// any point leaves each live file either old or new, never half written. The
+// staged bytes are synced before the first rename and the live files before
+// the manifest that names them replaces the old one.
+class ContentPromoter {
+public:
+    ContentPromoter() = delete;
+
+    // Empty on success, else which path failed and the system's reason. A
+    // staged file that is already gone was moved by an earlier attempt, so
+    // calling this again after a failure carries on where it stopped. The
+    // manifest is replaced only when `replaceManifest` is set; the staging
+    // directory is removed on success.
+    static std::string Promote(const std::vector<std::string>& keys, const std::filesystem::path& staging,
+                               const std::filesystem::path& live, bool replaceManifest);
+};
+
+}  // namespace brindle
