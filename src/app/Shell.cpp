@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <stdexcept>
 
+#include "app/DataDirectoryLock.h"
 #include "app/HeadlessRetry.h"
 #include "app/LogFile.h"
 #include "app/ShellProbe.h"
@@ -68,6 +70,8 @@ double Shell::Elapsed() const { return std::chrono::duration<double>(Clock::now(
 
 int Shell::Run() {
     std::filesystem::create_directories(options_.dataDir);
+    DataDirectoryLock dataLock(options_.dataDir);
+    if (!dataLock.Held()) throw std::runtime_error(dataLock.Refusal());
     LogFile logFile(options_.LogPath());
     ShellProbe probe;
     HeadlessRetry retry;

@@ -223,7 +223,7 @@ void HotFixManager::queueDownloads() {
                     *it->second == expected->as_string();
         if (done) continue;
         downloadList.emplace_back(key, *diffs.Find(key));
-        needed += maxFileBytes(key);
+        needed += listedSize(key).value_or(0);
     }
     std::error_code ec;
     fs::space_info space = fs::space(fs::path(TempHotFixPath).parent_path(), ec);
@@ -234,13 +234,10 @@ void HotFixManager::queueDownloads() {
                    [this] { queueDownloads(); });
         return;
     }
-    auto size = [this](const std::string& key) {
-        auto it = fileSizes->find(key);
-        return it == fileSizes->end() ? std::int64_t{0} : it->second;
-    };
     // Compare the sizes themselves: a difference of two 64-bit sizes does not fit 32 bits.
-    std::stable_sort(downloadList.begin(), downloadList.end(),
-                     [&](const auto& a, const auto& b) { return size(a.first) > size(b.first); });
+    std::stable_sort(downloadList.begin(), downloadList.end(), [this](const auto& a, const auto& b) {
+        return listedSize(a.first).value_or(0) > listedSize(b.first).value_or(0);
+    });
     downloadTotal = static_cast<int>(downloadList.size());
     downloadCur = 0;
     if (downloadTotal > 0) {
@@ -250,10 +247,9 @@ void HotFixManager::queueDownloads() {
     downloadHotFixFiles();
 }
 
-std::uint64_t HotFixManager::maxFileBytes(const std::string& key) const {
+std::optional<std::uint64_t> HotFixManager::listedSize(const std::string& key) const {
     auto it = fileSizes->find(key);
-    // A file the size list does not name is held to the document limit.
-    if (it == fileSizes->end()) return MaxDocumentBytes();
+    if (it == fileSizes->end()) return std::nullopt;
     return static_cast<std::uint64_t>(std::max<std::int64_t>(0, it->second));
 }
 
@@ -281,9 +277,9 @@ FrameTask HotFixManager::downloadFile() {
     auto request = WebRequest::Get(url);
     // Streamed to a part file that is renamed into place only once complete.
     request->SetDownloadFile(Join(TempHotFixPath, entry.first));
-    std::uint64_t limit = maxFileBytes(entry.first);
-    // A size list entry of 0 is no limit: the list may be missing or unreadable.
-    if (limit > 0) request->SetMaxBytes(limit);
+    // A file the size list does not name is held to the document limit.
+    std::uint64_t limit = listedSize(entry.first).value_or(MaxDocumentBytes());
+    request->SetMaxBytes(limit);
     request->SetTimeout(FileSeconds(limit));
     co_await request->Send();
     if (request->Result() == WebResult::Success) {

@@ -112,8 +112,8 @@ private:
     void retryLocal(const std::string& error, std::function<void()> step);
     FrameTask after(double seconds, std::function<void()> step);
     void setPercent(float value) const;
-    // The most bytes a content file may have: its size in the size list.
-    std::uint64_t maxFileBytes(const std::string& key) const;
+    // A file's size in the size list; none when the list does not name it.
+    std::optional<std::uint64_t> listedSize(const std::string& key) const;
 
     // Runs `then` once every key's staged file has been hashed off the main thread.
     void awaitHashes(const Keys& keys, std::function<void()> then);

@@ -97,6 +97,8 @@ FrameTask GameLaunch::downloadServerVersionInfo() {
     ++tryCount;
     Log::Info("downloadServerVersionInfo");
     auto request = WebRequest::Get(HotFixManager::ContentBaseURL() + "/Version/serverinfo.txt");
+    request->SetMaxBytes(HotFixManager::MaxDocumentBytes());
+    request->SetTimeout(HotFixManager::kDocumentSeconds);
     co_await request->Send();
     if (request->Result() != WebResult::Success) {
         Log::Info(request->Error());
@@ -142,6 +144,10 @@ std::string GameLaunch::CheckServerInfo(const JsonValue& config) {
             return std::string(key) + " has no entry for the local version " + VersionKey();
         }
     }
+    // A newer package is decided on the version alone: the fields only the
+    // update path reads must not keep the players who must reinstall from the dialog.
+    auto version = Json::GetInt32(object, "version");
+    if (version && *version > HotFixManager::Version) return "";
     return CheckFormat(object);
 }
 

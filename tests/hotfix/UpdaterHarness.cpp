@@ -1,5 +1,7 @@
 #include "UpdaterHarness.h"
 
+#include <sys/mount.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -35,7 +37,7 @@ std::string Quote(const std::string& text) { return "'" + text + "'"; }
 }  // namespace
 
 UpdaterHarness::UpdaterHarness(DevServerOptions options) : server_(std::move(options)) {
-    JsonObject settings;
+    JsonObject& settings = settings_;
     settings["ContentBaseURL"] = server_.HttpsUrl("/");
     settings["RemoteServerHost"] = "127.0.0.1";
     settings["KeyText"] = "testKeyText";
@@ -47,7 +49,21 @@ UpdaterHarness::UpdaterHarness(DevServerOptions options) : server_(std::move(opt
     HotFixManager::failCount = 0;
 }
 
-UpdaterHarness::~UpdaterHarness() { StopEngine(); }
+UpdaterHarness::~UpdaterHarness() {
+    StopEngine();
+    if (mounted_) ::umount2(data_.Path().c_str(), MNT_DETACH);
+}
+
+void UpdaterHarness::Set(const std::string& key, JsonValue value) {
+    settings_[key] = std::move(value);
+    Settings::SetCurrent(Settings(settings_));
+}
+
+bool UpdaterHarness::MountSmallDisk(std::uint64_t bytes) {
+    std::string options = "size=" + std::to_string(bytes);
+    mounted_ = ::mount("tmpfs", data_.Path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+    return mounted_;
+}
 
 void UpdaterHarness::Publish(const std::map<std::string, std::string>& files) {
     std::filesystem::path source = source_.Path() / "content";
@@ -78,7 +94,8 @@ HotFixManager& UpdaterHarness::StartUpdate(int maxDownloadNum) {
     engine_ = std::make_unique<Engine>(std::make_unique<SystemClock>());
     engine_->App().persistentDataPath = data_.Path();
     engine_->App().targetFrameRate = 60;
-    engine_->AddService(std::make_unique<CurlWebBackend>(server_.CaFile().string()));
+    engine_->AddService(std::make_unique<CurlWebBackend>(
+        server_.CaFile().string(), Settings::Current().IntOr("WebStallSeconds", CurlWebBackend::kStallSeconds)));
     if (loadingScreen_) {
         Canvas::CreateRoot(*engine_, "CanvasUI", 0);
         engine_->CreateNode("TimerManager")->AddComponent<TimerManager>();

@@ -32,6 +32,12 @@ public:
     void PublishRaw(const std::map<std::string, std::string>& manifest,
                     const std::map<std::string, std::string>& files);
 
+    // Changes one setting for the updates started from now on.
+    void Set(const std::string& key, JsonValue value);
+    // Puts the data directory on a tmpfs of this size (tests run as root);
+    // false when mounting is not possible here. Unmounted by the destructor.
+    bool MountSmallDisk(std::uint64_t bytes);
+
     // From the next StartUpdate on, the engine also carries the launch object
     // with its loading screen (and no internet, so it fetches nothing itself).
     void UseLoadingScreen() { loadingScreen_ = true; }
@@ -56,6 +62,8 @@ private:
     TempDir source_;
     TempDir data_;
     std::filesystem::path settingsFile_;
+    JsonObject settings_;
+    bool mounted_ = false;
     std::unique_ptr<Engine> engine_;
     int completeCount_ = 0;
     bool loadingScreen_ = false;

@@ -92,11 +92,15 @@ TEST(UtilsManifestTest, ThrowsOnAnythingButAnObjectOfStrings) {
     }
 }
 
-TEST(UtilsManifestTest, ParseManifestKeepsFileOrder) {
-    const JsonObject manifest = UtilsManifest::ParseManifest(R"({"z":"1","a":"2","m":"3"})");
-    std::vector<std::string> keys;
-    for (const auto& member : manifest) keys.emplace_back(member.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "m"}));
+TEST(UtilsManifestTest, ParseManifestKeepsFileOrderAndDropsAByteOrderMark) {
+    for (std::string text : {R"({"z":"1","a":"2","m":"3"})", "\xEF\xBB\xBF{\"z\":\"1\",\"a\":\"2\",\"m\":\"3\"}"}) {
+        const JsonObject manifest = UtilsManifest::ParseManifest(text);
+        std::vector<std::string> keys;
+        for (const auto& member : manifest) keys.emplace_back(member.key());
+        EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "m"})) << text;
+    }
+    // Only a mark at the very start is dropped.
+    EXPECT_THROW(UtilsManifest::ParseManifest(" \xEF\xBB\xBF{}"), JsonError);
 }
 
 TEST(UtilsManifestTest, DifferencesRefuseDuplicatesAndSurviveCopies) {

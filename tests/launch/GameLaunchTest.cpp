@@ -252,6 +252,72 @@ INSTANTIATE_TEST_SUITE_P(Versions, GameLaunchModeTest,
                              return "Online" + std::to_string(param.param.version);
                          });
 
+std::string Newer(const std::string& key, const char* json) {
+    JsonObject document = Json::Parse(Document(117)).as_object();
+    if (json) {
+        document[key] = Json::Parse(json);
+    } else {
+        document.erase(key);
+    }
+    return Json::Serialize(document);
+}
+
+struct NewerDocument {
+    const char* name;
+    std::string body;
+};
+void PrintTo(const NewerDocument& c, std::ostream* out) { *out << c.name; }
+
+class GameLaunchNewerTest : public GameLaunchTest, public testing::WithParamInterface<NewerDocument> {};
+
+TEST_P(GameLaunchNewerTest, NewerVersionOpensTheForcedUpdateWhateverOnlyTheUpdatePathReads) {
+    Serve(GetParam().body);
+    Boot();
+    t.RunFor(4);
+    EXPECT_NE(ForceUpdate::Instance(), nullptr);
+    EXPECT_EQ(InfoRequests(), 1) << "accepted the first time";
+    EXPECT_TRUE(dialled.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, GameLaunchNewerTest,
+    testing::Values(NewerDocument{"NoWechatExamines", Newer("IsWechatExamines", nullptr)},
+                    NewerDocument{"NoYingYongBaoExamines", Newer("IsYingYongBaoExamines", nullptr)},
+                    NewerDocument{"WechatExaminesNotAnObject", Newer("IsWechatExamines", "\"true\"")},
+                    NewerDocument{"ExamineFlagNotAString", Newer("IsYingYongBaoExamines", "{\"116\":true}")},
+                    NewerDocument{"ShowLogFlagNotAString", Newer("allusershowlogbefore", "1")}),
+    [](const testing::TestParamInfo<NewerDocument>& param) { return std::string(param.param.name); });
+
+std::string Nested(int depth) {
+    std::string value = "1";
+    for (int i = 0; i < depth; ++i) value = "{\"k\":" + value + "}";
+    return value;
+}
+
+struct AcceptedDocument {
+    const char* name;
+    std::string body;
+};
+void PrintTo(const AcceptedDocument& c, std::ostream* out) { *out << c.name; }
+
+class GameLaunchAcceptedTest : public GameLaunchTest, public testing::WithParamInterface<AcceptedDocument> {};
+
+TEST_P(GameLaunchAcceptedTest, IsUsedAtOnce) {
+    Serve(GetParam().body);
+    Boot();
+    t.RunFor(1);
+    EXPECT_EQ(InfoRequests(), 1);
+    EXPECT_EQ(web.CountUrl(kReleaseSizes), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "config == null"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, GameLaunchAcceptedTest,
+    testing::Values(AcceptedDocument{"ByteOrderMarkFirst", "\xEF\xBB\xBF" + Document(116)},
+                    AcceptedDocument{"ExtraKeyNested40Deep", WithValue("extra", Nested(40))},
+                    AcceptedDocument{"ExtraKeyNested256Deep", WithValue("extra", Nested(255))}),
+    [](const testing::TestParamInfo<AcceptedDocument>& param) { return std::string(param.param.name); });
+
 TEST_F(GameLaunchTest, FlagObjectWithoutTheLocalKeyIsFalse) {
     Serve(WithValue("IsIOSExamines", "{\"115\":\"true\"}"));
     Boot();

@@ -55,7 +55,8 @@ std::string_view ContentCommand::Help() {
            "                    clients trust ca.pem\n"
            "  --ready-file FILE written once listening: {\"http\":port,\"https\":port,\"ca\":path}\n"
            "  --journal FILE    one JSON line per request: method, path, status, bytes, time\n"
-           "  --fault RULE      PATH:option:... with fail=N, status=S, times=N, corrupt, drop, delay=MS\n"
+           "  --fault RULE      PATH:option:... with fail=N, status=S, times=N, corrupt, drop, delay=MS,\n"
+           "                    stall, endless, redirect=http|https\n"
            "                    e.g. --fault \"/a/b.txt:fail=2:status=500\"; may repeat\n"
            "  Control: POST /__control/fault (body: a rule), POST /__control/reset,\n"
            "           GET /__control/journal. Test paths: POST /echo/..., GET /status/<code>, GET /text/<text>.\n";
@@ -110,6 +111,7 @@ int ContentCommand::Run(const std::vector<std::string>& args) {
         ready["ca"] = certificates->CaFile().string();
         line += " and https://127.0.0.1:" + std::to_string(https->Port()) + " (CA " + certificates->CaFile().string() + ")";
     }
+    server.SetPorts(http.Port(), https ? https->Port() : 0);
     http.Start();
     if (https) https->Start();
     if (auto readyFile = OptionalPath(options, "ready-file")) ReadyFile::Write(*readyFile, ready);

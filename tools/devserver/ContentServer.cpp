@@ -37,13 +37,19 @@ bool IsKnownMethod(http::verb method) {
 }
 
 // Turns a reply into what the fault asks for; the status replaces the reply.
-void ApplyFault(const FaultRule& fault, HttpReply& reply) {
+void ApplyFault(const FaultRule& fault, HttpReply& reply, const std::string& redirectTo) {
+    if (fault.redirect) {
+        reply = Text(http::status::found, "redirected");
+        reply.location = redirectTo;
+    }
     if (fault.status) {
         reply = Text(static_cast<http::status>(*fault.status), "injected fault: status " + std::to_string(*fault.status));
     }
     reply.delay = fault.delay;
     reply.body.corrupt = fault.corrupt;
     if (fault.drop) reply.body.stopAfter = reply.body.Size() / 2;
+    reply.stall = fault.stall;
+    reply.body.endless = fault.endless;
 }
 
 }  // namespace
@@ -62,9 +68,21 @@ HttpReply ContentServer::Handle(const HttpRequest& request) {
 
     HttpReply reply = IsKnownMethod(request.method()) ? Route(request, *path)
                                                       : Text(http::status::method_not_allowed, "method not allowed");
-    if (auto fault = faults_.Take(path->Text())) ApplyFault(*fault, reply);
+    if (auto fault = faults_.Take(path->Text())) {
+        std::string redirectTo;
+        if (fault->redirect) {
+            unsigned short port = *fault->redirect == "http" ? httpPort_ : httpsPort_;
+            redirectTo = *fault->redirect + "://127.0.0.1:" + std::to_string(port) + std::string(request.target());
+        }
+        ApplyFault(*fault, reply, redirectTo);
+    }
     Record(request, path->Text(), reply);
     return reply;
+}
+
+void ContentServer::SetPorts(unsigned short httpPort, unsigned short httpsPort) {
+    httpPort_ = httpPort;
+    httpsPort_ = httpsPort;
 }
 
 HttpReply ContentServer::Control(const HttpRequest& request, const RequestPath& path) {

@@ -19,6 +19,8 @@ public:
     ContentServer(std::filesystem::path root, FaultRules& faults, RequestJournal& journal);
 
     HttpReply Handle(const HttpRequest& request) override;
+    // The listening ports, for redirect faults; 0 = not listening.
+    void SetPorts(unsigned short httpPort, unsigned short httpsPort);
 
 private:
     HttpReply Control(const HttpRequest& request, const RequestPath& path);
@@ -31,6 +33,8 @@ private:
     std::filesystem::path root_;
     FaultRules& faults_;
     RequestJournal& journal_;
+    unsigned short httpPort_ = 0;
+    unsigned short httpsPort_ = 0;
 };
 
 }  // namespace brindle

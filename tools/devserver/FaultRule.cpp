@@ -36,6 +36,13 @@ void ApplyOption(FaultRule& rule, std::string_view option) {
         rule.corrupt = true;
     } else if (key == "drop" && !hasValue) {
         rule.drop = true;
+    } else if (key == "stall" && !hasValue) {
+        rule.stall = true;
+    } else if (key == "endless" && !hasValue) {
+        rule.endless = true;
+    } else if (key == "redirect") {
+        if (value != "http" && value != "https") throw FaultRuleError("fault redirect must be http or https");
+        rule.redirect = std::string(value);
     } else if (key == "fail" || key == "times") {
         if (rule.limit) throw FaultRuleError("fault rule gives fail/times twice");
         rule.limit = Number(key, value);
@@ -60,7 +67,8 @@ FaultRule FaultRule::Parse(std::string_view text) {
     FaultRule rule;
     rule.path = path->Text();
     for (std::size_t i = 1; i < parts.size(); ++i) ApplyOption(rule, parts[i]);
-    if (!rule.status && !rule.corrupt && !rule.drop && rule.delay.count() == 0) {
+    if (!rule.status && !rule.corrupt && !rule.drop && rule.delay.count() == 0 && !rule.stall && !rule.endless &&
+        !rule.redirect) {
         throw FaultRuleError("fault rule has no effect: \"" + std::string(text) + "\"");
     }
     return rule;

@@ -21,6 +21,9 @@ public:
 //   corrupt     flip every byte of the body (same length, different content)
 //   drop        close the connection after half of the body
 //   delay=MS    wait before answering
+//   stall       send the headers, then nothing (the connection stays open)
+//   endless     a body that never ends (chunked)
+//   redirect=S  answer 302 to the same path on this server's S ("http" or "https") port
 // The path is compared with the decoded request path, repeated slashes collapsed.
 struct FaultRule {
     std::string path;
@@ -29,6 +32,9 @@ struct FaultRule {
     bool corrupt = false;
     bool drop = false;
     std::chrono::milliseconds delay{0};
+    bool stall = false;
+    bool endless = false;
+    std::optional<std::string> redirect;
 
     static FaultRule Parse(std::string_view text);
 };

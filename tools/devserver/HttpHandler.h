@@ -17,6 +17,8 @@ struct HttpReply {
     std::string contentType = "text/plain; charset=utf-8";
     ReplyBody::value_type body;
     std::chrono::milliseconds delay{0};  // wait this long before answering
+    std::string location;                // a redirect's target, when not empty
+    bool stall = false;                  // headers only, then silence
 };
 
 // What a connection asks for each request it reads. Called on the connection's

@@ -16,6 +16,7 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 constexpr auto kIdleTimeout = std::chrono::seconds(30);
 constexpr std::uint64_t kBodyLimit = 16 * 1024 * 1024;
+constexpr auto kStallTimeout = std::chrono::minutes(5);
 
 template <class Stream>
 constexpr bool kIsTls = std::is_same_v<Stream, TlsStream>;
@@ -65,7 +66,13 @@ void HttpSession<Stream>::OnRead(beast::error_code ec) {
     response_->set(http::field::server, "brindle-devserver");
     response_->set(http::field::content_type, reply.contentType);
     response_->keep_alive(request_.keep_alive());
-    if (!HasNoBody(reply.status)) response_->content_length(reply.body.Size());
+    if (!reply.location.empty()) response_->set(http::field::location, reply.location);
+    if (reply.body.endless) {
+        response_->chunked(true);
+    } else if (!HasNoBody(reply.status)) {
+        response_->content_length(reply.body.Size());
+    }
+    stall_ = reply.stall;
     response_->body() = std::move(reply.body);
 
     if (reply.delay.count() == 0) return SendReply();
@@ -77,7 +84,11 @@ template <class Stream>
 void HttpSession<Stream>::SendReply() {
     serializer_.emplace(*response_);
     auto done = [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnWritten(ec); };
-    if (request_.method() == http::verb::head || HasNoBody(response_->result())) {
+    if (stall_) {
+        http::async_write_header(stream_, *serializer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            if (!ec) self->Stall();
+        });
+    } else if (request_.method() == http::verb::head || HasNoBody(response_->result())) {
         http::async_write_header(stream_, *serializer_, std::move(done));
     } else {
         http::async_write(stream_, *serializer_, std::move(done));
@@ -92,6 +103,17 @@ void HttpSession<Stream>::OnWritten(beast::error_code ec) {
     if (ec) return Drop();
     if (!keepAlive) return Close();
     ReadRequest();
+}
+
+// Holds the connection open without sending the promised body, until the
+// client gives up (or a long while has passed).
+template <class Stream>
+void HttpSession<Stream>::Stall() {
+    timer_.expires_after(kStallTimeout);
+    timer_.async_wait([self = this->shared_from_this()](beast::error_code) { self->Drop(); });
+    // The client closing its end is the one thing still read.
+    stream_.async_read_some(buffer_.prepare(1),
+                            [self = this->shared_from_this()](beast::error_code, std::size_t) { self->timer_.cancel(); });
 }
 
 template <class Stream>

@@ -32,6 +32,7 @@ private:
     void OnRead(boost::beast::error_code ec);
     void SendReply();
     void OnWritten(boost::beast::error_code ec);
+    void Stall();
     void Close();
     void Drop();
 
@@ -39,6 +40,7 @@ private:
     boost::asio::steady_timer timer_;
     HttpHandler& handler_;
     boost::beast::flat_buffer buffer_;
+    bool stall_ = false;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     HttpRequest request_;
     std::optional<boost::beast::http::response<ReplyBody>> response_;

@@ -19,6 +19,10 @@ std::size_t ReplyBody::writer::ReadChunk(std::size_t wanted, boost::beast::error
 
 auto ReplyBody::writer::get(boost::beast::error_code& ec) -> boost::optional<std::pair<const_buffers_type, bool>> {
     ec = {};
+    if (body_.endless) {
+        chunk_.fill('x');
+        return std::make_pair(const_buffers_type(chunk_.data(), chunk_.size()), true);
+    }
     std::uint64_t end = body_.BytesToSend();
     if (sent_ >= end) {
         if (body_.stopAfter) ec = boost::system::errc::make_error_code(boost::system::errc::connection_aborted);

@@ -24,6 +24,8 @@ struct ReplyBody {
         std::uint64_t fileSize = 0;
         bool corrupt = false;
         std::optional<std::uint64_t> stopAfter;
+        // Sent chunked, without end.
+        bool endless = false;
 
         std::uint64_t Size() const { return file.is_open() ? fileSize : text.size(); }
         // Body bytes that actually go out.

@@ -42,6 +42,56 @@ protected:
 
 test::DevServerProcess* WebRequestTest::server = nullptr;
 
+TEST_F(WebRequestTest, RedirectsAreFollowedToHttpsOnly) {
+    server->WriteFile("moved/a.txt", "tls only");
+    struct Case {
+        std::string rule;
+        WebResult result;
+        int servedOverHttps;  // requests of the path in all, the redirect included
+    };
+    const Case cases[] = {
+        {"/moved/a.txt:redirect=https:times=1", WebResult::Success, 2},
+        {"/moved/a.txt:redirect=http:times=1", WebResult::ConnectionError, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        server->Reset();
+        server->AddFault(c.rule);
+        auto request = WebRequest::Get(server->HttpsUrl("/moved/a.txt"));
+        Fetch(request);
+        EXPECT_EQ(request->Result(), c.result) << request->Error();
+        EXPECT_EQ(server->RequestCount("/moved/a.txt"), c.servedOverHttps);
+        if (c.result == WebResult::Success) {
+            EXPECT_EQ(request->Text(), "tls only");
+        }
+    }
+}
+
+TEST_F(WebRequestTest, BodyOverItsLimitFailsAtTheFirstByteOver) {
+    server->WriteFile("ten.txt", "0123456789");
+    for (std::uint64_t limit : {9, 10}) {
+        SCOPED_TRACE(limit);
+        auto request = WebRequest::Get(server->HttpsUrl("/ten.txt"));
+        request->SetMaxBytes(limit);
+        Fetch(request);
+        EXPECT_EQ(request->Result(), limit < 10 ? WebResult::ConnectionError : WebResult::Success);
+        EXPECT_EQ(request->Error(), limit < 10 ? "the body is longer than 9 bytes" : "");
+    }
+}
+
+TEST(WebRequestStallTest, TransferThatGoesQuietAfterItsHeadersFails) {
+    test::DevServerProcess quietServer;
+    quietServer.WriteFile("quiet.txt", "never sent");
+    quietServer.AddFault("/quiet.txt:stall:times=1");
+    Engine quick{std::make_unique<SystemClock>()};
+    quick.AddService(std::make_unique<CurlWebBackend>(quietServer.CaFile().string(), 1));
+    auto request = WebRequest::Get(quietServer.HttpsUrl("/quiet.txt"));
+    quick.CreateNode("Requests")->StartTask([](std::shared_ptr<WebRequest> r) -> FrameTask { co_await r->Send(); }(request));
+    ASSERT_TRUE(quick.RunUntil([&] { return request->IsDone(); }, 10.0));
+    EXPECT_EQ(request->Result(), WebResult::ConnectionError);
+    EXPECT_NE(request->Error().find("too slow"), std::string::npos) << request->Error();
+}
+
 TEST_F(WebRequestTest, OutcomeClasses) {
     server->WriteFile("Version/serverinfo.txt", "{\"version\":1}");
     struct Case {
