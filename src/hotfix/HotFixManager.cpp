@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 
 fs::path Join(const std::string& root, const std::string& key) { return fs::path(root) / key; }
 
+// Below this a manifest is compared within the frame: quicker than a thread,
+// and a few milliseconds at most (a 2,000-file manifest is about 150 KB).
+constexpr std::size_t kInlineManifestBytes = 256 * 1024;
+
 template <class T>
 bool IsReady(const std::future<T>& future) {
     return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -183,8 +187,10 @@ void HotFixManager::checkDifferentFiles() {
     forgetHashes();
     std::string text = std::move(*manifestContent);
     manifestContent.reset();
-    planning = std::async(std::launch::async, &UpdatePlan::Prepare, std::move(text), fs::path(CurHotFixPath),
+    auto launch = text.size() < kInlineManifestBytes ? std::launch::deferred : std::launch::async;
+    planning = std::async(launch, &UpdatePlan::Prepare, std::move(text), fs::path(CurHotFixPath),
                           fs::path(TempHotFixPath));
+    if (launch == std::launch::deferred) planReady(planning.get());
 }
 
 void HotFixManager::planReady(UpdatePlan plan) {
@@ -337,8 +343,11 @@ void HotFixManager::verifyStagedFiles() {
 }
 
 void HotFixManager::copyTempToHotFixDir() {
-    promoting = std::async(std::launch::async, &ContentPromoter::Promote, staged, fs::path(TempHotFixPath),
+    // With nothing to move only the staging folder goes, within the frame.
+    auto launch = diffs.empty() ? std::launch::deferred : std::launch::async;
+    promoting = std::async(launch, &ContentPromoter::Promote, staged, fs::path(TempHotFixPath),
                            fs::path(CurHotFixPath), !diffs.empty());
+    if (launch == std::launch::deferred) promoted(promoting.get());
 }
 
 void HotFixManager::promoted(const std::string& error) {
