@@ -26,6 +26,7 @@
 #include "platform/ui/Canvas.h"
 #include "scripthost/HotFixScriptManager.h"
 #include "ui/ScreenShot.h"
+#include "ui/UiSpriteSource.h"
 
 namespace brindle {
 namespace {
@@ -147,6 +148,11 @@ void ShellScene::Build(Engine& engine, const Settings& settings) {
     AddConnManager(engine, settings);
     AddManager<TimerManager>(engine, "TimerManager");
     AddManager<LoadManager>(engine, "LoadManager");
+    // Frame animations load their pictures through the asset loader.
+    UiSpriteSource::Install(engine, [](const std::string& path) {
+        LoadManager* loader = LoadManager::Instance();
+        return loader ? loader->GetSprite(path, false) : nullptr;
+    });
     AddManager<AudioManager>(engine, "AudioManager");
     AddNativeManagers(engine, settings);
     AddManager<ScreenShot>(engine, "ScreenShot");

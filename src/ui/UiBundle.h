@@ -47,6 +47,13 @@ public:
 //     Animator   controller (a name from "controllers")
 //     BoxCollider2D    size [w, h] (default: the rect's sizeDelta), offset [x, y]
 //     CircleCollider2D radius (default: half the rect's smaller side), offset [x, y]
+//     FrameAnimation   path (with "{0}" for the frame number), count, fps, loop
+//     TextSpacing      fSpacing (after the node's Text)
+//     Rotate, PanelWordMove (no fields); PanelAnimator (no fields, after the node's Animator)
+//     FlashRotate      ImageFlash1, ImageFlash2 (slash paths)
+//     PanelWord        ImageWord (slash path to a node with an Image; default this node's)
+//     AnimationEvent   StateName, TriggerName, FloatName, FloatValue, IntName, IntValue,
+//                      BoolName, BoolValue (after the node's Animator)
 // Unknown component types and members are refused, so a typo fails loudly.
 class UiBundle {
 public:

@@ -13,10 +13,18 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "ui/AnimationEvent.h"
 #include "ui/ChildTools.h"
+#include "ui/FlashRotate.h"
+#include "ui/FrameAnimation.h"
 #include "ui/MyButton.h"
 #include "ui/MyScrollRect.h"
 #include "ui/MySlider.h"
+#include "ui/PanelAnimator.h"
+#include "ui/PanelWord.h"
+#include "ui/PanelWordMove.h"
+#include "ui/Rotate.h"
+#include "ui/TextSpacing.h"
 #include "ui/UiNodeReader.h"
 
 namespace brindle {
@@ -141,7 +149,15 @@ private:
             node.AddComponent<Canvas>(static_cast<int>(reader.Number("sortOrder", 0)));
         } else if (type == "ChildTools") {
             node.AddComponent<ChildTools>();
-        } else if (type == "Animator") {
+        } else if (!Visual(type, reader, node)) {
+            reader.Fail("unknown component type \"" + type + "\"");
+        }
+        reader.Finish();
+    }
+
+    // Animation, triggers and the small visual components; false for any other type.
+    bool Visual(const std::string& type, UiNodeReader& reader, SceneNode& node) {
+        if (type == "Animator") {
             std::string name = reader.String("controller", "");
             auto controller = bundle_.FindController(name);
             if (!controller) reader.Fail("no controller " + name);
@@ -153,10 +169,44 @@ private:
             Vec2 size = node.Rect()->sizeDelta;
             auto* circle = node.AddComponent<CircleCollider2D>(reader.Number("radius", std::min(size.x, size.y) / 2));
             circle->SetOffset(reader.Pair("offset", {}));
+        } else if (type == "FrameAnimation") {
+            auto* frames = node.AddComponent<FrameAnimation>();
+            frames->path = reader.String("path", "");
+            frames->count = static_cast<int>(reader.Number("count", 0));
+            frames->fps = reader.Number("fps", frames->fps);
+            frames->loop = reader.Bool("loop", true);
+        } else if (type == "TextSpacing") {
+            node.AddComponent<TextSpacing>()->fSpacing = reader.Number("fSpacing", 1);
+        } else if (type == "Rotate") {
+            node.AddComponent<Rotate>();
+        } else if (type == "FlashRotate") {
+            auto* flash = node.AddComponent<FlashRotate>();
+            flash->ImageFlash1 = Reference(reader, node, "ImageFlash1");
+            flash->ImageFlash2 = Reference(reader, node, "ImageFlash2");
+        } else if (type == "PanelWord") {
+            SceneNode* word = Reference(reader, node, "ImageWord");
+            node.AddComponent<PanelWord>()->ImageWord = (word ? *word : node).GetComponent<Image>();
+        } else if (type == "PanelWordMove") {
+            node.AddComponent<PanelWordMove>();
+        } else if (type == "PanelAnimator") {
+            node.AddComponent<PanelAnimator>();
+        } else if (type == "AnimationEvent") {
+            AnimationEventFields(reader, *node.AddComponent<AnimationEvent>());
         } else {
-            reader.Fail("unknown component type \"" + type + "\"");
+            return false;
         }
-        reader.Finish();
+        return true;
+    }
+
+    void AnimationEventFields(UiNodeReader& reader, AnimationEvent& event) {
+        event.StateName = reader.String("StateName", "");
+        event.TriggerName = reader.String("TriggerName", "");
+        event.FloatName = reader.String("FloatName", "");
+        event.FloatValue = reader.Number("FloatValue", 0);
+        event.IntName = reader.String("IntName", "");
+        event.IntValue = static_cast<int>(reader.Number("IntValue", 0));
+        event.BoolName = reader.String("BoolName", "");
+        event.BoolValue = reader.Bool("BoolValue", false);
     }
 
     Engine& engine_;

@@ -107,7 +107,7 @@ void TextPainter::Draw(const Text& text, const UiDrawItem& item, float scale) {
     const Block& block = BlockFor(text, pixelSize, wrapWidth);
     if (block.lines.empty()) return;
     if (text.HasMeshModifiers()) {
-        DrawGlyphQuads(text, block, FontFor(text.font, pixelSize), item);
+        DrawGlyphQuads(text, block, FontFor(text.font, pixelSize), item, scale);
     } else {
         DrawLines(text, block, item);
     }
@@ -143,7 +143,8 @@ void TextPainter::DrawLines(const Text& text, const Block& block, const UiDrawIt
 // Each glyph becomes a quad (top-left, top-right, bottom-right, bottom-left)
 // cut from its line's texture. Modifiers may move and recolour vertices and
 // append quads (shadows, outlines); quad n draws the glyph n modulo the count.
-void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, TTF_Font* font, const UiDrawItem& item) {
+void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, TTF_Font* font, const UiDrawItem& item,
+                                 float scale) {
     struct Glyph {
         SDL_Texture* texture;
         SDL_FRect source;
@@ -171,7 +172,7 @@ void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, TTF_Font*
         }
     }
     if (glyphs.empty()) return;
-    text.ModifyMesh(vertices);
+    text.ModifyMesh(vertices, scale);
     for (std::size_t quad = 0; quad + 3 < vertices.size(); quad += 4) {
         const Glyph& glyph = glyphs[(quad / 4) % glyphs.size()];
         int w = 0, h = 0;

@@ -49,7 +49,7 @@ private:
     Block& BlockFor(const Text& text, int pixelSize, int wrapWidth);
     std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int wrapWidth) const;
     void DrawLines(const Text& text, const Block& block, const UiDrawItem& item);
-    void DrawGlyphQuads(const Text& text, const Block& block, TTF_Font* font, const UiDrawItem& item);
+    void DrawGlyphQuads(const Text& text, const Block& block, TTF_Font* font, const UiDrawItem& item, float scale);
     Vec2 LineOrigin(const Text& text, const Block& block, std::size_t index, const UiRect& rect) const;
 
     SDL_Renderer* renderer_;

@@ -22,11 +22,12 @@ struct TextVertex {
 
 // A UTF-8 string drawn inside the node's rectangle: fontSize in design units
 // (scaled with the canvas), aligned as `alignment`, wrapped at the rectangle's
-// width. Mesh modifiers let text effects (outline, shadow, gradient) edit the
-// glyph quads a renderer lays out, four vertices per glyph, before drawing.
+// width. Mesh modifiers let text effects (outline, shadow, gradient, spacing)
+// edit the glyph quads a renderer lays out, four vertices per glyph, before
+// drawing; they get the screen pixels per design unit as well.
 class Text : public Graphic {
 public:
-    using MeshModifier = std::function<void(std::vector<TextVertex>&)>;
+    using MeshModifier = std::function<void(std::vector<TextVertex>&, float pixelsPerUnit)>;
 
     // The font every built-in screen uses; it covers Latin and Chinese.
     static constexpr const char* defaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
@@ -37,8 +38,8 @@ public:
     void AddMeshModifier(MeshModifier modifier) { modifiers.push_back(std::move(modifier)); }
     bool HasMeshModifiers() const { return !modifiers.empty(); }
     // Runs the modifiers in the order they were added.
-    void ModifyMesh(std::vector<TextVertex>& vertices) const {
-        for (const auto& modifier : modifiers) modifier(vertices);
+    void ModifyMesh(std::vector<TextVertex>& vertices, float pixelsPerUnit) const {
+        for (const auto& modifier : modifiers) modifier(vertices, pixelsPerUnit);
     }
 
     std::string text;

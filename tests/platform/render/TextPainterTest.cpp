@@ -89,7 +89,7 @@ TEST(TextPainterTest, MeshModifiersMoveRecolourAndAddGlyphQuads) {
     RenderScene modified;
     Text* text = modified.AddText("Label", {0, 0}, {800, 200}, "ABC", 80);
     std::size_t seen = 0;
-    text->AddMeshModifier([&](std::vector<TextVertex>& vertices) {
+    text->AddMeshModifier([&](std::vector<TextVertex>& vertices, float) {
         seen = vertices.size();
         for (auto& v : vertices) {
             v.position.x += 100;
@@ -97,7 +97,7 @@ TEST(TextPainterTest, MeshModifiersMoveRecolourAndAddGlyphQuads) {
         }
     });
     // A shadow: every quad again, 40 pixels lower.
-    text->AddMeshModifier([](std::vector<TextVertex>& vertices) {
+    text->AddMeshModifier([](std::vector<TextVertex>& vertices, float) {
         std::size_t n = vertices.size();
         for (std::size_t i = 0; i < n; ++i) {
             TextVertex copy = vertices[i];
