@@ -8,6 +8,15 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "ui/AnimationEvent.h"
+#include "ui/FlashRotate.h"
+#include "ui/FrameAnimation.h"
+#include "ui/PanelAnimator.h"
+#include "ui/PanelWord.h"
+#include "ui/PanelWordMove.h"
+#include "ui/Rotate.h"
+#include "ui/TextSpacing.h"
 #include "ui/UiBundle.h"
 #include "ui/UiTemplate.h"
 
@@ -62,6 +71,43 @@ TEST(VisualTemplateTest, AnimatorAndCollidersComeFromTheTemplate) {
     t.RunFor(0.3);
     EXPECT_EQ(animator->CurrentStateName(), "Hidden");
     EXPECT_EQ(image->color.a, 0);
+}
+
+TEST(VisualTemplateTest, SmallComponentsTakeTheirFieldsFromTheTemplate) {
+    test::TestEngine t;
+    auto bundle = ParseBundle(kPanelController, R"({"name":"Board","components":[
+        {"type":"Image"},{"type":"Animator","controller":"fade"},{"type":"PanelAnimator"},
+        {"type":"AnimationEvent","StateName":"Hidden","TriggerName":"Hide","FloatName":"f","FloatValue":0.5,
+         "IntName":"i","IntValue":3,"BoolName":"open","BoolValue":true},
+        {"type":"FlashRotate","ImageFlash1":"Flash/One","ImageFlash2":"Flash/Two"},
+        {"type":"PanelWord","ImageWord":"Word"},{"type":"PanelWordMove"},{"type":"Rotate"}],
+      "children":[{"name":"Flash","children":[{"name":"One"},{"name":"Two"}]},
+                  {"name":"Word","components":[{"type":"Image"}]},
+                  {"name":"Label","components":[{"type":"Text"},{"type":"TextSpacing","fSpacing":2.5}]},
+                  {"name":"Stars","components":[{"type":"Image"},
+                     {"type":"FrameAnimation","path":"fx/s{0}","count":4,"fps":12,"loop":false}]}]})");
+    SceneNode* board = UiTemplate(bundle, *bundle->Object("panel")).Instantiate(t.engine(), nullptr);
+    EXPECT_EQ(board->GetComponent<PanelAnimator>()->animator, board->GetComponent<Animator>());
+    auto* event = board->GetComponent<AnimationEvent>();
+    EXPECT_EQ(event->m_Animator, board->GetComponent<Animator>());
+    EXPECT_EQ(event->StateName + event->TriggerName + event->FloatName + event->IntName + event->BoolName, "HiddenHidefiopen");
+    EXPECT_EQ(event->FloatValue, 0.5f);
+    EXPECT_EQ(event->IntValue, 3);
+    EXPECT_TRUE(event->BoolValue);
+    auto* flash = board->GetComponent<FlashRotate>();
+    EXPECT_EQ(flash->ImageFlash1, board->FindChild("Flash/One"));
+    EXPECT_EQ(flash->ImageFlash2, board->FindChild("Flash/Two"));
+    EXPECT_EQ(board->GetComponent<PanelWord>()->ImageWord, board->FindChild("Word")->GetComponent<Image>());
+    EXPECT_NE(board->GetComponent<PanelWordMove>(), nullptr);
+    EXPECT_NE(board->GetComponent<Rotate>(), nullptr);
+    auto* label = board->FindChild("Label");
+    EXPECT_EQ(label->GetComponent<TextSpacing>()->fSpacing, 2.5f);
+    EXPECT_TRUE(label->GetComponent<Text>()->HasMeshModifiers());
+    auto* frames = board->FindChild("Stars")->GetComponent<FrameAnimation>();
+    EXPECT_EQ(frames->path, "fx/s{0}");
+    EXPECT_EQ(frames->count, 4);
+    EXPECT_EQ(frames->fps, 12);
+    EXPECT_FALSE(frames->loop);
 }
 
 TEST(VisualTemplateTest, MalformedControllersAreRefusedByName) {
