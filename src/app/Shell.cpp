@@ -125,7 +125,7 @@ void Shell::InstallNative(Engine& engine) {
     engine.App().platform = RuntimePlatform::Android;
     auto* native = static_cast<NativeSimulation*>(engine.AddService(std::make_unique<NativeSimulation>(
         engine, std::move(responder_), options_.dataDir / "native-journal.jsonl", options_.dataDir / "native-android-id")));
-    engine.AddService(std::make_unique<SimulatedAdSdk>(*native));
+    engine.AddService(std::make_unique<SimulatedAdSdk>(*native, options_.window));
     engine.AddService(std::make_unique<NativeControlSocket>(*native, NativeControlSocket::PathIn(options_.dataDir)));
 }
 

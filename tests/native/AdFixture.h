@@ -31,9 +31,10 @@ inline Settings AdTestSettings() {
 // The simulated SDK beside the simulated plug-ins, and the reward manager on it.
 class AdFixture : public NativeFixture {
 protected:
-    AdFixture() {
+    // With `window` the SDK plays its videos in an overlay.
+    explicit AdFixture(bool window = false) {
         Settings::SetCurrent(AdTestSettings());
-        sdk = static_cast<SimulatedAdSdk*>(t.engine().AddService(std::make_unique<SimulatedAdSdk>(*native)));
+        sdk = static_cast<SimulatedAdSdk*>(t.engine().AddService(std::make_unique<SimulatedAdSdk>(*native, window)));
         ads = Add<RewardAdManager>("RewardAdManager", sdk, AdSettings::From(Settings::Current()));
         ads->ActionOnAdShow = [this](const std::string& id) { calls.push_back("ActionOnAdShow('" + id + "')"); };
         ads->ActionOnAdClick = [this](const std::string& id) { calls.push_back("ActionOnAdClick('" + id + "')"); };

@@ -46,6 +46,7 @@ public:
 
     const NativeJournal& Journal() const { return journal_; }
     NativeResponder& Responder() { return responder_; }
+    Engine& GetEngine() const { return engine_; }
     std::size_t PendingAnswers() const { return pending_.size(); }
 
     void Pump() override;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/log/Log.h"
+#include "platform/native/AdVideoOverlay.h"
 #include "platform/native/NativeSimulation.h"
 
 namespace brindle {
@@ -50,7 +51,7 @@ JsonArray HandleArgs(AdHandle ad) {
 
 }  // namespace
 
-SimulatedAdSdk::SimulatedAdSdk(NativeSimulation& native) : native_(native) {
+SimulatedAdSdk::SimulatedAdSdk(NativeSimulation& native, bool window) : native_(native), window_(window) {
     native_.AddEndpoint(Endpoint, [this](const std::string& method, const std::string& text) { Receive(method, text); });
 }
 
@@ -74,14 +75,27 @@ void SimulatedAdSdk::Show(AdHandle ad, AdShowListener listener) {
     const std::string method = std::string("Show") + KindName(kind == live_.end() ? AdKind::RewardVideo : kind->second);
     shows_[ad] = std::move(listener);
     showing_ = ad;
-    if (native_.Record("adsdk", method, HandleArgs(ad)) > 0) return;
+    if (native_.Record("adsdk", method, HandleArgs(ad)) == 0) DefaultShow();
+}
+
+std::string SimulatedAdSdk::DefaultReward() {
     JsonObject reward;
     reward["verify"] = true;
     reward["rewardType"] = 0;
     reward["info"] = JsonObject{{"transId", "sim-" + std::to_string(++defaultRewards_)}, {"ecpm", "0"}};
+    return Json::Serialize(reward);
+}
+
+void SimulatedAdSdk::DefaultShow() {
+    if (window_) {
+        AdVideoOverlay::Open(native_.GetEngine(), kDefaultVideoSeconds, [this](const std::string& event) {
+            native_.Answer(Endpoint, event, event == "Rewarded" ? DefaultReward() : "");
+        });
+        return;
+    }
     native_.Answer(Endpoint, "Shown", "{}");
     native_.Answer(Endpoint, "Completed", "", kDefaultVideoSeconds);
-    native_.Answer(Endpoint, "Rewarded", Json::Serialize(reward), kDefaultVideoSeconds);
+    native_.Answer(Endpoint, "Rewarded", DefaultReward(), kDefaultVideoSeconds);
     native_.Answer(Endpoint, "Closed", "", kDefaultVideoSeconds + 1);
 }
 

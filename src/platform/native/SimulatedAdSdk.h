@@ -20,12 +20,13 @@ class NativeSimulation;
 // Rewarded ({"verify":true,"rewardType":1,"info":{"transId":..,"ecpm":..,
 // "errorMsg":..}}), PlayAgain (next count) and Closed. A call the responder
 // has no rule for gets the defaults: ready at once, loaded after a second,
-// and a five-second video that is rewarded and closes.
+// and a five-second video that is rewarded and closes; with `window` the
+// video is an overlay the player watches, clicks, skips and closes.
 class SimulatedAdSdk final : public EngineService, public AdSdk {
 public:
     static constexpr const char* Endpoint = "AdSdk";
 
-    explicit SimulatedAdSdk(NativeSimulation& native);
+    explicit SimulatedAdSdk(NativeSimulation& native, bool window = false);
 
     void Init(const JsonObject& config, std::function<void(bool, const std::string&)> done) override;
     bool IsSdkReady() const override { return ready_; }
@@ -51,7 +52,11 @@ private:
         AdLoadListener listener;
     };
 
+    void DefaultShow();
+    std::string DefaultReward();
+
     NativeSimulation& native_;
+    bool window_;
     bool ready_ = false;
     std::function<void(bool, const std::string&)> initDone_;
     std::deque<PendingLoad> loads_;
