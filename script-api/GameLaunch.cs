@@ -18,9 +18,21 @@ namespace Brindlemoor
 
         public void DestroyLoading() { Destroy(); }
 
+        /// <summary>Shows the loading screen (made on first use) at 0 %.</summary>
+        public void ShowLoading() { Show(); }
+
+        /// <summary>Moves the loading bar; <paramref name="value"/> from 0 to 1.</summary>
+        public void SetLoadingPercent(float value) { SetPercent(value); }
+
+        /// <summary>Shows or hides the "connecting" tip of the loading screen.</summary>
+        public void ShowConnectTips(bool isShow) { ConnectTips(isShow); }
+
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasInstance();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetFlag(int flag);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFlag(int flag, bool value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Destroy();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Show();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPercent(float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ConnectTips(bool isShow);
     }
 }

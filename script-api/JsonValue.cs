@@ -62,6 +62,23 @@ namespace Brindlemoor
 
         public void Add(JsonValue value) { ((JArray)token).Add(value.token); }
 
+        /// <summary>Removes a key of an object; false when it has none (or this is no object).</summary>
+        public bool Remove(string key)
+        {
+            JObject obj = token as JObject;
+            return obj != null && obj.Remove(key);
+        }
+
+        /// <summary>Removes an element of an array; false when the index is outside it
+        /// (or this is no array).</summary>
+        public bool Remove(int index)
+        {
+            JArray array = token as JArray;
+            if (array == null || index < 0 || index >= array.Count) return false;
+            array.RemoveAt(index);
+            return true;
+        }
+
         // A typed read, script-defined classes included.
         public T ToObject<T>() { return token.ToObject<T>(); }
 

@@ -61,6 +61,7 @@ namespace Brindlemoor
         public byte[] EncodeToPNG() { return Encode(handle, false); }
         public byte[] EncodeToJPG() { return Encode(handle, true); }
 
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern IntPtr Claim(int parked);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetWidth(IntPtr texture);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetHeight(IntPtr texture);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern Color GetPixelAt(IntPtr texture, int x, int y);

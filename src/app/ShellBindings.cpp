@@ -2,6 +2,7 @@
 
 #include "app/ConnManagerBindings.h"
 #include "app/HotFixManagerBindings.h"
+#include "app/UtilsManifestBindings.h"
 #include "assets/AudioManagerBindings.h"
 #include "assets/LoadManagerBindings.h"
 #include "assets/TimerManagerBindings.h"
@@ -12,6 +13,7 @@
 #include "ui/ChildToolsBindings.h"
 #include "ui/LoopScrollViewBindings.h"
 #include "ui/MyButtonBindings.h"
+#include "ui/ScreenShotBindings.h"
 #include "ui/UiBindings.h"
 
 namespace brindle {
@@ -29,6 +31,8 @@ void ShellBindings::Register() {
     UtilsTimeBindings::Register();
     ChildToolsBindings::Register();
     UiBindings::Register();
+    ScreenShotBindings::Register();
+    UtilsManifestBindings::Register();
     LoopScrollViewBindings::Register();
     MyButtonBindings::Register();
     NativeBindings::Register();

@@ -27,6 +27,15 @@ void LaunchSetFlag(int32_t flag, MonoBoolean value) {
 void LaunchDestroyLoading() {
     if (GameLaunch* launch = GameLaunch::Instance()) launch->DestroyLoading();
 }
+void LaunchShowLoading() {
+    if (GameLaunch* launch = GameLaunch::Instance()) launch->ShowLoading();
+}
+void LaunchSetPercent(float value) {
+    if (GameLaunch* launch = GameLaunch::Instance()) launch->SetLoadingPercent(value);
+}
+void LaunchConnectTips(MonoBoolean isShow) {
+    if (GameLaunch* launch = GameLaunch::Instance()) launch->ShowConnectTips(isShow);
+}
 
 }  // namespace
 
@@ -35,6 +44,9 @@ void GameLaunchBindings::Register() {
     ScriptDomain::BindApi("GameLaunch", "GetFlag", &LaunchGetFlag);
     ScriptDomain::BindApi("GameLaunch", "SetFlag", &LaunchSetFlag);
     ScriptDomain::BindApi("GameLaunch", "Destroy", &LaunchDestroyLoading);
+    ScriptDomain::BindApi("GameLaunch", "Show", &LaunchShowLoading);
+    ScriptDomain::BindApi("GameLaunch", "SetPercent", &LaunchSetPercent);
+    ScriptDomain::BindApi("GameLaunch", "ConnectTips", &LaunchConnectTips);
 }
 
 }  // namespace brindle

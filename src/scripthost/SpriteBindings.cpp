@@ -3,11 +3,15 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
+#include <array>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/render/Texture2D.h"
+#include "scripthost/ScriptApiAssembly.h"
+#include "scripthost/ScriptAssembly.h"
 #include "scripthost/ScriptColor.h"
 #include "scripthost/ScriptDomain.h"
 #include "scripthost/ScriptText.h"
@@ -79,6 +83,19 @@ MonoArray* TextureEncode(void* texture, MonoBoolean jpeg) {
     return ManagedBytes(jpeg ? picture->EncodeToJPG() : picture->EncodeToPNG());
 }
 
+std::map<int32_t, std::shared_ptr<Texture2D>>& Parked() {
+    static std::map<int32_t, std::shared_ptr<Texture2D>> parked;
+    return parked;
+}
+
+void* ClaimTexture(int32_t parked) {
+    auto it = Parked().find(parked);
+    if (it == Parked().end()) return nullptr;
+    void* handle = SpriteBindings::Share(std::move(it->second));
+    Parked().erase(it);
+    return handle;
+}
+
 void ReleaseTexture(void* texture) {
     delete static_cast<std::shared_ptr<Texture2D>*>(texture);
 }
@@ -101,12 +118,26 @@ std::shared_ptr<Texture2D> SpriteBindings::TextureOf(void* handle) {
     return handle ? *static_cast<std::shared_ptr<Texture2D>*>(handle) : nullptr;
 }
 
+ScriptValue SpriteBindings::ToScript(std::shared_ptr<Texture2D> texture) {
+    ScriptAssembly* api = ScriptApiAssembly::Get();
+    const ScriptMethod* make = api ? api->FindMethod("Brindlemoor.HostObjects", "Texture", 1) : nullptr;
+    if (!texture || !make) return {};
+    static int32_t next = 0;
+    const int32_t parked = ++next;
+    Parked()[parked] = std::move(texture);
+    const std::array<ScriptValue, 1> args{ScriptValue(parked)};
+    std::optional<ScriptValue> made = make->Invoke(nullptr, args);
+    Parked().erase(parked);  // claimed by then, unless the call failed
+    return made ? *made : ScriptValue{};
+}
+
 void SpriteBindings::Register() {
     ScriptDomain::BindApi("Sprite", "FromPngBytes", &FromPngBytes);
     ScriptDomain::BindApi("Sprite", "FromTexture", &FromTexture);
     ScriptDomain::BindApi("Sprite", "GetName", &SpriteName);
     ScriptDomain::BindApi("Sprite", "GetSize", &SpriteSize);
     ScriptDomain::BindApi("Sprite", "Release", &ReleaseSprite);
+    ScriptDomain::BindApi("Texture2D", "Claim", &ClaimTexture);
     ScriptDomain::BindApi("Texture2D", "GetWidth", &TextureWidth);
     ScriptDomain::BindApi("Texture2D", "GetHeight", &TextureHeight);
     ScriptDomain::BindApi("Texture2D", "GetPixelAt", &TexturePixel);

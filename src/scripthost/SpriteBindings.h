@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/ui/Sprite.h"
+#include "scripthost/ScriptValue.h"
 
 namespace brindle {
 
@@ -21,6 +22,10 @@ public:
     // The picture a script reference names; empty for nullptr.
     static SpritePtr SpriteOf(void* handle);
     static std::shared_ptr<Texture2D> TextureOf(void* handle);
+
+    // Hands a texture to script code as a Brindlemoor.Texture2D object (null
+    // for none): parked here under a number that the script side claims.
+    static ScriptValue ToScript(std::shared_ptr<Texture2D> texture);
 };
 
 }  // namespace brindle

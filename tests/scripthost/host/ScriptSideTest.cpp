@@ -11,10 +11,13 @@
 
 #include "HostScene.h"
 #include "ReferencePicture.h"
+#include "crypto/AESStream.h"
+#include "platform/render/Camera.h"
 #include "platform/render/HeadlessDisplay.h"
 #include "platform/render/SceneRenderer.h"
-#include "crypto/AESStream.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiEventSystem.h"
+#include "ui/ScreenShot.h"
 #include "ui/UiTemplateLoader.h"
 
 namespace brindle::test {
@@ -70,7 +73,13 @@ constexpr const char* kForm = R"({"format":"brindle-ui-bundle","version":1,"spri
 // A started host with a canvas, a downloaded bundle and a built-in one.
 class ScriptSideScene {
 public:
-    ScriptSideScene() {
+    // With a screen: a headless one of 540 x 960 and the screenshot object.
+    explicit ScriptSideScene(bool screen = false) {
+        if (screen) {
+            renderer = &SceneRenderer::Attach(scene.test.engine(), std::make_unique<HeadlessDisplay>(540, 960));
+            SceneNode* node = scene.test.engine().CreateNode("ScreenShot");
+            node->AddComponent<ScreenShot>()->CameraScreenShot = node->AddComponent<Camera>();
+        }
         scene.Publish();
         scene.connected = true;
         scene.Load();
@@ -99,6 +108,7 @@ public:
     }
 
     HostScene scene;
+    SceneRenderer* renderer = nullptr;
 };
 
 class ScriptSideTest : public ::testing::TestWithParam<ScriptCase> {};
@@ -108,6 +118,33 @@ TEST_P(ScriptSideTest, PassesInTheHost) {
     RunIsolated([c] {
         ScriptSideScene side;
         EXPECT_TRUE(side.Run(c.suite, c.test)) << c.test << " never finished";
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+    });
+}
+
+TEST(ScriptScreenTest, ShellServicesOnAScreen) {
+    RunIsolated([] {
+        ScriptSideScene side(true);
+        EXPECT_TRUE(side.Run("ScreenTests", "Services"));
+        // The one error: saving after Clear, as the shell reports it.
+        EXPECT_EQ(side.scene.ErrorWith(""), "截图路径为空");
+        EXPECT_EQ(side.scene.Errors(), 1);
+    });
+}
+
+// Text, images (a sprite, a half fill) and a turned button, all made by
+// script code, as the renderer draws them; the button answers a tap.
+TEST(ScriptScreenTest, AScreenBuiltByScriptCode) {
+    RunIsolated([] {
+        ScriptSideScene side(true);
+        ASSERT_TRUE(side.Run("ScreenTests", "BuildScreen"));
+        side.scene.RunFrames(2);
+        ExpectPicture(side.renderer->ReadScreen(), "script-screen");
+        UiEventSystem events(side.scene.test.engine(), 540, 960);
+        events.Tap({270, 705});
+        EXPECT_EQ(side.scene.Count("screen: play"), 1);
+        events.Tap({270, 400});
+        EXPECT_EQ(side.scene.Count("screen: play"), 1);
         EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
     });
 }
