@@ -81,8 +81,8 @@ TEST_F(AudioManagerSettingsTest, SettingsMessageHasItsMembersInOrder) {
 
 struct SwitchCase {
     const char* name;
-    void (AudioManager::*flip)();
-    bool (AudioManager::*state)() const;
+    void (*flip)(AudioManager&);
+    bool (*state)(const AudioManager&);
     const char* key;
 };
 
@@ -91,10 +91,10 @@ class AudioManagerSwitchTest : public AudioManagerSettingsTest, public testing::
 // Each flip sends its new state, twice over: off, then on again.
 TEST_P(AudioManagerSwitchTest, EveryFlipIsSentAsASettingsSave) {
     const SwitchCase& c = GetParam();
-    (audio->*c.flip)();
-    EXPECT_FALSE((audio->*c.state)());
-    (audio->*c.flip)();
-    EXPECT_TRUE((audio->*c.state)());
+    c.flip(*audio);
+    EXPECT_FALSE(c.state(*audio));
+    c.flip(*audio);
+    EXPECT_TRUE(c.state(*audio));
     const JsonArray& queue = conn->ToBeSendMsgs();
     ASSERT_EQ(queue.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -108,10 +108,12 @@ TEST_P(AudioManagerSwitchTest, EveryFlipIsSentAsASettingsSave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, AudioManagerSwitchTest,
-    testing::Values(SwitchCase{"Music", &AudioManager::SwitchMusic, &AudioManager::GetMusicOn, "ismusic"},
-                    SwitchCase{"SoundEffect", &AudioManager::SwitchSoundEffect, &AudioManager::GetSoundEffectOn,
-                               "issoundeffect"},
-                    SwitchCase{"Vibrate", &AudioManager::SwitchVibrate, &AudioManager::GetVibrateOn, "isvibrate"}),
+    testing::Values(SwitchCase{"Music", [](AudioManager& a) { a.SwitchMusic(); },
+                               [](const AudioManager& a) { return a.GetMusicOn(); }, "ismusic"},
+                    SwitchCase{"SoundEffect", [](AudioManager& a) { a.SwitchSoundEffect(); },
+                               [](const AudioManager& a) { return a.GetSoundEffectOn(); }, "issoundeffect"},
+                    SwitchCase{"Vibrate", [](AudioManager& a) { a.SwitchVibrate(); },
+                               [](const AudioManager& a) { return a.GetVibrateOn(); }, "isvibrate"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(AudioManagerSettingsTest, VibrationIsKeptInMemoryOnly) {

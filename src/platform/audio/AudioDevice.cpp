@@ -82,6 +82,8 @@ void AudioDevice::ReleaseChannel(int channel) {
 void AudioDevice::StartMeter(int channel) {
     Meter& meter = meters_[static_cast<std::size_t>(channel)];
     meter.bytes = 0;
+    // One counter per channel, even after a play that never started.
+    Mix_UnregisterAllEffects(channel);
     Mix_RegisterEffect(channel, &AudioDevice::CountMixed, nullptr, &meter);
 }
 
