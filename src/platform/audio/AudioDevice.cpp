@@ -26,16 +26,18 @@ bool OpenMixer() {
     return false;
 }
 
-bool OpenDummy() {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+// The environment's driver wins for a headless run (a test may ask for the
+// disk driver); a fallback overrides it, since that driver just failed.
+bool OpenDummy(SDL_HintPriority priority) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", priority);
     return OpenMixer();
 }
 
 bool Open() {
-    if (ChosenOutput() == AudioOutput::Dummy) return OpenDummy();
+    if (ChosenOutput() == AudioOutput::Dummy) return OpenDummy(SDL_HINT_NORMAL);
     if (OpenMixer()) return true;
     Log::Warning(std::string("audio: no output device (") + SDL_GetError() + "), mixing to the dummy driver");
-    return OpenDummy();
+    return OpenDummy(SDL_HINT_OVERRIDE);
 }
 
 }  // namespace
