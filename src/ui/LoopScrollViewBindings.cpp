@@ -4,6 +4,7 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -78,12 +79,22 @@ LoopScrollView::UpdateItemCustomHeightDelegate Measured(MonoObject* delegate) {
     };
 }
 
+// The template is read at the first object made from it, and once for all
+// the objects of the initialisation (and of later rebuilds with it).
 LoopScrollView::ItemTemplate TemplateOf(MonoString* path) {
     std::string templatePath = path ? ScriptText::FromManaged(path) : "";
     if (templatePath.empty()) return {};
-    return [templatePath](SceneNode& parent) {
+    auto loaded = std::make_shared<std::optional<UiTemplate>>();
+    return [templatePath, loaded](SceneNode& parent) -> SceneNode* {
         Engine& engine = parent.GetEngine();
-        return UiTemplateLoader::Instantiate(engine, templatePath, UiTemplateLoader::BundleRoot(engine), &parent);
+        if (!*loaded) *loaded = UiTemplateLoader::Load(templatePath, UiTemplateLoader::BundleRoot(engine));
+        if (!*loaded) return nullptr;
+        try {
+            return (*loaded)->Instantiate(engine, &parent);
+        } catch (const std::exception& error) {
+            Log::Error("LoopScrollView: template " + templatePath + " unusable: " + error.what());
+            return nullptr;
+        }
     };
 }
 

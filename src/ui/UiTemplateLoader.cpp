@@ -41,12 +41,36 @@ std::vector<std::uint8_t> ReadPlain(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-SceneNode* Build(Engine& engine, const std::vector<std::uint8_t>& bytes, const std::string& objectName,
-                 SceneNode* parent) {
+UiTemplate FromBytes(const std::vector<std::uint8_t>& bytes, const std::string& objectName) {
     auto bundle = std::make_shared<const UiBundle>(UiBundle::Parse(bytes));
     const JsonObject* tree = bundle->Object(objectName);
     if (!tree) throw UiBundleError("UI bundle has no object " + objectName);
-    return UiTemplate(bundle, *tree).Instantiate(engine, parent);
+    return UiTemplate(bundle, *tree);
+}
+
+// Hands the template's bytes to `use`, from the downloaded bundle when there
+// is one and it works, else from the built-in one; Result{} (logged) when
+// neither does.
+template <typename Result, typename Use>
+Result FromFirstUsable(const std::string& templatePath, const std::filesystem::path& bundleRoot, Use use) {
+    std::string lower = UiTemplateLoader::Lower(templatePath);
+    std::string objectName = UiTemplateLoader::ObjectName(templatePath);
+    std::filesystem::path bundlePath = bundleRoot / lower;
+    std::error_code error;
+    if (!bundleRoot.empty() && std::filesystem::is_regular_file(bundlePath, error)) {
+        try {
+            return use(FromBytes(ReadScrambled(bundlePath), objectName));
+        } catch (const std::exception& e) {
+            Log::Error("UI bundle " + bundlePath.string() + " unusable, using the built-in template: " + e.what());
+        }
+    }
+    std::filesystem::path builtIn = UiTemplateLoader::BuiltInDirectory() / (lower + ".json");
+    try {
+        return use(FromBytes(ReadPlain(builtIn), objectName));
+    } catch (const std::exception& e) {
+        Log::Error("built-in UI template " + builtIn.string() + " unusable: " + e.what());
+        return Result{};
+    }
 }
 
 }  // namespace
@@ -69,24 +93,15 @@ std::string UiTemplateLoader::ObjectName(const std::string& templatePath) {
 
 SceneNode* UiTemplateLoader::Instantiate(Engine& engine, const std::string& templatePath,
                                          const std::filesystem::path& bundleRoot, SceneNode* parent) {
-    std::string lower = Lower(templatePath);
-    std::string objectName = ObjectName(templatePath);
-    std::filesystem::path bundlePath = bundleRoot / lower;
-    std::error_code error;
-    if (!bundleRoot.empty() && std::filesystem::is_regular_file(bundlePath, error)) {
-        try {
-            return Build(engine, ReadScrambled(bundlePath), objectName, parent);
-        } catch (const std::exception& e) {
-            Log::Error("UI bundle " + bundlePath.string() + " unusable, using the built-in template: " + e.what());
-        }
-    }
-    std::filesystem::path builtIn = BuiltInDirectory() / (lower + ".json");
-    try {
-        return Build(engine, ReadPlain(builtIn), objectName, parent);
-    } catch (const std::exception& e) {
-        Log::Error("built-in UI template " + builtIn.string() + " unusable: " + e.what());
-        return nullptr;
-    }
+    return FromFirstUsable<SceneNode*>(templatePath, bundleRoot, [&](const UiTemplate& found) {
+        return found.Instantiate(engine, parent);
+    });
+}
+
+std::optional<UiTemplate> UiTemplateLoader::Load(const std::string& templatePath,
+                                                const std::filesystem::path& bundleRoot) {
+    return FromFirstUsable<std::optional<UiTemplate>>(templatePath, bundleRoot,
+                                                      [](const UiTemplate& found) { return found; });
 }
 
 std::filesystem::path UiTemplateLoader::BuiltInDirectory() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "ui/UiTemplate.h"
 
 namespace brindle {
 
@@ -20,6 +23,11 @@ public:
     // nullptr when neither source yields the template (logged).
     static SceneNode* Instantiate(Engine& engine, const std::string& templatePath,
                                   const std::filesystem::path& bundleRoot, SceneNode* parent);
+
+    // The template read once, for making many copies (UiTemplate::Instantiate
+    // throws UiBundleError for a malformed node); nullopt when neither source
+    // has a usable bundle with it (logged).
+    static std::optional<UiTemplate> Load(const std::string& templatePath, const std::filesystem::path& bundleRoot);
 
     // Where downloaded bundles live: the updater's resource path, or before the
     // updater has started the same place below the persistent data directory.

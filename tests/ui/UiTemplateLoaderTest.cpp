@@ -117,6 +117,21 @@ TEST_F(UiTemplateLoaderTest, BundlesCarryTheInputComponentsWithTheFieldsOfTheirB
     EXPECT_EQ(slider->maxValue, 2);
 }
 
+TEST_F(UiTemplateLoaderTest, ATemplateLoadedOnceMakesIndependentCopiesFromTheSameSource) {
+    WriteScrambled("prefabs/ui/test/row", Bundle("row", R"({"name":"Row","children":[{"name":"Label"}]})"));
+    auto loaded = UiTemplateLoader::Load("Prefabs/UI/Test/Row", bundles);
+    ASSERT_TRUE(loaded);
+    fs::remove(bundles / "prefabs/ui/test/row");  // copies come from what was read
+    SceneNode* first = loaded->Instantiate(t.engine(), canvas);
+    SceneNode* second = loaded->Instantiate(t.engine(), canvas);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->Name(), "Row");
+    EXPECT_NE(first->FindChild("Label"), second->FindChild("Label"));
+    EXPECT_EQ(canvas->ChildCount(), 2u);
+    EXPECT_FALSE(UiTemplateLoader::Load("Prefabs/UI/Test/Missing", bundles));
+    EXPECT_EQ(log.StartingWith("built-in UI template").size(), 1u);
+}
+
 TEST_F(UiTemplateLoaderTest, UnusableBundleIsLoggedAndTheBuiltInIsUsed) {
     const std::vector<std::pair<const char*, std::string>> cases{
         {"not JSON", "{ this is not json"},
