@@ -1,7 +1,15 @@
 # Target helpers shared by every folder: one library per subsystem folder, one
 # GoogleTest program per test folder, one Google Benchmark program per bench file.
 
-set(BRINDLE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+set(BRINDLE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+if(BRINDLE_WERROR)
+  list(APPEND BRINDLE_WARNINGS -Werror)
+endif()
+# GCC 12 at -O3 takes std::string's operator+ with a literal for an overlapping
+# copy (GCC bug 105651, fixed in 13): false, and in every concatenation.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND BRINDLE_WARNINGS $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 
 # brindle_library(NAME [DIR dir] DEPS ...): every .cpp under DIR (default: the
 # calling folder) becomes a static library; include root is src/.
@@ -52,15 +60,6 @@ function(brindle_bench name source)
   add_executable(${name} ${source})
   target_compile_options(${name} PRIVATE ${BRINDLE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
-endfunction()
-
-# Adds a sub-folder only once it exists, so subsystems can land one by one.
-function(brindle_subdirs)
-  foreach(dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
-    endif()
-  endforeach()
 endfunction()
 
 # brindle_fuzzer(NAME SOURCE DEPS ...): a libFuzzer target (BRINDLE_FUZZ builds,

@@ -1,8 +1,72 @@
 #include "platform/json/Json.h"
 
+#include <cmath>
 #include <limits>
 
+#include "platform/json/JsonNumber.h"
+
 namespace brindle {
+namespace {
+
+bool HasFiniteDouble(const JsonValue& value) {
+    switch (value.kind()) {
+        case boost::json::kind::double_:
+            return std::isfinite(value.get_double());
+        case boost::json::kind::array:
+            for (const JsonValue& item : value.get_array()) {
+                if (HasFiniteDouble(item)) return true;
+            }
+            return false;
+        case boost::json::kind::object:
+            for (const auto& member : value.get_object()) {
+                if (HasFiniteDouble(member.value())) return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+// Boost writes doubles as "8E-1"; everything else it writes as wanted.
+void Write(const JsonValue& value, std::string& out) {
+    switch (value.kind()) {
+        case boost::json::kind::double_:
+            if (std::isfinite(value.get_double())) {
+                out += JsonNumber::Format(value.get_double());
+                return;
+            }
+            break;
+        case boost::json::kind::array: {
+            out += '[';
+            const char* separator = "";
+            for (const JsonValue& item : value.get_array()) {
+                out += separator;
+                Write(item, out);
+                separator = ",";
+            }
+            out += ']';
+            return;
+        }
+        case boost::json::kind::object: {
+            out += '{';
+            const char* separator = "";
+            for (const auto& member : value.get_object()) {
+                out += separator;
+                out += boost::json::serialize(member.key());
+                out += ':';
+                Write(member.value(), out);
+                separator = ",";
+            }
+            out += '}';
+            return;
+        }
+        default:
+            break;
+    }
+    out += boost::json::serialize(value);
+}
+
+}  // namespace
 
 JsonValue Json::Parse(std::string_view text) {
     boost::system::error_code ec;
@@ -23,7 +87,13 @@ std::string_view Json::WithoutByteOrderMark(std::string_view text) {
     return text;
 }
 
-std::string Json::Serialize(const JsonValue& value) { return boost::json::serialize(value); }
+std::string Json::Serialize(const JsonValue& value) {
+    // Most documents carry no fractions; Boost's own writer is the fast path for them.
+    if (!HasFiniteDouble(value)) return boost::json::serialize(value);
+    std::string out;
+    Write(value, out);
+    return out;
+}
 
 bool Json::Has(const JsonObject& object, std::string_view key) { return object.contains(key); }
 
