@@ -7,6 +7,7 @@
 
 #include "assets/AssetPath.h"
 #include "assets/TextureLoader.h"
+#include "platform/install/InstallLayout.h"
 
 namespace brindle {
 namespace {
@@ -34,13 +35,7 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) {
 
 std::filesystem::path BuiltInResources::Directory() {
     if (!Override().empty()) return Override();
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        auto shipped = executable.parent_path() / "resources" / "assets";
-        if (std::filesystem::is_directory(shipped, error)) return shipped;
-    }
-    return std::filesystem::path(BRINDLE_RESOURCE_DIR) / "assets";
+    return InstallLayout::DataDir() / "resources" / "assets";
 }
 
 void BuiltInResources::SetDirectory(std::filesystem::path directory) { Override() = std::move(directory); }

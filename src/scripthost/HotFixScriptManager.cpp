@@ -5,6 +5,7 @@
 
 #include "crypto/AESByte.h"
 #include "platform/engine/Engine.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/log/Log.h"
 #include "platform/web/WebRequest.h"
 #include "scripthost/ScriptApiAssembly.h"
@@ -31,8 +32,8 @@ const AESByte* Scrambler(std::string& why) {
 }
 
 void LogLoadHint() {
-    Log::Error(std::string("加载热更DLL失败，请确保已经通过VS打开 ") + BRINDLE_SCRIPT_PROJECT +
-               " 编译过热更DLL");
+    const std::string project = (InstallLayout::DataDir() / "demo" / "HotFix_Project").string();
+    Log::Error("加载热更DLL失败，请确保已经通过VS打开 " + project + " 编译过热更DLL");
 }
 
 }  // namespace

@@ -6,19 +6,14 @@
 #include <span>
 #include <vector>
 
+#include "platform/install/InstallLayout.h"
 #include "platform/log/Log.h"
 #include "scripthost/ScriptDomain.h"
 
 namespace brindle {
 
 std::filesystem::path ScriptApiAssembly::Locate() {
-    std::error_code error;
-    const std::filesystem::path beside =
-        std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / FileName;
-    if (!error && std::filesystem::exists(beside)) {
-        return beside;
-    }
-    return std::filesystem::path(BRINDLE_SCRIPT_API_DIR) / FileName;
+    return InstallLayout::LibDir() / FileName;
 }
 
 ScriptAssembly* ScriptApiAssembly::Get() {

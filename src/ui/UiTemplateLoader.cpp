@@ -10,6 +10,7 @@
 #include "crypto/AESStream.h"
 #include "hotfix/HotFixManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/install/InstallLayout.h"
 #include "platform/log/Log.h"
 #include "ui/UiTemplate.h"
 
@@ -106,13 +107,7 @@ std::optional<UiTemplate> UiTemplateLoader::Load(const std::string& templatePath
 
 std::filesystem::path UiTemplateLoader::BuiltInDirectory() {
     if (!BuiltInOverride().empty()) return BuiltInOverride();
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        auto shipped = executable.parent_path() / "resources" / "ui";
-        if (std::filesystem::is_directory(shipped, error)) return shipped;
-    }
-    return std::filesystem::path(BRINDLE_RESOURCE_DIR) / "ui";
+    return InstallLayout::DataDir() / "resources" / "ui";
 }
 
 void UiTemplateLoader::SetBuiltInDirectory(std::filesystem::path directory) {
