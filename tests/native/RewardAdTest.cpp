@@ -33,7 +33,7 @@ TEST_F(RewardAdTest, InitTwiceConfiguresTheSdkOnceAndReportsItsStart) {
               R"("userValueGroup":"grp","customInfos":{"customKey":"customValue"}})");
     EXPECT_EQ(Json::Serialize(config.at("mediationConfig").at("localConfig")),
               R"({"cypher":2,"message":{"type":"secret","length":27}})");
-    EXPECT_EQ(Json::Serialize(config.at("privacyConfig").at("location")), R"({"latitude":3.94E1,"longitude":1.157E2})");
+    EXPECT_EQ(Json::Serialize(config.at("privacyConfig").at("location")), R"({"latitude":39.4,"longitude":115.7})");
     EXPECT_TRUE(initialised);
     EXPECT_EQ(log.Count(LogLevel::Info, "TestAds sdk初始化结束：success: True, message: ok"), 1);
     EXPECT_EQ(log.Count(LogLevel::Info, "TestAds sdk是否初始化成功, IsSdkReady: True"), 1);
