@@ -19,6 +19,7 @@
 #include "scripthost/ScriptText.h"
 #include "scripthost/SpriteBindings.h"
 #include "scripthost/TransformBindings.h"
+#include "scripthost/TweenBindings.h"
 #include "scripthost/UiComponentBindings.h"
 
 namespace brindle {
@@ -135,6 +136,7 @@ void ScriptBindings::Register() {
     SelectableBindings::Register();
     FrameBindings::Register();
     SpriteBindings::Register();
+    TweenBindings::Register();
 }
 
 void ScriptBindings::RegisterServices() {

@@ -19,6 +19,15 @@ SequencePtr TweenManager::NewSequence() {
     return Ensure(Engine::Current()).Add(std::make_shared<Sequence>());
 }
 
+TweenPtr TweenManager::NewTween(double duration, Tween::Apply apply) {
+    return Ensure(Engine::Current()).Add(std::make_shared<Tween>(duration, std::move(apply)));
+}
+
+TweenPtr TweenManager::Add(TweenPtr tween) {
+    tweens.push_back(tween);
+    return tween;
+}
+
 SequencePtr TweenManager::Add(SequencePtr sequence) {
     sequences.push_back(sequence);
     return sequence;
@@ -32,6 +41,11 @@ void TweenManager::Update() {
         sequence->Step(sequence->IgnoresTimeScale() ? engine.UnscaledDeltaTime() : engine.DeltaTime());
     }
     std::erase_if(sequences, [](const SequencePtr& sequence) { return !sequence->IsActive(); });
+    for (std::size_t i = 0; i < tweens.size(); ++i) {
+        TweenPtr tween = tweens[i];
+        tween->Step(tween->IgnoresTimeScale() ? engine.UnscaledDeltaTime() : engine.DeltaTime());
+    }
+    std::erase_if(tweens, [](const TweenPtr& tween) { return !tween->IsActive(); });
 }
 
 void TweenManager::OnDestroy() {

@@ -4,12 +4,13 @@
 
 #include "platform/engine/Component.h"
 #include "platform/tween/Sequence.h"
+#include "platform/tween/Tween.h"
 
 namespace brindle {
 
 class Engine;
 
-// Steps every live sequence once per frame, by the frame's game-time delta or,
+// Steps every live sequence and tween once per frame, by the frame's game-time delta or,
 // for sequences that ignore the time scale, its real-time delta, and drops the
 // killed ones. Lives on a node kept across scenes, made on first use.
 class TweenManager : public Component {
@@ -20,7 +21,10 @@ public:
     static SequencePtr NewSequence();
 
     SequencePtr Add(SequencePtr sequence);
-    std::size_t Count() const { return sequences.size(); }
+    TweenPtr Add(TweenPtr tween);
+    // A new value tween stepped by the current engine's manager.
+    static TweenPtr NewTween(double duration, Tween::Apply apply);
+    std::size_t Count() const { return sequences.size() + tweens.size(); }
 
 protected:
     void Awake() override { instance = this; }
@@ -29,6 +33,7 @@ protected:
 
 private:
     std::vector<SequencePtr> sequences;
+    std::vector<TweenPtr> tweens;
 };
 
 }  // namespace brindle

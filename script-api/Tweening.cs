@@ -1,0 +1,137 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace Brindlemoor.Tweening
+{
+    /// <summary>A tween's callback without arguments (<see cref="Tween.OnComplete"/>).</summary>
+    public delegate void TweenCallback();
+
+    /// <summary>Writes a tweened value.</summary>
+    public delegate void TweenSetter<T>(T value);
+
+    /// <summary>Reads the value a tween starts from.</summary>
+    public delegate T TweenGetter<T>();
+
+    /// <summary>How a tween's progress bends over its duration.</summary>
+    public enum Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine, OutBack }
+
+    /// <summary>Restart plays each loop from the start; Yoyo plays every second one backwards.</summary>
+    public enum LoopType { Restart, Yoyo }
+
+    /// <summary>A running value tween, stepped by the shell once a frame on game time. It
+    /// reads its start value when its delay is over and ends by itself; the methods chain.</summary>
+    public sealed class Tween
+    {
+        readonly IntPtr handle;
+
+        Tween(IntPtr handle) { this.handle = handle; }
+
+        ~Tween() { Release(handle); }
+
+        internal static Tween Wrap(IntPtr handle) { return handle == IntPtr.Zero ? null : new Tween(handle); }
+
+        /// <summary>OutQuad unless set.</summary>
+        public Tween SetEase(Ease ease) { Configure(handle, 0, (int)ease, 0); return this; }
+
+        public Tween SetDelay(float seconds) { Configure(handle, 1, 0, seconds); return this; }
+
+        /// <summary>-1 loops without end.</summary>
+        public Tween SetLoops(int loops, LoopType type = LoopType.Restart) { Configure(handle, 2, loops, (int)type); return this; }
+
+        /// <summary>With true the tween runs on real time, whatever <see cref="Time.timeScale"/>.</summary>
+        public Tween SetUpdate(bool ignoreTimeScale) { Configure(handle, 3, ignoreTimeScale ? 1 : 0, 0); return this; }
+
+        /// <summary>Runs once the last loop has ended (or on Kill(true)).</summary>
+        public Tween OnComplete(TweenCallback action)
+        {
+            if (action == null) Log.Error("Tween.OnComplete: the callback is null");
+            else SetComplete(handle, action);
+            return this;
+        }
+
+        /// <summary>Stops it; with <paramref name="complete"/> it first jumps to its end.</summary>
+        public void Kill(bool complete = false) { KillTween(handle, complete); }
+
+        public bool IsActive() { return Active(handle); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Configure(IntPtr tween, int what, int number, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetComplete(IntPtr tween, Delegate action);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void KillTween(IntPtr tween, bool complete);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Active(IntPtr tween);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Release(IntPtr tween);
+    }
+
+    /// <summary>Tweens of any value the getter reads and the setter writes, and shortcuts
+    /// for objects. Numbers and vectors move part by part, an int rounds, a string shows
+    /// more of the end text as it goes, a quaternion is normalised after each step.</summary>
+    public static class Tweens
+    {
+        public static Tween To(TweenGetter<int> getter, TweenSetter<int> setter, int endValue, float duration) { return Make(getter, setter, endValue, duration, "Int32"); }
+        public static Tween To(TweenGetter<double> getter, TweenSetter<double> setter, double endValue, float duration) { return Make(getter, setter, endValue, duration, "Double"); }
+        public static Tween To(TweenGetter<string> getter, TweenSetter<string> setter, string endValue, float duration) { return Make(getter, setter, endValue ?? "", duration, "String"); }
+        public static Tween To(TweenGetter<Vector2> getter, TweenSetter<Vector2> setter, Vector2 endValue, float duration) { return Make(getter, setter, endValue, duration, "Vector2"); }
+        public static Tween To(TweenGetter<Vector3> getter, TweenSetter<Vector3> setter, Vector3 endValue, float duration) { return Make(getter, setter, endValue, duration, "Vector3"); }
+        public static Tween To(TweenGetter<Vector4> getter, TweenSetter<Vector4> setter, Vector4 endValue, float duration) { return Make(getter, setter, endValue, duration, "Vector4"); }
+        public static Tween To(TweenGetter<Quaternion> getter, TweenSetter<Quaternion> setter, Quaternion endValue, float duration) { return Make(getter, setter, endValue, duration, "Quaternion"); }
+        public static Tween To(TweenGetter<Color> getter, TweenSetter<Color> setter, Color endValue, float duration) { return Make(getter, setter, endValue, duration, "Color"); }
+        public static Tween To(TweenGetter<Rect> getter, TweenSetter<Rect> setter, Rect endValue, float duration) { return Make(getter, setter, endValue, duration, "Rect"); }
+        public static Tween To(TweenGetter<RectOffset> getter, TweenSetter<RectOffset> setter, RectOffset endValue, float duration) { return Make(getter, setter, endValue, duration, "RectOffset"); }
+
+        static Tween Make(Delegate getter, Delegate setter, object endValue, float duration, string kind)
+        {
+            if (getter == null || setter == null || endValue == null)
+            {
+                Log.Error("Tweens.To: the getter, the setter and the end value must not be null");
+                return null;
+            }
+            return Tween.Wrap(ToValue(getter, setter, endValue, duration, kind));
+        }
+
+        /// <summary>Moves the local position.</summary>
+        public static Tween DOMove(this Transform target, Vector3 endValue, float duration)
+        {
+            return To(() => target.localPosition, v => target.localPosition = v, endValue, duration);
+        }
+
+        /// <summary>Moves a UI object's anchored position.</summary>
+        public static Tween DOAnchorPos(this RectTransform target, Vector2 endValue, float duration)
+        {
+            return To(() => target.anchoredPosition, v => target.anchoredPosition = v, endValue, duration);
+        }
+
+        public static Tween DOScale(this Transform target, Vector3 endValue, float duration)
+        {
+            return To(() => target.localScale, v => target.localScale = v, endValue, duration);
+        }
+
+        /// <summary>Turns to the local angles (degrees), part by part.</summary>
+        public static Tween DORotate(this Transform target, Vector3 endValue, float duration)
+        {
+            return To(() => target.localEulerAngles, v => target.localEulerAngles = v, endValue, duration);
+        }
+
+        /// <summary>Changes a text's or an image's alpha.</summary>
+        public static Tween DOFade(this Graphic target, float endValue, float duration)
+        {
+            return To(() => (double)target.color.a, a => { Color c = target.color; c.a = (float)a; target.color = c; }, endValue, duration);
+        }
+
+        public static Tween DOFade(this CanvasGroup target, float endValue, float duration)
+        {
+            return To(() => (double)target.alpha, a => target.alpha = (float)a, endValue, duration);
+        }
+
+        public static Tween DOColor(this Graphic target, Color endValue, float duration)
+        {
+            return To(() => target.color, c => target.color = c, endValue, duration);
+        }
+
+        /// <summary>Types the text out, from what it shows now to <paramref name="endValue"/>.</summary>
+        public static Tween DOText(this Text target, string endValue, float duration)
+        {
+            return To(() => "", s => target.text = s, endValue, duration);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr ToValue(Delegate getter, Delegate setter, object endValue, float duration, string kind);
+    }
+}
