@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "NativeFixture.h"
+#include "TempDir.h"
 #include "native/AdModManager.h"
 #include "native/ApplogManager.h"
 #include "native/CallIOS.h"
@@ -189,6 +190,22 @@ TEST_F(ResponderTest, JournalFileHoldsOneJsonLinePerCall) {
     EXPECT_EQ(second.find("s3cr3t"), std::string::npos) << second;
     EXPECT_EQ(Json::Serialize(Json::Parse(second).at("args")),
               R"([{"type":"string","value":"wx"},{"type":"secret","length":12}])");
+}
+
+TEST(NativeJournalTest, EachRunStartsAFreshFileAndMemoryKeepsTheLatestEntries) {
+    TempDir dir;
+    const auto file = dir.Path() / "journal.jsonl";
+    std::ofstream(file) << "{\"line\":\"of an earlier run\"}\n";
+    NativeJournal journal(file);
+    for (std::size_t i = 0; i < NativeJournal::MaxKeptEntries + 5; ++i) {
+        journal.Record(0, "android", "Call" + std::to_string(i), {});
+    }
+    EXPECT_EQ(journal.Entries().size(), NativeJournal::MaxKeptEntries);
+    EXPECT_EQ(journal.Entries().front().method, "Call5");
+    std::ifstream in(file);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(Json::Parse(first).at("method").as_string(), "Call0");
 }
 
 struct BadResponder {

@@ -14,12 +14,13 @@ JsonObject Typed(const char* type, JsonValue value) {
 
 }  // namespace
 
-NativeJournal::NativeJournal(const std::filesystem::path& file) : file_(std::fopen(file.c_str(), "ab")) {
+NativeJournal::NativeJournal(const std::filesystem::path& file) : file_(std::fopen(file.c_str(), "wb")) {
     if (!file_) Log::Warning("native journal: cannot open " + file.string() + ", keeping it in memory only");
 }
 
 void NativeJournal::Record(double time, std::string plugin, std::string method, JsonArray args) {
     entries_.push_back({time, std::move(plugin), std::move(method), std::move(args)});
+    if (entries_.size() > MaxKeptEntries) entries_.pop_front();
     if (!file_) return;
     std::string line = Line(entries_.back()) + "\n";
     if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() || std::fflush(file_.get()) != 0) {

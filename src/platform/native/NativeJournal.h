@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,7 +13,8 @@
 namespace brindle {
 
 // Every call the shell makes into the simulated plug-ins and SDKs, in order,
-// kept in memory and appended as JSON lines to a file when one is given:
+// written as JSON lines to a file when one is given (a fresh file per run),
+// and the latest MaxKeptEntries kept in memory:
 // {"time":1.25,"plugin":"android","method":"RegToWx","args":[{"type":"string","value":"wx.."},...]}.
 // A secret argument is written as its type and length only.
 class NativeJournal {
@@ -24,12 +26,14 @@ public:
         JsonArray args;
     };
 
+    static constexpr std::size_t MaxKeptEntries = 10000;
+
     NativeJournal() = default;
-    // Appends to file (created when missing); lines are flushed one by one.
+    // Starts the file afresh; lines are flushed one by one.
     explicit NativeJournal(const std::filesystem::path& file);
 
     void Record(double time, std::string plugin, std::string method, JsonArray args);
-    const std::vector<Entry>& Entries() const { return entries_; }
+    const std::deque<Entry>& Entries() const { return entries_; }
     // The calls of one method, oldest first.
     std::vector<Entry> Of(std::string_view method) const;
 
@@ -44,7 +48,7 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;
     std::unique_ptr<std::FILE, FileCloser> file_;
 };
 
