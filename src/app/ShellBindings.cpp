@@ -11,6 +11,9 @@
 #include "native/NativeBindings.h"
 #include "scripthost/ScriptCatalogue.h"
 #include "ui/ChildToolsBindings.h"
+#include "ui/FrameAnimationBindings.h"
+#include "ui/PanelAnimatorBindings.h"
+#include "ui/PanelWordBindings.h"
 #include "ui/LoopScrollViewBindings.h"
 #include "ui/MyButtonBindings.h"
 #include "ui/ScreenShotBindings.h"
@@ -30,6 +33,9 @@ void ShellBindings::Register() {
     TimerManagerBindings::Register();
     UtilsTimeBindings::Register();
     ChildToolsBindings::Register();
+    FrameAnimationBindings::Register();
+    PanelAnimatorBindings::Register();
+    PanelWordBindings::Register();
     UiBindings::Register();
     ScreenShotBindings::Register();
     UtilsManifestBindings::Register();

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "scripthost/ColliderBindings.h"
 #include "scripthost/ComponentBindings.h"
 #include "scripthost/SceneBindings.h"
 #include "scripthost/ScriptDomain.h"
@@ -137,6 +138,7 @@ void ScriptBindings::Register() {
     FrameBindings::Register();
     SpriteBindings::Register();
     TweenBindings::Register();
+    ColliderBindings::Register();
 }
 
 void ScriptBindings::RegisterServices() {

@@ -11,8 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "scripthost/ComponentBindings.h"
-#include "scripthost/ScriptApiAssembly.h"
-#include "scripthost/ScriptAssembly.h"
+#include "scripthost/ScriptApiObjects.h"
 #include "scripthost/ScriptCallback.h"
 #include "scripthost/ScriptDomain.h"
 #include "scripthost/ScriptText.h"
@@ -28,42 +27,17 @@ using JsonList = LoopScrollView::JsonList;
 // How the rows are given, as the script API numbers the forms.
 enum Form : int32_t { kCount = 0, kList = 1, kArray = 2 };
 
-// A static method of the script API assembly, looked up once.
-MonoMethod* ApiMethod(const char* className, const char* method, int parameters) {
-    ScriptAssembly* api = ScriptApiAssembly::Get();
-    MonoClass* klass = api ? api->FindClass(className) : nullptr;
-    return klass ? mono_class_get_method_from_name(klass, method, parameters) : nullptr;
-}
-
-ScriptValue Invoked(MonoMethod* method, void* argument, const char* what) {
-    if (!method) {
-        Log::Error(std::string("LoopScrollView: the script API has no ") + what);
-        return {};
-    }
-    void* params[] = {argument};
-    MonoObject* exception = nullptr;
-    MonoObject* made = mono_runtime_invoke(method, nullptr, params, &exception);
-    if (exception || !made) return {};
-    return ScriptHandle(made);
-}
-
-ScriptValue ManagedNode(SceneNode& node) {
-    static MonoMethod* wrap = ApiMethod("Brindlemoor.SceneNode", "Wrap", 1);
-    void* address = &node;
-    return Invoked(wrap, &address, "SceneNode.Wrap");
-}
-
 ScriptValue ManagedJson(const JsonValue* data) {
     if (!data) return {};
-    static MonoMethod* parse = ApiMethod("Brindlemoor.JsonValue", "Parse", 1);
-    return Invoked(parse, ScriptText::ToManaged(Json::Serialize(*data)), "JsonValue.Parse");
+    static MonoMethod* parse = ScriptApiObjects::Method("Brindlemoor.JsonValue", "Parse", 1);
+    return ScriptApiObjects::Call(parse, ScriptText::ToManaged(Json::Serialize(*data)), "JsonValue.Parse");
 }
 
 LoopScrollView::UpdateItemDelegate Uniform(MonoObject* delegate) {
     if (!delegate) return {};
     ScriptCallback callback = ScriptCallback::ForConverter(delegate, "LoopScrollView.UpdateItemDelegate");
     return [callback](SceneNode& item, int row, const JsonValue* data) {
-        const std::array<ScriptValue, 3> args{ManagedNode(item), row, ManagedJson(data)};
+        const std::array<ScriptValue, 3> args{ScriptApiObjects::Node(item), row, ManagedJson(data)};
         callback.Invoke(args);
     };
 }
@@ -72,7 +46,7 @@ LoopScrollView::UpdateItemCustomHeightDelegate Measured(MonoObject* delegate) {
     if (!delegate) return {};
     ScriptCallback callback = ScriptCallback::ForConverter(delegate, "LoopScrollView.UpdateItemCustomHeightDelegate");
     return [callback](SceneNode& item, int row, const JsonValue* data, bool isCalcHeight) {
-        const std::array<ScriptValue, 4> args{ManagedNode(item), row, ManagedJson(data), isCalcHeight};
+        const std::array<ScriptValue, 4> args{ScriptApiObjects::Node(item), row, ManagedJson(data), isCalcHeight};
         const std::optional<ScriptValue> result = callback.Invoke(args);
         const float* extent = result ? std::get_if<float>(&*result) : nullptr;
         return extent ? *extent : 0.0f;
