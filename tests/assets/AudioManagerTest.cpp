@@ -236,6 +236,17 @@ TEST_F(AudioManagerTest, ClipThatFailedToLoadLeavesEveryLaterRequestSilent) {
     EXPECT_EQ(Lines("LoadManager.LoadAudioClip, cannot decode"), 1);
 }
 
+// A missing file without a platform flag is answered from the built-in
+// sounds within the call itself.
+TEST_F(AudioManagerTest, BuiltInSoundAnsweredAtOncePlaysAtOnce) {
+    scene.PlaceClip("tone880_stereo_44100_0.5.ogg", scene.BuiltIn() / "Sounds/tap.ogg");
+    std::string id = audio->PlaySoundEffect("Sounds/tap.mp3", false);
+    EXPECT_TRUE(Playing(id));
+    audio->PlayMusic("Sounds/tap.wav");
+    EXPECT_TRUE(audio->audioMusic->IsPlaying());
+    EXPECT_EQ(audio->curChipInfo, &audio->clips.at("Sounds/tap.wav"));
+}
+
 TEST_F(AudioManagerTest, SoundVolumeReachesPlayingSources) {
     audio->PlaySoundEffect(Clip("long.wav"), true);
     LoadAll();
