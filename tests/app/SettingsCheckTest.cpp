@@ -26,6 +26,8 @@ struct BadCase {
     const char* line;
 };
 
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
+
 class SettingsCheckBadTest : public ::testing::TestWithParam<BadCase> {};
 
 // Each spoilt document yields exactly the one line naming its field.
@@ -112,6 +114,8 @@ struct UnknownKeyCase {
     const char* key;
     const char* line;  // "" for no warning
 };
+
+void PrintTo(const UnknownKeyCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsCheckUnknownKeyTest : public ::testing::TestWithParam<UnknownKeyCase> {};
 

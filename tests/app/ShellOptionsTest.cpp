@@ -46,6 +46,8 @@ struct DataDirCase {
     std::filesystem::path expected;  // relative: below the working directory
 };
 
+void PrintTo(const DataDirCase& c, std::ostream* out) { *out << c.name; }
+
 class ShellOptionsDataDirTest : public ::testing::TestWithParam<DataDirCase> {};
 
 TEST_P(ShellOptionsDataDirTest, TheDataDirectoryIsAbsolute) {
@@ -65,6 +67,8 @@ struct BadLine {
     std::vector<std::string> args;
     std::string problem;
 };
+
+void PrintTo(const BadLine& c, std::ostream* out) { *out << c.problem; }
 
 class ShellOptionsBadTest : public ::testing::TestWithParam<BadLine> {};
 

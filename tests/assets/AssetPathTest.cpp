@@ -18,6 +18,8 @@ struct PathCase {
     const char* extension;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
 class AssetPathSplitTest : public testing::TestWithParam<PathCase> {};
 
 TEST_P(AssetPathSplitTest, SplitsAtTheLastSlashAndDot) {
@@ -46,6 +48,8 @@ struct JoinCase {
     const char* joined;
 };
 
+void PrintTo(const JoinCase& c, std::ostream* out) { *out << c.name; }
+
 class AssetPathJoinTest : public testing::TestWithParam<JoinCase> {};
 
 TEST_P(AssetPathJoinTest, PutsOneSlashBetween) {
@@ -64,6 +68,8 @@ struct LocalPathCase {
     const char* url;
     const char* suffix;  // after the 32 digits; nullptr: the URL comes back unchanged
 };
+
+void PrintTo(const LocalPathCase& c, std::ostream* out) { *out << c.name; }
 
 class GetLocalPathTest : public testing::TestWithParam<LocalPathCase> {};
 

@@ -54,6 +54,8 @@ struct WriteCase {
     float stored;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+
 class AudioManagerWriteTest : public AudioManagerSettingsTest, public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(AudioManagerWriteTest, StoresUnderTheNameAndTheUserId) {
@@ -85,6 +87,8 @@ struct SwitchCase {
     bool (*state)(const AudioManager&);
     const char* key;
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
 
 class AudioManagerSwitchTest : public AudioManagerSettingsTest, public testing::WithParamInterface<SwitchCase> {};
 

@@ -60,6 +60,8 @@ struct MissingCase {
     const char* line;
 };
 
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+
 class LoadManagerMissingTest : public LoadManagerAudioTest, public testing::WithParamInterface<MissingCase> {};
 
 TEST_P(LoadManagerMissingTest, FallsBackToTheBuiltInSoundByPathWithoutExtension) {
@@ -97,6 +99,8 @@ struct BadFileCase {
     const char* file;
     std::string bytes;
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.name; }
 
 class LoadManagerBadFileTest : public LoadManagerAudioTest, public testing::WithParamInterface<BadFileCase> {};
 

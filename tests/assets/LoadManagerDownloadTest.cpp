@@ -103,6 +103,8 @@ struct RefusedBodyCase {
     const char* line;
 };
 
+void PrintTo(const RefusedBodyCase& c, std::ostream* out) { *out << c.name; }
+
 class RefusedBodyTest : public LoadManagerDownloadTest, public testing::WithParamInterface<RefusedBodyCase> {};
 
 TEST_P(RefusedBodyTest, IsNotCachedNorRetried) {

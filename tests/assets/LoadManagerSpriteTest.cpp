@@ -58,6 +58,8 @@ struct NotImageCase {
     std::string bytes;
 };
 
+void PrintTo(const NotImageCase& c, std::ostream* out) { *out << c.name; }
+
 class LoadManagerNotImageTest : public LoadManagerSpriteTest, public testing::WithParamInterface<NotImageCase> {};
 
 TEST_P(LoadManagerNotImageTest, GivesNoneAndIsNotCached) {

@@ -175,6 +175,8 @@ struct BadSettings {
     const char* line;
 };
 
+void PrintTo(const BadSettings& c, std::ostream* out) { *out << c.name; }
+
 class ShellBadSettingsTest : public ::testing::TestWithParam<BadSettings> {};
 
 TEST_P(ShellBadSettingsTest, OneClearLineAndExitTwo) {

@@ -60,6 +60,8 @@ struct StormCase {
     std::string (*breakRelease)(test::UpdaterHarness&);
 };
 
+void PrintTo(const StormCase& c, std::ostream* out) { *out << c.name; }
+
 class RetryStormTest : public HotFixFaultTest, public ::testing::WithParamInterface<StormCase> {};
 
 TEST_P(RetryStormTest, FourSecondsOfFailuresMakeAHandfulOfRequests) {
@@ -117,6 +119,8 @@ struct TransferCase {
     // A line of the log that says what went wrong.
     std::string said;
 };
+
+void PrintTo(const TransferCase& c, std::ostream* out) { *out << c.name; }
 
 class TransferFaultTest : public HotFixFaultTest, public ::testing::WithParamInterface<TransferCase> {};
 
@@ -243,6 +247,8 @@ struct WriteCase {
     bool (*spoil)(test::UpdaterHarness&);
     std::string reason;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class WriteFailureTest : public HotFixFaultTest, public ::testing::WithParamInterface<WriteCase> {};
 

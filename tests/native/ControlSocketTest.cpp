@@ -60,6 +60,8 @@ struct BadLine {
     std::string reply;
 };
 
+void PrintTo(const BadLine& c, std::ostream* out) { *out << c.name; }
+
 class ControlSocketBadLineTest : public ControlSocketTest, public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(ControlSocketBadLineTest, IsRefusedAndNothingIsDelivered) {

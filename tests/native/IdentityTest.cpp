@@ -89,6 +89,8 @@ struct VersionCase {
     const char* line;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.name; }
+
 class IosVersionTest : public NativeFixture, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(IosVersionTest, ReadsTheEngineDescription) {

@@ -23,6 +23,8 @@ struct AnswerCase {
     std::string line;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
 std::string CaseName(const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; }
 
 class NativeAnswerTest : public NativeFixture, public ::testing::WithParamInterface<AnswerCase> {

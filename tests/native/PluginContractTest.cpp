@@ -23,6 +23,8 @@ struct PluginCall {
     const char* line;
 };
 
+void PrintTo(const PluginCall& c, std::ostream* out) { *out << c.name; }
+
 std::string CallName(const ::testing::TestParamInfo<PluginCall>& param) { return param.param.name; }
 
 class ApplogTest : public NativeFixture, public ::testing::WithParamInterface<PluginCall> {
@@ -59,6 +61,8 @@ struct IosEntry {
     const char* entry;
     std::string line;
 };
+
+void PrintTo(const IosEntry& c, std::ostream* out) { *out << c.name; }
 
 std::string EntryName(const ::testing::TestParamInfo<IosEntry>& param) { return param.param.name; }
 
@@ -213,6 +217,8 @@ struct BadResponder {
     const char* document;
     const char* error;
 };
+
+void PrintTo(const BadResponder& c, std::ostream* out) { *out << c.name; }
 
 class BadResponderTest : public ::testing::TestWithParam<BadResponder> {};
 

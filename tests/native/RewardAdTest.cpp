@@ -133,6 +133,8 @@ struct EcpmCase {
     double value;
 };
 
+void PrintTo(const EcpmCase& c, std::ostream* out) { *out << c.name; }
+
 class RewardEcpmTest : public AdFixture, public ::testing::WithParamInterface<EcpmCase> {};
 
 TEST_P(RewardEcpmTest, IsReadAsADoubleOrZero) {
@@ -186,6 +188,8 @@ struct AddressCase {
     const char* errorMsg;
     std::optional<std::string> address;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.name; }
 
 class RewardAddressTest : public AdFixture, public ::testing::WithParamInterface<AddressCase> {};
 

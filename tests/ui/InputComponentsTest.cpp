@@ -115,6 +115,8 @@ struct CrossCase {
     bool handedToOuter;
 };
 
+void PrintTo(const CrossCase& c, std::ostream* out) { *out << c.name; }
+
 class MyScrollRectCross : public InputComponentsTest, public ::testing::WithParamInterface<CrossCase> {};
 
 // A horizontal area inside a vertical one.

@@ -92,6 +92,8 @@ struct LayoutCase {
     float contentLength;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
 class LoopScrollViewLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LoopScrollViewLayout, RowsStartAtTheirLeadingEdgeAndTheContentIsAsLongAsTheList) {
@@ -179,6 +181,8 @@ struct JumpCase {
     float offset;
     std::vector<int> window;
 };
+
+void PrintTo(const JumpCase& c, std::ostream* out) { *out << c.name; }
 
 class LoopScrollViewJump : public ::testing::TestWithParam<JumpCase> {};
 
@@ -361,6 +365,8 @@ struct RefusalCase {
     void (*call)(ListFixture&);
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 LoopScrollView::UpdateItemCustomHeightDelegate Measured(ListFixture&) {
     return [](SceneNode&, int, const JsonValue*, bool) { return 1.0f; };

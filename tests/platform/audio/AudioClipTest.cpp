@@ -26,6 +26,8 @@ struct DecodeCase {
     double tolerance;  // MP3 encoders pad the stream by a frame or two
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.file; }
+
 class AudioClipDecodeTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(AudioClipDecodeTest, HasTheFilesLengthAndChannels) {
@@ -50,6 +52,8 @@ struct BadCase {
     std::vector<std::uint8_t> bytes;
     AudioType type;
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<std::uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
 

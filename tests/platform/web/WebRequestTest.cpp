@@ -178,6 +178,8 @@ struct DirName {
     const char* dir;
 };
 
+void PrintTo(const DirName& c, std::ostream* out) { *out << c.name; }
+
 // Directory names that a plain "file://" + path would cut short or misread.
 class WebRequestFileUrlTest : public WebRequestTest, public ::testing::WithParamInterface<DirName> {};
 

@@ -78,6 +78,8 @@ struct SymbolCase {
     bool expectRequestError;
 };
 
+void PrintTo(const SymbolCase& c, std::ostream* out) { *out << c.name; }
+
 class SymbolFileTest : public ::testing::TestWithParam<SymbolCase> {};
 
 TEST_P(SymbolFileTest, LoadsWithWhateverSymbolsArePresent) {
@@ -153,6 +155,8 @@ struct DirName {
     const char* dir;
 };
 
+void PrintTo(const DirName& c, std::ostream* out) { *out << c.name; }
+
 // The assembly is read through a file URL built from the data directory,
 // whose name may hold what a URL would otherwise take apart.
 class DataDirNameTest : public ::testing::TestWithParam<DirName> {};
@@ -194,6 +198,8 @@ struct RefusalCase {
     void (*damage)(HostScene&);
     const char* reason;  // part of the load error the host reports
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedAssemblyTest : public ::testing::TestWithParam<RefusalCase> {};
 

@@ -181,6 +181,8 @@ struct PhaseCase {
     const char* phase;  // what the script's RoutinePhases.Arm takes
 };
 
+void PrintTo(const PhaseCase& c, std::ostream* out) { *out << c.phase; }
+
 class RoutinePhaseTest : public ::testing::TestWithParam<PhaseCase> {};
 
 // `yield return null` waits one whole frame whatever phase started the routine.

@@ -30,6 +30,8 @@ struct ScriptCase {
     const char* test;
 };
 
+void PrintTo(const ScriptCase& c, std::ostream* out) { *out << c.suite; }
+
 std::string Panel(const std::string& object, const std::string& title) {
     return R"({"format":"brindle-ui-bundle","version":1,"sprites":{},"objects":{")" + object +
            R"(":{"name":"Panel","rect":{"sizeDelta":[600,400]},"components":[{"type":"ChildTools"},{"type":"Image"}],
@@ -202,6 +204,8 @@ struct MisuseCase {
     const char* method;
     const char* error;
 };
+
+void PrintTo(const MisuseCase& c, std::ostream* out) { *out << c.method; }
 
 class ScriptMisuseTest : public ::testing::TestWithParam<MisuseCase> {};
 
