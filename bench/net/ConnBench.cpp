@@ -1,8 +1,13 @@
 // The connection manager's hot paths on a scripted socket: incoming frames
-// parsed and dispatched, and Send with a long queue (the whole queue is
-// written to the key-value store on every add).
+// parsed and dispatched, and Send and completion with a long queue (the whole
+// queue is written to the key-value store on every add and completion),
+// beside a bare write() of the same text.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +17,7 @@
 #include "assets/TimerManager.h"
 #include "net/ConnManager.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace brindle::test {
 namespace {
@@ -58,24 +64,72 @@ void BM_ReceiveFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiveFrames);
 
+const std::string kRequest = R"({"module":"setting","action":"save","music":0.5,"sound":1,"lang":"en"})";
+
+// The save log's size and the stored queue text's, as counters.
+void CountBytes(benchmark::State& state, BenchConn& bench) {
+    const std::filesystem::path log = bench.t.dir().Path() / "prefs.sqlite-saves";
+    std::error_code ignored;
+    const auto queueBytes = bench.t.engine().Prefs().GetString("toBeSendMsgsKey").size();
+    state.counters["queueBytes"] = static_cast<double>(queueBytes);
+    state.counters["logPerQueue"] =
+        static_cast<double>(std::filesystem::file_size(log, ignored)) / static_cast<double>(std::max<std::size_t>(queueBytes, 1));
+}
+
 // One Send with state.range(0) requests already queued; the oldest is then
 // completed (untimed) so the queue stays at that length.
 void BM_SendWithQueued(benchmark::State& state) {
     BenchConn bench;
     const auto queued = state.range(0);
-    const std::string request = R"({"module":"setting","action":"save","music":0.5,"sound":1,"lang":"en"})";
-    for (std::int64_t i = 0; i < queued; ++i) bench.conn->Send(request);
+    for (std::int64_t i = 0; i < queued; ++i) bench.conn->Send(kRequest);
     int oldest = 1;
     for (auto _ : state) {
-        bench.conn->Send(request);
+        bench.conn->Send(kRequest);
         state.PauseTiming();
         bench.server.socket->Push(R"({"seqfinish":)" + std::to_string(oldest++) + "}");
         bench.t.engine().RunFrames(1);
         state.ResumeTiming();
     }
     state.counters["queued"] = static_cast<double>(bench.conn->ToBeSendMsgs().size());
+    CountBytes(state, bench);
 }
-BENCHMARK(BM_SendWithQueued)->Arg(0)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SendWithQueued)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One completion (a frame that removes the oldest request) with state.range(0)
+// queued; a Send (untimed) then keeps the queue at that length.
+void BM_CompletionWithQueued(benchmark::State& state) {
+    BenchConn bench;
+    const auto queued = state.range(0);
+    for (std::int64_t i = 0; i < queued; ++i) bench.conn->Send(kRequest);
+    int oldest = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.server.socket->Push(R"({"seqfinish":)" + std::to_string(oldest++) + "}");
+        state.ResumeTiming();
+        bench.server.socket->Poll();
+        state.PauseTiming();
+        bench.conn->Send(kRequest);
+        state.ResumeTiming();
+    }
+    CountBytes(state, bench);
+}
+BENCHMARK(BM_CompletionWithQueued)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor: write() of the stored text of a queue of state.range(0)
+// requests, over the same bytes of one file each time.
+void BM_BareWriteOfTheQueueText(benchmark::State& state) {
+    BenchConn bench;
+    for (std::int64_t i = 0; i < state.range(0); ++i) bench.conn->Send(kRequest);
+    const std::string text = bench.t.engine().Prefs().GetString("toBeSendMsgsKey");
+    const std::filesystem::path file = bench.t.dir().Path() / "bare";
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(::pwrite(fd, text.data(), text.size(), 0));
+    }
+    ::close(fd);
+    state.counters["queueBytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_BareWriteOfTheQueueText)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brindle::test

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -57,13 +59,40 @@ std::uint32_t Crc(std::string_view bytes) {
     return libdeflate_crc32(0, bytes.data(), bytes.size());
 }
 
-std::string Encode(const PrefsChanges& changes) {
+std::size_t ValueSize(const PrefsValue& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    return text ? 4 + text->size() : 4;
+}
+
+// The newest change of each key over layers, oldest first: what they leave
+// the store as, when applied in order. Pointers into the layers, no copies.
+struct Merged {
+    bool deletesAll = false;
+    std::map<std::string_view, const std::optional<PrefsValue>*> rows;
+};
+
+Merged Merge(std::span<const PrefsChanges* const> layers) {
+    Merged merged;
+    for (const PrefsChanges* layer : layers) {
+        if (layer->DeletesAll()) {
+            merged.deletesAll = true;
+            merged.rows.clear();
+        }
+        for (const auto& [key, value] : layer->Changed()) merged.rows.insert_or_assign(key, &value);
+    }
+    return merged;
+}
+
+std::string Encode(const Merged& changes) {
+    std::size_t size = kHeaderSize + 1;
+    for (const auto& [key, value] : changes.rows) size += 1 + 4 + key.size() + (*value ? ValueSize(**value) : 0);
     std::string record(kHeaderSize, '\0');
-    record.push_back(changes.DeletesAll() ? 1 : 0);
-    for (const auto& [key, value] : changes.Changed()) {
-        record.push_back(static_cast<char>(value ? value->index() : kDeleted));
+    record.reserve(size);
+    record.push_back(changes.deletesAll ? 1 : 0);
+    for (const auto& [key, value] : changes.rows) {
+        record.push_back(static_cast<char>(*value ? (*value)->index() : kDeleted));
         PutText(record, key);
-        if (value) PutValue(record, *value);
+        if (*value) PutValue(record, **value);
     }
     const std::string_view payload = std::string_view(record).substr(kHeaderSize);
     std::string header;
@@ -150,6 +179,12 @@ std::optional<PrefsChanges> TakeRecord(std::string_view& in) {
 
 }  // namespace
 
+std::size_t PrefsSaveLog::RecordSize(const PrefsChanges& changes) {
+    std::size_t size = kHeaderSize + 1;
+    for (const auto& [key, value] : changes.Changed()) size += 1 + 4 + key.size() + (value ? ValueSize(*value) : 0);
+    return size;
+}
+
 PrefsSaveLog::PrefsSaveLog(std::filesystem::path file) : file_(std::move(file)) {
     fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd_ < 0) Fail("open");
@@ -168,20 +203,54 @@ PrefsSaveLog::~PrefsSaveLog() {
 }
 
 void PrefsSaveLog::Append(const PrefsChanges& changes) {
-    const std::string record = Encode(changes);
+    const PrefsChanges* layers[] = {&changes};
+    const std::string record = Encode(Merge(layers));
     if (record.size() - kHeaderSize > std::numeric_limits<std::uint32_t>::max()) {
         errno = EFBIG;
         Fail("append to");
     }
-    // O_APPEND puts every part at the end, so a short write just goes on.
-    std::string_view rest = record;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(fd_, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) Fail("append to");
-        rest.remove_prefix(static_cast<std::size_t>(written));
-        size_ += static_cast<std::uint64_t>(written);
+    size_ += WriteAll(fd_, record, "append to");
+}
+
+void PrefsSaveLog::Replace(std::span<const PrefsChanges* const> layers) {
+    const std::string record = Encode(Merge(layers));
+    if (record.size() - kHeaderSize > std::numeric_limits<std::uint32_t>::max()) {
+        errno = EFBIG;
+        Fail("compact");
     }
+    std::filesystem::path fresh = file_;
+    fresh += ".new";
+    const int out = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    if (out < 0) Fail("compact");
+    try {
+        WriteAll(out, record, "compact");
+    } catch (const std::system_error&) {
+        ::close(out);
+        ::unlink(fresh.c_str());
+        throw;
+    }
+    if (::rename(fresh.c_str(), file_.c_str()) != 0) {
+        const int error = errno;
+        ::close(out);
+        ::unlink(fresh.c_str());
+        errno = error;
+        Fail("compact");
+    }
+    ::close(fd_);
+    fd_ = out;
+    size_ = record.size();
+}
+
+// O_APPEND puts every part at the end, so a short write just goes on.
+std::uint64_t PrefsSaveLog::WriteAll(int fd, std::string_view bytes, const char* step) const {
+    const std::uint64_t total = bytes.size();
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) Fail(step);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return total;
 }
 
 PrefsSaveLog::Contents PrefsSaveLog::Read() const {

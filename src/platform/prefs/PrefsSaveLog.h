@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/prefs/PrefsChanges.h"
@@ -34,6 +36,13 @@ public:
     PrefsSaveLog& operator=(const PrefsSaveLog&) = delete;
 
     void Append(const PrefsChanges& changes);
+    // Replaces the file's records with one: the newest change of each key
+    // over layers, oldest first. It is written to a new file that then
+    // replaces this one, so a kill at any moment leaves either the old log
+    // or the new one whole.
+    void Replace(std::span<const PrefsChanges* const> layers);
+    // The bytes that Append(changes) adds.
+    static std::size_t RecordSize(const PrefsChanges& changes);
     Contents Read() const;
     void Truncate();
     // Keeps only the records from byte `offset` on. They go to a new file
@@ -49,6 +58,8 @@ public:
 
 private:
     [[noreturn]] void Fail(const char* step) const;
+    // Writes all of bytes to fd; answers how many that was.
+    std::uint64_t WriteAll(int fd, std::string_view bytes, const char* step) const;
 
     std::filesystem::path file_;
     int fd_ = -1;

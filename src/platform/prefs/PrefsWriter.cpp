@@ -1,5 +1,6 @@
 #include "platform/prefs/PrefsWriter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/prefs/PrefsDatabase.h"
@@ -13,6 +14,13 @@ namespace {
 // Cutting off a committed front copies the records after it, which Saves
 // wait for; this size makes that rare next to the appends it saves.
 constexpr std::uint64_t kCutFrontAt = 32 * 1024 * 1024;
+// A log is compacted once it would reach kCompactFactor times what its last
+// compaction left (the changes not yet committed then, at most the store's
+// live data), and not below kCompactFloor, so that small stores are not
+// compacted on every Save. A Save that rewrites one large key then compacts
+// every second time.
+constexpr std::uint64_t kCompactFactor = 3;
+constexpr std::uint64_t kCompactFloor = 64 * 1024;
 
 }  // namespace
 
@@ -33,16 +41,29 @@ void PrefsWriter::Commit(PrefsChanges changes) {
         std::lock_guard lock(mutex_);
         // Under the same lock as the hand-over: the thread cannot empty the
         // log between the two and lose a record whose commit is still to come.
-        if (saveLog_) {
-            try {
-                saveLog_->Append(changes);
-            } catch (const std::system_error& error) {
-                DropSaveLog(error);
-            }
-        }
+        if (saveLog_) Record(changes);
         waiting_.Absorb(std::move(changes));
     }
     wake_.notify_one();
+}
+
+// Under the lock. A Save that rewrites a key each time (a whole queue) would
+// grow the log by the key's size on every Save while commits lag; instead
+// the log is replaced by the newest value of each key not yet committed.
+void PrefsWriter::Record(const PrefsChanges& changes) {
+    try {
+        const std::uint64_t limit = std::max(kCompactFloor, kCompactFactor * compactedSize_);
+        if (saveLog_->Size() + PrefsSaveLog::RecordSize(changes) < limit) {
+            saveLog_->Append(changes);
+            return;
+        }
+        const PrefsChanges* layers[] = {&failed_, &committing_, &waiting_, &changes};
+        saveLog_->Replace(layers);
+        compactedSize_ = saveLog_->Size();
+        ++compactions_;
+    } catch (const std::system_error& error) {
+        DropSaveLog(error);
+    }
 }
 
 void PrefsWriter::WaitUntilIdle() {
@@ -65,15 +86,17 @@ void PrefsWriter::Run() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !waiting_.Empty(); });
         if (waiting_.Empty()) return;
-        PrefsChanges batch = std::exchange(failed_, {});
-        batch.Absorb(std::exchange(waiting_, {}));
-        // Every record before this offset is in the batch.
+        committing_ = std::exchange(failed_, {});
+        committing_.Absorb(std::exchange(waiting_, {}));
+        // Every record before this offset is in the batch, unless the log is compacted meanwhile.
         const std::uint64_t batchLogEnd = saveLog_ ? saveLog_->Size() : 0;
+        const std::uint64_t compactions = compactions_;
         busy_ = true;
         lock.unlock();
+        // Commit reads committing_ under the lock meanwhile; both only read it.
         std::optional<std::string> failure;
         try {
-            db_->Apply(batch);
+            db_->Apply(committing_);
         } catch (const SqliteError& error) {
             failure = error.what();
         }
@@ -82,20 +105,22 @@ void PrefsWriter::Run() {
         if (failure) {
             // The log keeps the failed changes' records: they replay at the next open.
             failures_.push_back(std::move(*failure));
-            failed_ = std::move(batch);
-        } else if (saveLog_) {
-            ShortenSaveLog(batchLogEnd);
+            failed_ = std::exchange(committing_, {});
+        } else {
+            committing_ = {};
+            if (saveLog_) ShortenSaveLog(batchLogEnd, compactions == compactions_);
         }
         idle_.notify_all();
     }
 }
 
-// Under the lock, after a commit of every record before committedEnd.
-void PrefsWriter::ShortenSaveLog(std::uint64_t committedEnd) {
+// Under the lock, after a commit of every record before committedEnd; an
+// offset into the log as it was, so of no use once it has been compacted.
+void PrefsWriter::ShortenSaveLog(std::uint64_t committedEnd, bool offsetValid) {
     try {
         if (waiting_.Empty()) {
             saveLog_->Truncate();
-        } else if (committedEnd >= kCutFrontAt) {
+        } else if (offsetValid && committedEnd >= kCutFrontAt) {
             saveLog_->DropFront(committedEnd);
         }
     } catch (const std::system_error& error) {

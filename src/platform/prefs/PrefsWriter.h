@@ -26,9 +26,12 @@ class PrefsSaveLog;
 // With a save log, changes are recorded in it as they are handed over, in
 // the same step, and the log is emptied only after a commit with nothing
 // left waiting: every record in it then belongs to a commit that is done.
-// When Saves keep coming faster than commits, the committed front of the log
-// is cut off once it is large, so the log does not grow for as long as they
-// do. A log that fails is removed and the writer goes on without it.
+// When Saves keep coming faster than commits, the log is compacted: replaced
+// by one record of the newest value of each key not yet committed, once it
+// would reach three times what the last compaction left (64 KiB at least). So it
+// stays within a small multiple of the store's live data however far the
+// commits fall behind. A log that fails is removed and the writer goes on
+// without it.
 class PrefsWriter {
 public:
     // saveLog may be null: changes then wait for their commit in memory only.
@@ -50,7 +53,8 @@ public:
 private:
     void Run();
     bool Idle() const { return !busy_ && waiting_.Empty(); }
-    void ShortenSaveLog(std::uint64_t committedEnd);
+    void Record(const PrefsChanges& changes);
+    void ShortenSaveLog(std::uint64_t committedEnd, bool offsetValid);
     void DropSaveLog(const std::system_error& error);
 
     std::unique_ptr<PrefsDatabase> db_;
@@ -60,6 +64,10 @@ private:
     std::condition_variable idle_;
     PrefsChanges waiting_;
     PrefsChanges failed_;
+    // The batch being committed while busy_; read-only until the commit ends.
+    PrefsChanges committing_;
+    std::uint64_t compactedSize_ = 0;
+    std::uint64_t compactions_ = 0;
     std::vector<std::string> failures_;
     std::optional<std::string> saveLogFailure_;
     bool busy_ = false;

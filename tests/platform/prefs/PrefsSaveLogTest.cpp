@@ -128,6 +128,36 @@ TEST_F(PrefsSaveLogTest, DropFrontKeepsTheRecordsAfterTheCut) {
         << "only the log itself";
 }
 
+TEST_F(PrefsSaveLogTest, ReplaceLeavesOneRecordOfTheNewestValueOfEachKey) {
+    PrefsSaveLog log(file_);
+    log.Append(DeleteAllThen("old", 1));
+    PrefsChanges first;
+    first.Set("queue", std::string(1000, 'a'));
+    first.Set("kept", 7);
+    PrefsChanges second = DeleteAllThen("queue", 2);
+    second.Set("gone", 3);
+    PrefsChanges third;
+    third.Set("queue", std::string("newest"));
+    third.Delete("gone");
+    const PrefsChanges* layers[] = {&first, &second, &third};
+    log.Replace(layers);
+    EXPECT_EQ(log.Size(), fs::file_size(file_));
+    log.Append(DeleteAllThen("after", 4));
+
+    PrefsChanges expected = std::move(first);
+    expected.Absorb(std::move(second));
+    expected.Absorb(std::move(third));
+    const PrefsSaveLog::Contents contents = PrefsSaveLog(file_).Read();
+    EXPECT_FALSE(contents.droppedTail);
+    ASSERT_EQ(contents.records.size(), 2u);
+    ExpectSameChanges(contents.records[0], expected);
+    EXPECT_TRUE(contents.records[0].DeletesAll()) << "the middle layer's delete-all stands";
+    EXPECT_FALSE(contents.records[0].Changed().contains("kept"));
+    ExpectSameChanges(contents.records[1], DeleteAllThen("after", 4));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1)
+        << "only the log itself";
+}
+
 // What a kill or a bad disk can leave after two whole records.
 struct TailCase {
     const char* name;
@@ -252,8 +282,9 @@ TEST_F(PrefsStoreSaveLogTest, ATornLastRecordIsDroppedWithOneWarningAndTheRestAp
 }
 
 // Saves that come faster than commits never leave the writer idle, so the
-// log is never emptied; its committed front is cut off instead, and a kill
-// in the middle still loses no Save.
+// log is never emptied; it is compacted to the newest value of each key
+// instead, staying within a small multiple of the live data however far the
+// commits fall behind, and a kill in the middle still loses no Save.
 TEST_F(PrefsStoreSaveLogTest, TheLogStaysShortWhileSavesOutpaceCommits) {
     constexpr std::int32_t kRounds = 1000;
     const std::string big(200 * 1024, 'q');
@@ -279,8 +310,8 @@ TEST_F(PrefsStoreSaveLogTest, TheLogStaysShortWhileSavesOutpaceCommits) {
         for (std::int32_t round : child.RemainingReports()) lastReported = round;
     }
     ASSERT_GE(lastReported, kRounds);
-    // 1,000 Saves of 200 KB append 200 MB.
-    EXPECT_LT(longest, 96u * 1024 * 1024);
+    // 1,000 Saves of 200 KB would append 200 MB.
+    EXPECT_LT(longest, 3 * big.size());
     PrefsStore reopened(file_);
     const std::int32_t round = reopened.GetInt("round");
     EXPECT_GE(round, lastReported);
