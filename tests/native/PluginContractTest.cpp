@@ -8,6 +8,7 @@
 
 #include "NativeFixture.h"
 #include "TempDir.h"
+#include "native/APIManager.h"
 #include "native/AdModManager.h"
 #include "native/ApplogManager.h"
 #include "native/CallIOS.h"
@@ -210,6 +211,14 @@ TEST(NativeJournalTest, EachRunStartsAFreshFileAndMemoryKeepsTheLatestEntries) {
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(Json::Parse(first).at("method").as_string(), "Call0");
+}
+
+TEST_F(ResponderTest, TheShippedDevelopmentAnswersLoadAndAnswerALogin) {
+    Add<APIManager>("APIManager", Entry(), "wx0123456789abcdef", "0123456789abcdef0123456789abcdef");
+    native->Responder() = NativeResponder::FromFile(BRINDLE_NATIVE_RESPONDER);
+    APIManager::WechatLogin();
+    t.RunFor(0.6);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ReceiveOpenId(1,'dev-openid-0001','dev-access-token')"}));
 }
 
 struct BadResponder {
