@@ -128,3 +128,67 @@ namespace Brindlemoor
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFlag(IntPtr node, IntPtr component, int flag, bool value);
     }
 }
+
+namespace Brindlemoor
+{
+    /// <summary>A one-line text entry. A tap focuses it; while focused, typing (the
+    /// keyboard and input methods in a window) edits the text at the caret: Backspace,
+    /// Delete, Left, Right, Home and End work as usual and Return submits. Positions
+    /// count characters (code points).</summary>
+    public sealed class InputField : Component
+    {
+        internal InputField(IntPtr node, IntPtr component) : base(node, component) { }
+
+        /// <summary>Setting it (cut to <see cref="characterLimit"/>) moves the caret to the
+        /// end and runs <see cref="onValueChanged"/> when it changed.</summary>
+        public string text { get { return GetText(node, component); } set { SetText(node, component, value, true); } }
+
+        public void SetTextWithoutNotify(string input) { SetText(node, component, input, false); }
+
+        public int caretPosition { get { return GetNumber(node, component, 0); } set { SetNumber(node, component, 0, value); } }
+
+        /// <summary>0 for no limit.</summary>
+        public int characterLimit { get { return GetNumber(node, component, 1); } set { SetNumber(node, component, 1, value); } }
+
+        public bool interactable { get { return GetNumber(node, component, 2) != 0; } set { SetNumber(node, component, 2, value ? 1 : 0); } }
+
+        public bool isFocused { get { return GetNumber(node, component, 3) != 0; } }
+
+        /// <summary>Takes the focus (from any other field).</summary>
+        public void ActivateInputField() { SetNumber(node, component, 3, 1); }
+
+        /// <summary>Ends the editing; runs <see cref="onEndEdit"/>.</summary>
+        public void DeactivateInputField() { SetNumber(node, component, 3, 0); }
+
+        /// <summary>The text that shows what is typed.</summary>
+        public Text textComponent
+        {
+            get { return Part(0); }
+            set { SetPart(node, component, 0, value == null ? IntPtr.Zero : value.node); }
+        }
+
+        /// <summary>Shown while the text is empty.</summary>
+        public Text placeholder
+        {
+            get { return Part(1); }
+            set { SetPart(node, component, 1, value == null ? IntPtr.Zero : value.node); }
+        }
+
+        Text Part(int part)
+        {
+            SceneNode holder = SceneNode.Wrap(GetPart(node, component, part));
+            return holder == null ? null : holder.GetComponent<Text>();
+        }
+
+        public UIEventListeners<string> onValueChanged { get { return new UIEventListeners<string>(node, component, "InputField.onValueChanged"); } }
+        public UIEventListeners<string> onEndEdit { get { return new UIEventListeners<string>(node, component, "InputField.onEndEdit"); } }
+        public UIEventListeners<string> onSubmit { get { return new UIEventListeners<string>(node, component, "InputField.onSubmit"); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetText(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetText(IntPtr node, IntPtr component, string text, bool notify);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetNumber(IntPtr node, IntPtr component, int field);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetNumber(IntPtr node, IntPtr component, int field, int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr GetPart(IntPtr node, IntPtr component, int part);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPart(IntPtr node, IntPtr component, int part, IntPtr holder);
+    }
+}

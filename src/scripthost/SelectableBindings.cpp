@@ -4,6 +4,7 @@
 
 #include "platform/engine/SceneNode.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -12,6 +13,7 @@
 #include "scripthost/SceneBindings.h"
 #include "scripthost/ScriptDomain.h"
 #include "scripthost/ScriptEvents.h"
+#include "scripthost/ScriptText.h"
 
 namespace brindle {
 namespace {
@@ -142,6 +144,52 @@ void CanvasGroupSetFlag(void* node, void* component, int32_t flag, MonoBoolean v
     if (group) (flag == 0 ? group->interactable : group->blocksRaycasts) = value;
 }
 
+MonoString* FieldGetText(void* node, void* component) {
+    auto* field = Bindings::As<InputField>(node, component);
+    return ScriptText::ToManaged(field ? field->Text() : "");
+}
+void FieldSetText(void* node, void* component, MonoString* text, MonoBoolean notify) {
+    auto* field = Bindings::Writable<InputField>(node, component, "InputField.text");
+    if (!field) return;
+    notify ? field->SetText(ScriptText::FromManaged(text)) : field->SetTextWithoutNotify(ScriptText::FromManaged(text));
+}
+// Fields 0 to 3: caret position, character limit, interactable, focused.
+int32_t FieldGetNumber(void* node, void* component, int32_t what) {
+    auto* field = Bindings::As<InputField>(node, component);
+    if (!field) return 0;
+    switch (what) {
+        case 0: return static_cast<int32_t>(field->CaretPosition());
+        case 1: return static_cast<int32_t>(field->characterLimit);
+        case 2: return field->interactable;
+        case 3: return field->IsFocused();
+        default: return 0;
+    }
+}
+void FieldSetNumber(void* node, void* component, int32_t what, int32_t value) {
+    auto* field = Bindings::Writable<InputField>(node, component, "InputField");
+    if (!field) return;
+    const auto count = static_cast<std::size_t>(value < 0 ? 0 : value);
+    switch (what) {
+        case 0: field->SetCaretPosition(count); break;
+        case 1: field->characterLimit = count; break;
+        case 2: field->interactable = value != 0; break;
+        case 3: value ? field->Activate() : field->Deactivate(); break;
+        default: break;
+    }
+}
+// Parts 0 and 1: the text shown, the placeholder.
+void* FieldGetPart(void* node, void* component, int32_t part) {
+    auto* field = Bindings::As<InputField>(node, component);
+    if (!field) return nullptr;
+    return SceneBindings::Live(part == 0 ? field->textComponent : field->placeholder);
+}
+void FieldSetPart(void* node, void* component, int32_t part, void* holder) {
+    auto* field = Bindings::Writable<InputField>(node, component, "InputField.textComponent");
+    if (!field) return;
+    (part == 0 ? field->textComponent : field->placeholder) = SceneBindings::Live(holder);
+    field->SetTextWithoutNotify(field->Text());
+}
+
 }  // namespace
 
 void SelectableBindings::Register() {
@@ -149,6 +197,21 @@ void SelectableBindings::Register() {
     RegisterScrollRect();
     RegisterToggle();
     RegisterCanvasGroup();
+    RegisterInputField();
+}
+
+void SelectableBindings::RegisterInputField() {
+    ComponentBindings::RegisterKind<InputField>("InputField", true);
+    ScriptDomain::BindApi("InputField", "GetText", &FieldGetText);
+    ScriptDomain::BindApi("InputField", "SetText", &FieldSetText);
+    ScriptDomain::BindApi("InputField", "GetNumber", &FieldGetNumber);
+    ScriptDomain::BindApi("InputField", "SetNumber", &FieldSetNumber);
+    ScriptDomain::BindApi("InputField", "GetPart", &FieldGetPart);
+    ScriptDomain::BindApi("InputField", "SetPart", &FieldSetPart);
+    const std::string converter = "Brindlemoor.Events.UIEvent<String>";
+    ScriptEvents::Add("InputField.onValueChanged", &InputField::onValueChanged, converter);
+    ScriptEvents::Add("InputField.onEndEdit", &InputField::onEndEdit, converter);
+    ScriptEvents::Add("InputField.onSubmit", &InputField::onSubmit, converter);
 }
 
 void SelectableBindings::RegisterSlider() {

@@ -3,7 +3,7 @@
 namespace brindle {
 
 // The internal calls behind the script API's input components that hold a
-// value (Slider, ScrollRect, Toggle, ToggleGroup) and CanvasGroup, with
+// value (Slider, ScrollRect, Toggle, ToggleGroup, InputField) and CanvasGroup, with
 // their value-changed events. They follow the pattern at ComponentBindings.
 class SelectableBindings {
 public:
@@ -14,6 +14,7 @@ private:
     static void RegisterScrollRect();
     static void RegisterToggle();
     static void RegisterCanvasGroup();
+    static void RegisterInputField();
 };
 
 }  // namespace brindle

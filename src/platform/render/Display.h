@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <vector>
 
 #include "platform/engine/Input.h"
@@ -11,10 +13,11 @@ namespace brindle {
 
 // Input a display hands to the frame loop; positions are screen pixels.
 struct DisplayEvent {
-    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, Quit };
+    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, Text, Quit };
     Kind kind = Kind::Quit;
     Vec2 position;
     KeyCode key = KeyCode::Escape;
+    std::string text;  // UTF-8, for Text
 };
 
 // Where the screen picture goes: memory (headless) or a window. Both draw

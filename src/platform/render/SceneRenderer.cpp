@@ -90,6 +90,7 @@ void SceneRenderer::Dispatch(const DisplayEvent& event) {
         case DisplayEvent::Kind::PointerUp: events_.PointerUp(event.position); break;
         case DisplayEvent::Kind::PointerMove: events_.PointerMove(event.position); break;
         case DisplayEvent::Kind::KeyDown: engine_.GetInput().InjectKeyDown(event.key); break;
+        case DisplayEvent::Kind::Text: engine_.GetInput().InjectText(event.text); break;
         case DisplayEvent::Kind::Quit: engine_.App().Quit(); break;
     }
 }

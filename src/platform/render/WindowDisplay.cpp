@@ -20,6 +20,11 @@ std::optional<KeyCode> KeyOf(SDL_Keycode key) {
         case SDLK_SPACE: return KeyCode::Space;
         case SDLK_BACKSPACE: return KeyCode::Backspace;
         case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
         default: return std::nullopt;
     }
 }
@@ -38,6 +43,8 @@ WindowDisplay::WindowDisplay(const std::string& title, int width, int height) {
         SDL_DestroyWindow(window_);
         throw std::runtime_error(std::string("window renderer: ") + SDL_GetError());
     }
+    // Typed text (keyboard layouts, input methods) arrives as text events.
+    SDL_StartTextInput();
 }
 
 WindowDisplay::~WindowDisplay() {
@@ -79,20 +86,23 @@ void WindowDisplay::PollEvents(std::vector<DisplayEvent>& events) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: events.push_back({DisplayEvent::Kind::Quit, {}, {}}); break;
+            case SDL_QUIT: events.push_back({DisplayEvent::Kind::Quit, {}, {}, {}}); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 events.push_back({event.type == SDL_MOUSEBUTTONDOWN ? DisplayEvent::Kind::PointerDown
                                                                     : DisplayEvent::Kind::PointerUp,
-                                  ToPixels(event.button.x, event.button.y), {}});
+                                  ToPixels(event.button.x, event.button.y), {}, {}});
                 break;
             case SDL_MOUSEMOTION:
-                events.push_back({DisplayEvent::Kind::PointerMove, ToPixels(event.motion.x, event.motion.y), {}});
+                events.push_back({DisplayEvent::Kind::PointerMove, ToPixels(event.motion.x, event.motion.y), {}, {}});
                 break;
             case SDL_KEYDOWN:
                 if (event.key.repeat) break;
-                if (auto key = KeyOf(event.key.keysym.sym)) events.push_back({DisplayEvent::Kind::KeyDown, {}, *key});
+                if (auto key = KeyOf(event.key.keysym.sym)) events.push_back({DisplayEvent::Kind::KeyDown, {}, *key, {}});
+                break;
+            case SDL_TEXTINPUT:
+                events.push_back({DisplayEvent::Kind::Text, {}, KeyCode::Escape, event.text.text});
                 break;
             default: break;
         }

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HostScene.h"
@@ -15,6 +22,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/HeadlessDisplay.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/WindowDisplay.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiEventSystem.h"
 #include "ui/ScreenShot.h"
@@ -76,9 +84,13 @@ constexpr const char* kForm = R"({"format":"brindle-ui-bundle","version":1,"spri
 class ScriptSideScene {
 public:
     // With a screen: a headless one of 540 x 960 and the screenshot object.
-    explicit ScriptSideScene(bool screen = false) {
-        if (screen) {
-            renderer = &SceneRenderer::Attach(scene.test.engine(), std::make_unique<HeadlessDisplay>(540, 960));
+    explicit ScriptSideScene(bool screen = false)
+        : ScriptSideScene(screen ? std::make_unique<HeadlessDisplay>(540, 960) : nullptr) {}
+
+    // With this display (nullptr: none) and then the screenshot object.
+    explicit ScriptSideScene(std::unique_ptr<Display> display) {
+        if (display) {
+            renderer = &SceneRenderer::Attach(scene.test.engine(), std::move(display));
             SceneNode* node = scene.test.engine().CreateNode("ScreenShot");
             node->AddComponent<ScreenShot>()->CameraScreenShot = node->AddComponent<Camera>();
         }
@@ -148,6 +160,86 @@ TEST(ScriptScreenTest, AScreenBuiltByScriptCode) {
         events.Tap({270, 400});
         EXPECT_EQ(side.scene.Count("screen: play"), 1);
         EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+    });
+}
+
+// Typing as the window delivers it (text events and keys) edits the focused
+// field at its caret; the script sees every change, the submit and the end.
+TEST(ScriptInputFieldTest, TypingEditsTheFocusedFieldAtItsCaret) {
+    RunIsolated([] {
+        ScriptSideScene side(true);
+        ASSERT_TRUE(side.Run("ScreenTests", "BuildForm"));
+        Engine& engine = side.scene.test.engine();
+        Input& input = engine.GetInput();
+        input.InjectText("lost");
+        side.scene.RunFrames(2);
+        EXPECT_EQ(side.scene.Count("form: changed lost"), 0) << "typing before any focus goes nowhere";
+        UiEventSystem events(engine, 540, 960);
+        events.Tap({270, 330});  // the field: design y 300 above the middle
+        input.InjectText("Ann");
+        input.InjectText("é");
+        input.InjectKeyDown(KeyCode::Left);
+        input.InjectKeyDown(KeyCode::Backspace);
+        input.InjectKeyDown(KeyCode::End);
+        input.InjectText("!");
+        side.scene.RunFrames(2);
+        EXPECT_EQ(side.scene.Count("form: changed Ann"), 1);
+        EXPECT_EQ(side.scene.Count("form: changed Anné"), 1);
+        EXPECT_EQ(side.scene.Count("form: changed Ané"), 1);
+        EXPECT_EQ(side.scene.Count("form: changed Ané!"), 1);
+        input.InjectText("0123456789");  // 12 at most
+        input.InjectKeyDown(KeyCode::Return);
+        side.scene.RunFrames(2);
+        EXPECT_EQ(side.scene.Count("form: submit Ané!01234567"), 1);
+        EXPECT_EQ(side.scene.Count("form: end Ané!01234567 False"), 1);
+        input.InjectText("late");
+        side.scene.RunFrames(2);
+        events.Tap({270, 630});  // the send button
+        EXPECT_EQ(side.scene.Count("form: send Ané!01234567 caret 12 hint False"), 1);
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+    });
+}
+
+// The same form in a real window on the X display, driven with xdotool as a
+// player would: a click through X and SDL focuses the field, the keyboard
+// types into it (SDL key and text events), Return submits, a click sends.
+TEST(ScriptWindowTest, AClickAndTypingReachTheScriptsForm) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    RunIsolated([] {
+        // The X pointer and focus are one per display: window cases take turns.
+        const int lock = ::open("/tmp/brindle-window-tests.lock", O_RDWR | O_CREAT, 0666);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        auto window = std::make_unique<WindowDisplay>("Brindlemoor script form", 540, 960);
+        const std::string id = std::to_string(window->WindowId());
+        ScriptSideScene side(std::move(window));
+        ASSERT_TRUE(side.Run("ScreenTests", "BuildForm"));
+        auto frames = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                side.scene.RunFrames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        };
+        auto xdotool = [&](const std::string& arguments) {
+            const int status = std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+            frames(5);
+            return status;
+        };
+        frames(3);
+        ASSERT_EQ(xdotool("windowfocus --sync " + id), 0);
+        ASSERT_EQ(xdotool("mousemove --window " + id + " 270 330 click 1"), 0);
+        ASSERT_EQ(xdotool("type --delay 40 Bob"), 0);
+        ASSERT_EQ(xdotool("key BackSpace"), 0);
+        ASSERT_EQ(xdotool("type --delay 40 x"), 0);
+        ASSERT_EQ(xdotool("key Return"), 0);
+        frames(5);
+        EXPECT_EQ(side.scene.Count("form: changed Bob"), 1);
+        EXPECT_EQ(side.scene.Count("form: changed Bo"), 2) << "typed, then left by the backspace";
+        EXPECT_EQ(side.scene.Count("form: submit Box"), 1);
+        ASSERT_EQ(xdotool("mousemove --window " + id + " 270 630 click 1"), 0);
+        EXPECT_EQ(side.scene.Count("form: send Box caret 3 hint False"), 1);
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+        ::close(lock);
     });
 }
 

@@ -50,6 +50,32 @@ namespace HotFix_Project
             yield break;
         }
 
+        // A name field and a send button; what they do is logged as "form: ...".
+        public static IEnumerator BuildForm()
+        {
+            SceneNode field = Box("Name", Canvas(), new Vector2(800, 120), new Vector2(0, 300)).gameObject;
+            field.AddComponent<Image>().color = new Color(1, 1, 1);
+            Text shown = Box("Shown", field, new Vector2(760, 100), new Vector2(0, 0)).gameObject.AddComponent<Text>();
+            shown.color = Color.black;
+            shown.raycastTarget = false;
+            Text hint = Box("Hint", field, new Vector2(760, 100), new Vector2(0, 0)).gameObject.AddComponent<Text>();
+            hint.text = "your name";
+            hint.raycastTarget = false;
+            InputField input = field.AddComponent<InputField>();
+            input.textComponent = shown;
+            input.placeholder = hint;
+            input.characterLimit = 12;
+            input.onValueChanged.AddListener(text => Log.Info("form: changed " + text));
+            input.onSubmit.AddListener(text => Log.Info("form: submit " + text));
+            input.onEndEdit.AddListener(text => Log.Info("form: end " + text + " " + input.isFocused));
+
+            SceneNode send = Box("Send", Canvas(), new Vector2(400, 120), new Vector2(0, -300)).gameObject;
+            send.AddComponent<Image>().color = new Color(0.2f, 0.5f, 0.9f);
+            send.AddComponent<Button>().onClick.AddListener(() =>
+                Log.Info("form: send " + input.text + " caret " + input.caretPosition + " hint " + hint.gameObject.activeSelf));
+            yield break;
+        }
+
         public static IEnumerator Services()
         {
             JsonValue value = JsonValue.Parse("{\"a\":1,\"b\":[1,2,3],\"c\":true}");
