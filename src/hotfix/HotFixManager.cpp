@@ -292,6 +292,7 @@ FrameTask HotFixManager::downloadFile() {
         fileRetry.Reset();
         Log::Info("download success:" + url);
         ++downloadCur;
+        downloadedKeys.insert(entry.first);
         setPercent(static_cast<float>(downloadCur) / static_cast<float>(downloadTotal));
         request.reset();
         hashed.erase(entry.first);

@@ -81,7 +81,8 @@ public:
 
     // Files downloaded in the current round, and whether the update has
     // completed: what progress displays read instead of the log.
-    int FilesDownloaded() const { return downloadCur; }
+    // Each file counts once, however many passes and retries it took.
+    int FilesDownloaded() const { return static_cast<int>(downloadedKeys.size()); }
     bool IsComplete() const { return isComplete; }
 
     bool IsUseMainScript = true;
@@ -130,6 +131,7 @@ private:
     std::deque<std::pair<std::string, Operate>> downloadList;
     int downloadTotal = 0;
     int downloadCur = 0;
+    std::unordered_set<std::string> downloadedKeys;
     bool isComplete = false;
     CompleteCallback completeCallback;
     LoadingBar loadingBar;

@@ -136,6 +136,17 @@ TEST_F(HotFixManagerTest, CorruptedFileRetriesTheManifestTwiceThenClearsAndStart
     EXPECT_EQ(harness.LiveMismatch(), "");
 }
 
+TEST_F(HotFixManagerTest, FileCorruptedOnceIsFetchedAgainAndCountedOnce) {
+    harness.Publish(content);
+    const std::string bad = "HotFixDll/HotFix_Project.pdb";
+    harness.Server().AddFault(harness.FilePath(bad) + ":corrupt:times=1");
+    HotFixManager& updater = harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_EQ(harness.Server().RequestCount(harness.FilePath(bad)), 2);
+    EXPECT_EQ(updater.FilesDownloaded(), static_cast<int>(content.size()));
+    EXPECT_EQ(harness.LiveMismatch(), "");
+}
+
 TEST_F(HotFixManagerTest, DeleteRemovesEmptiedFoldersButNeverTheContentRoot) {
     harness.Publish({{"AssetBundles/maps/one.bundle", "1"}, {"AssetBundles/keep.bundle", "k"}, {"top.bin", "t"}});
     harness.StartUpdate();
