@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 #include <system_error>
 
 namespace brindle {
@@ -25,6 +26,16 @@ std::error_code SyncFileSystem(const fs::path& path) {
     return ec;
 }
 
+// Flushes a file's bytes, or a directory's entries, to the disk.
+std::error_code Sync(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {errno, std::generic_category()};
+    std::error_code ec;
+    if (::fsync(fd) != 0) ec = {errno, std::generic_category()};
+    ::close(fd);
+    return ec;
+}
+
 std::string MoveInto(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::create_directories(to.parent_path(), ec);
@@ -38,21 +49,29 @@ std::string MoveInto(const fs::path& from, const fs::path& to) {
 std::string ContentPromoter::Promote(const std::vector<std::string>& keys, const fs::path& staging,
                                      const fs::path& live, bool replaceManifest) {
     std::error_code ec;
+    // One flush for every staged byte (already being written back since each
+    // file was verified) is far quicker than one per file.
     if (fs::is_directory(staging, ec)) {
         if (auto sync = SyncFileSystem(staging)) return Describe(staging, sync);
     }
+    // Folders whose entries changed: synced before the manifest names their files.
+    std::set<fs::path> touched;
     for (const std::string& key : keys) {
         fs::path from = staging / key;
         if (!fs::exists(from, ec)) continue;
-        if (std::string error = MoveInto(from, live / key); !error.empty()) return error;
+        fs::path to = live / key;
+        if (std::string error = MoveInto(from, to); !error.empty()) return error;
+        touched.insert(to.parent_path());
+    }
+    for (const fs::path& dir : touched) {
+        if (auto sync = Sync(dir)) return Describe(dir, sync);
     }
     // A staged manifest already gone was moved by an earlier attempt.
-    if (replaceManifest && fs::exists(staging / kManifest, ec)) {
-        fs::create_directories(live, ec);
-        if (ec) return Describe(live, ec);
-        if (auto sync = SyncFileSystem(live)) return Describe(live, sync);
-        if (std::string error = MoveInto(staging / kManifest, live / kManifest); !error.empty()) return error;
-        if (auto sync = SyncFileSystem(live)) return Describe(live, sync);
+    fs::path manifest = staging / kManifest;
+    if (replaceManifest && fs::exists(manifest, ec)) {
+        if (auto sync = Sync(manifest)) return Describe(manifest, sync);
+        if (std::string error = MoveInto(manifest, live / kManifest); !error.empty()) return error;
+        if (auto sync = Sync(live)) return Describe(live, sync);
     }
     // What is left in staging is no longer needed; failing to remove it harms nothing.
     fs::remove_all(staging, ec);

@@ -10,8 +10,8 @@ namespace brindle {
 // thread. Files are renamed (staging and live share the data directory's file
 // system), not copied: no second copy of the release is needed, and a kill at
 // any point leaves each live file either old or new, never half written. The
-// staged bytes are synced before the first rename and the live files before
-// the manifest that names them replaces the old one.
+// staged bytes are flushed before the first rename, and the moved entries
+// before the manifest that names them replaces the old one.
 class ContentPromoter {
 public:
     ContentPromoter() = delete;

@@ -221,6 +221,12 @@ void HotFixManager::planReady(UpdatePlan plan) {
 
 void HotFixManager::queueDownloads() {
     downloadList.clear();
+    // Each entry's size is looked up once: sorting 20,000 entries by look-up takes a frame.
+    struct Sized {
+        std::uint64_t size;
+        const std::string* key;
+    };
+    std::vector<Sized> queue;
     std::uint64_t needed = 0;
     for (const std::string& key : staged) {
         const JsonValue* expected = Json::Find(tempmd5s, key);
@@ -228,8 +234,8 @@ void HotFixManager::queueDownloads() {
         bool done = expected && expected->is_string() && it != hashed.end() && it->second &&
                     *it->second == expected->as_string();
         if (done) continue;
-        downloadList.emplace_back(key, *diffs.Find(key));
-        needed += listedSize(key).value_or(0);
+        queue.push_back({listedSize(key).value_or(0), &key});
+        needed += queue.back().size;
     }
     std::error_code ec;
     fs::space_info space = fs::space(fs::path(TempHotFixPath).parent_path(), ec);
@@ -241,9 +247,8 @@ void HotFixManager::queueDownloads() {
         return;
     }
     // Compare the sizes themselves: a difference of two 64-bit sizes does not fit 32 bits.
-    std::stable_sort(downloadList.begin(), downloadList.end(), [this](const auto& a, const auto& b) {
-        return listedSize(a.first).value_or(0) > listedSize(b.first).value_or(0);
-    });
+    std::stable_sort(queue.begin(), queue.end(), [](const Sized& a, const Sized& b) { return a.size > b.size; });
+    for (const Sized& entry : queue) downloadList.emplace_back(*entry.key, *diffs.Find(*entry.key));
     downloadTotal = static_cast<int>(downloadList.size());
     downloadCur = 0;
     if (downloadTotal > 0) {

@@ -1,8 +1,25 @@
 #include "hotfix/StagedHasher.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "hotfix/UtilsHash.h"
 
 namespace brindle {
+namespace {
+
+// A verified file is promoted by a rename alone, so its bytes must reach the
+// disk before then: writing them back starts here, on a worker, while the
+// download goes on, and the promotion's one flush of the file system then
+// finds little left to do.
+void StartWriteBack(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+}
+
+}  // namespace
 
 StagedHasher::StagedHasher(unsigned threads) {
     for (unsigned i = 0; i < std::max(1u, threads); ++i) {
@@ -50,6 +67,7 @@ void StagedHasher::Work(std::stop_token stop) {
         Result result{job.key, std::nullopt};
         try {
             result.hash = UtilsHash::GetHashCode(job.file);
+            StartWriteBack(job.file);
         } catch (const std::exception&) {
             result.hash.reset();
         }

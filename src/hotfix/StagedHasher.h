@@ -13,7 +13,7 @@
 namespace brindle {
 
 // Hashes content files on worker threads so that checking a few hundred
-// megabytes never holds up a frame. Jobs are submitted and results taken on
+// megabytes never holds up a frame, and starts writing each back to the disk. Jobs are submitted and results taken on
 // the main thread; Cancel() forgets every job submitted so far.
 class StagedHasher {
 public:
