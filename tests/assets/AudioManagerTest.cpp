@@ -33,7 +33,7 @@ protected:
     AudioManager::ClipInfo& Effect(const char* name) { return audio->soundEffectClips.at(Clip(name)); }
     // Runs frames until every load record has its answer.
     void LoadAll() {
-        auto loaded = [this](const auto& records) {
+        auto loaded = [](const auto& records) {
             return std::all_of(records.begin(), records.end(), [](const auto& r) { return r.second.state == "loaded"; });
         };
         ASSERT_TRUE(scene.RunUntil([&] { return loaded(audio->clips) && loaded(audio->soundEffectClips); }));
