@@ -10,8 +10,8 @@ namespace brindle {
 
 // The sounds and pictures shipped with the program, addressed like the
 // content's files but without their extension ("Sounds/click" finds
-// Sounds/click.wav, .ogg or .mp3). They live in resources/assets beside the
-// executable, or in the source tree when the program runs from the build.
+// Sounds/click.wav, .ogg or .mp3). They live in resources/assets of the
+// install tree's data directory (InstallLayout).
 class BuiltInResources {
 public:
     // None (and no log line) when there is no such resource or it does not decode.
