@@ -33,14 +33,14 @@ TEST(DisplayEventTest, PointerPressAndReleaseOverAButtonClickIt) {
         int clicks;
     };
     for (Case c : {Case{{270, 480}, 1}, Case{{100, 480}, 1}, Case{{319, 504}, 2}}) {
-        script = {{Kind::PointerMove, c.at, {}}, {Kind::PointerDown, c.at, {}}, {Kind::PointerUp, c.at, {}}};
+        script = {{Kind::PointerMove, c.at, {}, {}}, {Kind::PointerDown, c.at, {}, {}}, {Kind::PointerUp, c.at, {}, {}}};
         scene.te.engine().RunFrames(1);
         EXPECT_EQ(clicks, c.clicks) << c.at.x << "," << c.at.y;
     }
 }
 
 TEST(DisplayEventTest, KeysReachTheEngineInputAndQuitAsksToQuit) {
-    std::vector<DisplayEvent> script{{Kind::KeyDown, {}, KeyCode::Escape}};
+    std::vector<DisplayEvent> script{{Kind::KeyDown, {}, KeyCode::Escape, {}}};
     test::RenderScene scene(std::make_unique<ScriptedDisplay>(script));
     scene.te.engine().RunFrames(1);
     Input& input = scene.te.engine().GetInput();
@@ -49,7 +49,7 @@ TEST(DisplayEventTest, KeysReachTheEngineInputAndQuitAsksToQuit) {
     scene.te.engine().RunFrames(1);
     EXPECT_TRUE(input.GetKeyDown(KeyCode::Escape));
     EXPECT_FALSE(scene.te.engine().App().QuitRequested());
-    script = {{Kind::Quit, {}, {}}};
+    script = {{Kind::Quit, {}, {}, {}}};
     scene.te.engine().RunFrames(1);
     EXPECT_TRUE(scene.te.engine().App().QuitRequested());
 }
