@@ -5,6 +5,7 @@
 #include "app/SettingsCheck.h"
 #include "app/Shell.h"
 #include "app/ShellOptions.h"
+#include "hotfix/HotFixManager.h"
 #include "platform/log/Log.h"
 #include "platform/native/NativeResponder.h"
 #include "platform/settings/Settings.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::puts("brindle-shell " BRINDLE_VERSION);
+        std::printf("brindle-shell %s (package version %d)\n", BRINDLE_VERSION, HotFixManager::Version);
         return 0;
     }
     for (const std::string& problem : problems) Fail(2, problem);

@@ -17,7 +17,7 @@ void PrintUsage(std::ostream& out) {
            "commands:\n"
            "  content   static content over HTTP/HTTPS with fault injection\n"
            "  game      the WebSocket game server (ws/wss) with fault injection\n"
-           "run \"brindle-devserver <command> --help\" for its options\n\n"
+           "run \"brindle-devserver <command> --help\" for its options, \"brindle-devserver --version\" for the version\n\n"
         << brindle::ContentCommand::Help() << "\n"
         << brindle::GameCommand::Help();
 }
@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         PrintUsage(args.empty() ? std::cerr : std::cout);
         return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "brindle-devserver " BRINDLE_VERSION "\n";
+        return 0;
     }
     std::string command = args[0];
     args.erase(args.begin());

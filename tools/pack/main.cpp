@@ -21,6 +21,7 @@ namespace {
 
 void PrintHelp(std::ostream& out) {
     out << "brindle-pack: publishes shell content and helps debug it.\n"
+           "  brindle-pack --version   prints the version\n"
            "\n"
            "  brindle-pack publish --settings FILE --source DIR --out RELEASE --path NAME [document options]\n"
            "      Writes RELEASE/NAME/Android: every file of DIR (keys relative to DIR, e.g.\n"
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(args.empty() ? std::cerr : std::cout);
         return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "brindle-pack " BRINDLE_VERSION "\n";
+        return 0;
     }
     std::string command = args[0];
     args.erase(args.begin());
