@@ -75,7 +75,8 @@ int Shell::Run() {
     LogFile logFile(options_.LogPath());
     ShellProbe probe;
     HeadlessRetry retry;
-    Log::SetConsoleEnabled(false);
+    // At debug level every line, the script's included, reaches the terminal too.
+    Log::SetConsoleEnabled(Log::Level() == LogLevel::Debug);
     SinkScope fileScope(&logFile);
     SinkScope viewScope(view_.get());
     view_->Line("brindle-shell: data " + options_.dataDir.string() + ", log " + options_.LogPath().string());

@@ -5,7 +5,18 @@
 namespace brindle {
 namespace {
 
-bool IsLevel(const std::string& name) { return name == "info" || name == "warning" || name == "error"; }
+bool IsLevel(const std::string& name) {
+    return name == "debug" || name == "info" || name == "warning" || name == "error";
+}
+
+// An XDG base directory, or `fallback` below $HOME when it is unset or relative
+// (the XDG rules say a relative value is to be ignored).
+std::filesystem::path XdgDir(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    if (value && std::filesystem::path(value).is_absolute()) return value;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : ".") / fallback;
+}
 
 }  // namespace
 
@@ -43,7 +54,7 @@ std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions
             if (auto v = value()) options.logFile = *v;
         } else if (arg == "--log-level") {
             if (auto v = value()) {
-                if (!IsLevel(*v)) problems.push_back("--log-level must be info, warning or error, not \"" + *v + "\"");
+                if (!IsLevel(*v)) problems.push_back("--log-level must be debug, info, warning or error, not \"" + *v + "\"");
                 options.logLevel = *v;
             }
         } else if (arg == "--frames") {
@@ -87,8 +98,9 @@ std::string ShellOptions::Usage() {
            "  --frames N          stop after N frames\n"
            "  --until-started     stop once the game script has started\n"
            "  --native FILE       rules that answer the simulated native plug-ins (see README)\n"
-           "  --log-file FILE     engine log (default: DIR/brindle-shell.log)\n"
-           "  --log-level LEVEL   info, warning or error (default: the settings' LogLevel, else info)\n"
+           "  --log-file FILE     engine log, rotated by size (default: " + DefaultLogPath().string() + ")\n"
+           "  --log-level LEVEL   debug, info, warning or error (default: the settings' LogLevel, else info);\n"
+           "                      debug also shows every log line, the script's included, on the terminal\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n"
            "\n"
@@ -96,11 +108,11 @@ std::string ShellOptions::Usage() {
 }
 
 std::filesystem::path ShellOptions::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return std::filesystem::path(xdg) / "brindlemoor";
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : ".") / ".local" / "share" / "brindlemoor";
+    return XdgDir("XDG_DATA_HOME", ".local/share") / "brindlemoor";
+}
+
+std::filesystem::path ShellOptions::DefaultLogPath() {
+    return XdgDir("XDG_STATE_HOME", ".local/state") / "brindlemoor" / "brindle-shell.log";
 }
 
 }  // namespace brindle

@@ -11,7 +11,7 @@ namespace brindle {
 struct ShellOptions {
     std::filesystem::path settingsFile;
     std::filesystem::path dataDir;
-    // Where the engine log goes; empty means <dataDir>/brindle-shell.log.
+    // Where the engine log goes; empty means DefaultLogPath().
     std::filesystem::path logFile;
     // Rules that answer the simulated native plug-ins; none when empty.
     std::filesystem::path nativeFile;
@@ -27,10 +27,12 @@ struct ShellOptions {
     static std::string Usage();
     // $XDG_DATA_HOME/brindlemoor, else ~/.local/share/brindlemoor.
     static std::filesystem::path DefaultDataDir();
+    // $XDG_STATE_HOME/brindlemoor/brindle-shell.log, else ~/.local/state/brindlemoor/...
+    static std::filesystem::path DefaultLogPath();
     // The data directory as an absolute path: content is written below it
     // and read back through file URLs, which a relative path would break.
     static std::filesystem::path AbsoluteDataDir(const std::filesystem::path& given);
-    std::filesystem::path LogPath() const { return logFile.empty() ? dataDir / "brindle-shell.log" : logFile; }
+    std::filesystem::path LogPath() const { return logFile.empty() ? DefaultLogPath() : logFile; }
 };
 
 }  // namespace brindle

@@ -13,6 +13,7 @@
 namespace {
 
 brindle::LogLevel ParseLevel(const std::string& name) {
+    if (name == "debug") return brindle::LogLevel::Debug;
     if (name == "warning") return brindle::LogLevel::Warning;
     if (name == "error") return brindle::LogLevel::Error;
     return brindle::LogLevel::Info;

@@ -32,12 +32,32 @@ TEST(ShellOptionsTest, ReadsAFullCommandLine) {
     EXPECT_EQ(options.LogPath(), "/tmp/l.log");
 }
 
-TEST(ShellOptionsTest, TheLogLivesInTheDataDirectoryByDefault) {
-    ShellOptions options;
-    ParseArgs({"--settings", "s.json", "--data-dir", "/tmp/d"}, options);
-    EXPECT_EQ(options.LogPath(), "/tmp/d/brindle-shell.log");
-    EXPECT_FALSE(options.window);
-    EXPECT_FALSE(options.logLevel);
+// The log is state, not data: under $XDG_STATE_HOME, whose relative values the XDG rules ignore.
+TEST(ShellOptionsTest, TheLogLivesUnderTheStateDirectoryByDefault) {
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("HOME", "/home/someone", 1);
+    struct StateCase {
+        const char* value;  // nullptr: unset
+        const char* expected;
+    };
+    const StateCase cases[] = {
+        {"/var/state", "/var/state/brindlemoor/brindle-shell.log"},
+        {"relative/state", "/home/someone/.local/state/brindlemoor/brindle-shell.log"},
+        {nullptr, "/home/someone/.local/state/brindlemoor/brindle-shell.log"},
+    };
+    for (const StateCase& c : cases) {
+        if (c.value) setenv("XDG_STATE_HOME", c.value, 1); else unsetenv("XDG_STATE_HOME");
+        ShellOptions options;
+        ParseArgs({"--settings", "s.json", "--data-dir", "/tmp/d"}, options);
+        EXPECT_EQ(options.LogPath(), c.expected) << (c.value ? c.value : "unset");
+        EXPECT_FALSE(options.logLevel);
+    }
+    unsetenv("XDG_STATE_HOME");
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(ShellOptions::DefaultDataDir(), "/home/someone/.local/share/brindlemoor");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 struct DataDirCase {
@@ -83,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--settings"}, "--settings needs a value"},
                       BadLine{{"--settings", "s", "--frames", "0"}, "--frames must be a positive whole number, not \"0\""},
                       BadLine{{"--settings", "s", "--frames", "5x"}, "--frames must be a positive whole number, not \"5x\""},
-                      BadLine{{"--settings", "s", "--log-level", "debug"},
-                              "--log-level must be info, warning or error, not \"debug\""},
+                      BadLine{{"--settings", "s", "--log-level", "loud"},
+                              "--log-level must be debug, info, warning or error, not \"loud\""},
                       BadLine{{"--settings", "s", "--headless", "--window"}, "--headless and --window exclude each other"},
                       BadLine{{"--settings", "s", "--fast"}, "unknown option --fast (see --help)"}));
 

@@ -24,3 +24,4 @@ for program in brindle-pack brindle-devserver; do
   "$scratch/root/usr/bin/$program" --help >"$scratch/$program.help"
 done
 echo "package $(basename "$deb") holds the programs, the assembly and the resources, and its programs run"
+rm -rf "$scratch"

@@ -55,11 +55,14 @@ settings["CAFile"] = ca
 json.dump(settings, open(target, "w"))
 PY
 status=0
-timeout 60 "$prefix/bin/brindle-shell" --settings "$scratch/settings.json" --data-dir "$scratch/data" --until-started \
+timeout 60 "$prefix/bin/brindle-shell" --settings "$scratch/settings.json" --data-dir "$scratch/data" \
+  --log-file "$scratch/data/brindle-shell.log" --until-started \
   >"$scratch/shell.out" 2>&1 || status=$?
 if [[ $status -ne 0 ]] || ! grep -q "shell: script started" "$scratch/data/brindle-shell.log"; then
   echo "FAIL: the moved shell exited $status without starting the script"; tail -20 "$scratch/shell.out"
   grep -E "ERROR|WARN" "$scratch/data/brindle-shell.log" | head -20
   exit 1
 fi
+stop; trap - EXIT
+rm -rf "$scratch"
 echo "the moved install ran the demo script"

@@ -43,7 +43,7 @@ TEST(NativeConsoleEndToEndTest, ResponderAndHandSentAnswersReachTheRunningShell)
     const auto responder = dir.Path() / "native.json";
     std::ofstream(responder) << R"({"rules":[{"on":"RegToWx","answers":[
         {"to":"CommonManager.Log","text":"plug-in registered","after":0.2}]}]})";
-    ShellProcess shell({"--settings", WriteSettings(dir).string(), "--data-dir", data.string(), "--native",
+    ShellProcess shell({"--settings", WriteSettings(dir).string(), "--data-dir", data.string(), "--log-file", (data / "brindle-shell.log").string(), "--native",
                         responder.string(), "--frames", "240"},
                        dir.Path() / "output.txt");
     const auto log = data / "brindle-shell.log";
@@ -71,7 +71,7 @@ TEST(NativeConsoleEndToEndTest, ABadResponderFileStopsTheStartWithItsReason) {
     TempDir dir;
     const auto responder = dir.Path() / "native.json";
     std::ofstream(responder) << R"({"rules":[{"on":"X","answers":[{"to":"nodot"}]}]})";
-    ShellProcess shell({"--settings", WriteSettings(dir).string(), "--data-dir", (dir.Path() / "data").string(),
+    ShellProcess shell({"--settings", WriteSettings(dir).string(), "--data-dir", (dir.Path() / "data").string(), "--log-file", ((dir.Path() / "data") / "brindle-shell.log").string(),
                         "--native", responder.string()},
                        dir.Path() / "output.txt");
     EXPECT_EQ(shell.Wait(20), 2);

@@ -71,7 +71,7 @@ TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsClean
     std::filesystem::path data = dir.Path() / "data";
     std::filesystem::path log = data / "brindle-shell.log";
 
-    ShellProcess shell({"--settings", WriteSettings(dir, content, game).string(), "--data-dir", data.string()},
+    ShellProcess shell({"--settings", WriteSettings(dir, content, game).string(), "--data-dir", data.string(), "--log-file", (data / "brindle-shell.log").string()},
                        dir.Path() / "shell.out");
     ASSERT_TRUE(WaitForJournal(game, "1 \"setting\" \"save\" reconnect=false held")) << ReadFile(log);
     game.Restart();
@@ -114,7 +114,7 @@ protected:
 
     // Runs the shell to its end; the exit code, with its terminal output in `out`.
     std::optional<int> Run(std::vector<std::string> extra, const std::filesystem::path& settings, std::string& out) {
-        std::vector<std::string> args = {"--settings", settings.string(), "--data-dir", data.string()};
+        std::vector<std::string> args = {"--settings", settings.string(), "--data-dir", data.string(), "--log-file", (data / "brindle-shell.log").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         ShellProcess shell(args, dir.Path() / "shell.out");
         std::optional<int> code = shell.Wait(kPatience);
@@ -189,7 +189,7 @@ TEST_P(ShellBadSettingsTest, OneClearLineAndExitTwo) {
     }
     std::filesystem::path file = dir.Path() / "settings.json";
     std::ofstream(file) << Json::Serialize(settings);
-    ShellProcess shell({"--settings", file.string(), "--data-dir", (dir.Path() / "data").string()},
+    ShellProcess shell({"--settings", file.string(), "--data-dir", (dir.Path() / "data").string(), "--log-file", ((dir.Path() / "data") / "brindle-shell.log").string()},
                        dir.Path() / "out");
     EXPECT_EQ(shell.Wait(kPatience), 2);
     EXPECT_EQ(ReadFile(dir.Path() / "out"), "brindle-shell: " + file.string() + ": " + GetParam().line + "\n");

@@ -21,7 +21,7 @@ LogState& State() {
 }
 
 void WriteConsole(LogLevel level, std::string_view text) {
-    WriteStampedLine(level == LogLevel::Info ? stdout : stderr, "%H:%M:%S", level, text);
+    WriteStampedLine(level <= LogLevel::Info ? stdout : stderr, "%H:%M:%S", level, text);
 }
 
 }  // namespace
@@ -43,6 +43,8 @@ void WriteStampedLine(std::FILE* out, const char* timeFormat, LogLevel level,
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug:
+            return "debug";
         case LogLevel::Info:
             return "info";
         case LogLevel::Warning:

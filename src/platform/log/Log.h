@@ -6,7 +6,7 @@
 
 namespace brindle {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 std::string_view LogLevelName(LogLevel level);
 
@@ -27,6 +27,7 @@ public:
 // caller passed; decoration (time, level) belongs to the console sink alone.
 class Log {
 public:
+    static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
