@@ -50,8 +50,14 @@ SceneNode* Boxed(Engine& engine, const char* name, float x, Vec2 size) {
     return node;
 }
 
-TEST(VisualScriptTest, ATweenedLetterOverThreeWordPanelsReportsEachIndexToTheScriptInOrder) {
-    RunIsolated([] {
+// Who tweens the letter along: the shell's tween runtime from here, or the script's own tween.
+enum class Mover { HostSequence, ScriptTween };
+
+class TweenedLetterTest : public ::testing::TestWithParam<Mover> {};
+
+TEST_P(TweenedLetterTest, OverThreeWordPanelsTheScriptHearsEachIndexInOrder) {
+    const Mover mover = GetParam();
+    RunIsolated([mover] {
         HostScene scene;
         Started(scene);
         Engine& engine = scene.test.engine();
@@ -64,9 +70,13 @@ TEST(VisualScriptTest, ATweenedLetterOverThreeWordPanelsReportsEachIndexToTheScr
         Boxed(engine, "PanelWord12", 200, {20, 20});
         Boxed(engine, "PanelWord3", 250, {20, 20});
         Call(scene, "WatchWords", {Text("Letter")});
-        TweenManager::NewSequence()->SetLoops(-1).AppendInterval(1.0 / 30).AppendCallback(
-            [letter] { letter->GetTransform().position.x += 5; });
-        scene.RunFrames(75);  // 2.5 s: 375 units
+        if (mover == Mover::HostSequence) {
+            TweenManager::NewSequence()->SetLoops(-1).AppendInterval(1.0 / 30).AppendCallback(
+                [letter] { letter->GetTransform().position.x += 5; });
+        } else {
+            Call(scene, "SlideLetter", {Text("Letter"), ScriptValue(375.0f), ScriptValue(2.5f)});
+        }
+        scene.RunFrames(80);  // 2.5 s and a little: 375 units
         EXPECT_EQ(WordReports(scene),
                   (std::vector<std::string>{"word: enter 0 PanelWord1", "word: exit 0 PanelWord1",
                                             "word: enter 1 PanelWord2", "word: exit 1 PanelWord2",
@@ -79,6 +89,11 @@ TEST(VisualScriptTest, ATweenedLetterOverThreeWordPanelsReportsEachIndexToTheScr
         EXPECT_EQ(scene.Errors(), 0) << scene.ErrorWith("");
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Visual, TweenedLetterTest, ::testing::Values(Mover::HostSequence, Mover::ScriptTween),
+                         [](const ::testing::TestParamInfo<Mover>& param) {
+                             return param.param == Mover::HostSequence ? "MovedByAHostSequence" : "MovedByTheScriptsTween";
+                         });
 
 TEST(VisualScriptTest, CollidersMadeByTheScriptTouchWhereTheScriptPutsThem) {
     RunIsolated([] {

@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using Brindlemoor;
+using Brindlemoor.Tweening;
 
 namespace HotFix_Project
 {
@@ -18,6 +19,12 @@ namespace HotFix_Project
             PanelWordMove move = SceneNode.Find(letterName).GetComponent<PanelWordMove>();
             move.EnterIndex = (other, index) => Log.Info(Report("enter", other, index));
             move.ExitIndex = (other, index) => Log.Info(Report("exit", other, index));
+        }
+
+        // The script's own tween carries the letter along x.
+        public static void SlideLetter(string letterName, float x, float seconds)
+        {
+            SceneNode.Find(letterName).transform.DOMove(new Vector3(x, 0, 0), seconds).SetEase(Ease.Linear);
         }
 
         public static void StopWatching(string letterName)
