@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ SceneNode* Boxed(Engine& engine, const char* name, float x, Vec2 size) {
 // Who tweens the letter along: the shell's tween runtime from here, or the script's own tween.
 enum class Mover { HostSequence, ScriptTween };
 
+const char* NameOf(Mover mover) {
+    return mover == Mover::HostSequence ? "MovedByAHostSequence" : "MovedByTheScriptsTween";
+}
+
+void PrintTo(Mover mover, std::ostream* out) {
+    *out << NameOf(mover);
+}
+
 class TweenedLetterTest : public ::testing::TestWithParam<Mover> {};
 
 TEST_P(TweenedLetterTest, OverThreeWordPanelsTheScriptHearsEachIndexInOrder) {
@@ -91,9 +100,7 @@ TEST_P(TweenedLetterTest, OverThreeWordPanelsTheScriptHearsEachIndexInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Visual, TweenedLetterTest, ::testing::Values(Mover::HostSequence, Mover::ScriptTween),
-                         [](const ::testing::TestParamInfo<Mover>& param) {
-                             return param.param == Mover::HostSequence ? "MovedByAHostSequence" : "MovedByTheScriptsTween";
-                         });
+                         [](const ::testing::TestParamInfo<Mover>& param) { return std::string(NameOf(param.param)); });
 
 TEST(VisualScriptTest, CollidersMadeByTheScriptTouchWhereTheScriptPutsThem) {
     RunIsolated([] {
