@@ -113,6 +113,10 @@ EngineService* Engine::AddService(std::unique_ptr<EngineService> service) {
     return services_.back().get();
 }
 
+void Engine::RemoveService(EngineService* service) {
+    std::erase_if(services_, [service](const auto& owned) { return owned.get() == service; });
+}
+
 void Engine::ScheduleStart(Component* component) {
     starting_.push_back(component);
 }

@@ -71,6 +71,8 @@ public:
 
     // Services are pumped every frame and waited on between frames.
     EngineService* AddService(std::unique_ptr<EngineService> service);
+    // Destroys a service that was added; nothing for one that is not there.
+    void RemoveService(EngineService* service);
     template <typename T>
     T* FindService() const {
         for (const auto& service : services_) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineService.h"
 #include "platform/ws/BasicWebSocketSession.h"
 #include "platform/ws/WebSocketTlsContext.h"
 #include "platform/ws/WebSocketUrl.h"
@@ -15,11 +17,33 @@ constexpr int kAbnormalClosure = 1006;
 
 }  // namespace
 
+// The engine's view of a client: pumped every frame and waited on between
+// frames while a connection attempt or a connection is under way.
+class WebSocketClient::Service final : public EngineService {
+public:
+    explicit Service(WebSocketClient& client) : client_(client) {}
+    void Pump() override { client_.RunReady(); }
+    void WaitForActivity(double maxSeconds) override {
+        if (client_.io_.stopped()) client_.io_.restart();
+        client_.io_.run_one_for(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(maxSeconds)));
+    }
+    bool HasActivity() const override { return client_.session_ && !client_.session_->IsFinished(); }
+
+private:
+    WebSocketClient& client_;
+};
+
 WebSocketClient::WebSocketClient(std::size_t maxMessageBytes) {
     options_.maxMessageBytes = maxMessageBytes;
+    if (Engine::HasCurrent()) {
+        service_ = static_cast<Service*>(Engine::Current().AddService(std::make_unique<Service>(*this)));
+    }
 }
 
-WebSocketClient::~WebSocketClient() = default;
+WebSocketClient::~WebSocketClient() {
+    if (service_ && Engine::HasCurrent()) Engine::Current().RemoveService(service_);
+}
 
 bool WebSocketClient::Connect(const std::string& url) {
     if (session_ && !session_->IsFinished()) return false;
@@ -62,10 +86,14 @@ bool WebSocketClient::IsOpen() const {
     return session_ && session_->IsOpen();
 }
 
-void WebSocketClient::Poll() {
+void WebSocketClient::RunReady() {
     if (io_.stopped()) io_.restart();
     for (int i = 0; i < kMaxHandlersPerPoll && io_.poll_one() > 0; ++i) {
     }
+}
+
+void WebSocketClient::Poll() {
+    RunReady();
     std::weak_ptr<bool> alive = alive_;
     auto events = std::exchange(events_, {});
     for (auto& event : events) {

@@ -22,6 +22,11 @@ namespace brindle {
 // or destroy it. Every connection attempt ends in exactly one OnClose; a
 // failure is reported first by OnError with the failing step ("connect: ...").
 // The same object connects again after a close, with a fresh stream.
+//
+// Created while an engine runs, the client is also one of its services:
+// between frames the engine waits on the socket and runs the network steps
+// that become ready, so a handshake does not take a frame per step. Events
+// are still delivered only by Poll.
 class WebSocketClient {
 public:
     static constexpr std::size_t kDefaultMaxMessageBytes = 1 << 20;
@@ -54,7 +59,11 @@ public:
     void SetCaFile(std::string path) { options_.caFile = std::move(path); }
 
 private:
+    class Service;
+
     std::shared_ptr<WebSocketSession> MakeSession(const std::string& url);
+    // Runs the network handlers that are ready, without blocking.
+    void RunReady();
     void Queue(WebSocketEvent event) { events_.push_back(std::move(event)); }
     void Deliver(WebSocketEvent& event);
 
@@ -65,6 +74,7 @@ private:
     std::shared_ptr<WebSocketSession> session_;
     std::vector<WebSocketEvent> events_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Service* service_ = nullptr;  // owned by the engine
 };
 
 }  // namespace brindle

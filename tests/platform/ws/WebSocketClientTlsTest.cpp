@@ -4,6 +4,8 @@
 
 #include "EventRecorder.h"
 #include "TestCertificates.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SystemClock.h"
 #include "platform/ws/WebSocketClient.h"
 #include "server/TestWsServer.h"
 
@@ -26,6 +28,33 @@ protected:
 };
 
 std::unique_ptr<TestCertificates> WebSocketClientTlsTest::certificates;
+
+// Created under a running engine, the client's network steps run while the
+// engine waits between frames: at 4 frames a second, the TCP connect, the TLS
+// round trips and the WebSocket handshake would otherwise take a frame each.
+TEST_F(WebSocketClientTlsTest, TheHandshakeRunsWhileTheEngineWaitsBetweenFrames) {
+    TestWsServer server(certificates->Loopback());
+    Engine engine(std::make_unique<SystemClock>());
+    engine.App().targetFrameRate = 4;
+    {
+        WebSocketClient underEngine;
+        underEngine.SetCaFile(certificates->CaFile());
+        int opens = 0;
+        underEngine.OnOpen = [&] { ++opens; };
+        ASSERT_TRUE(underEngine.Connect(server.Url()));
+        int frames = 0;
+        while (opens == 0 && frames < 12) {
+            engine.RunFrame();
+            underEngine.Poll();  // as its owner does in its Update
+            engine.Idle();
+            ++frames;
+        }
+        EXPECT_EQ(opens, 1);
+        EXPECT_LE(frames, 2);
+    }
+    // The client has left the engine's services with its destruction.
+    engine.RunFrames(2);
+}
 
 TEST_F(WebSocketClientTlsTest, TrustedCaOpensAndEchoesAndReconnects) {
     TestWsServer server(certificates->Loopback());
