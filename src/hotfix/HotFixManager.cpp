@@ -29,6 +29,14 @@ bool IsReady(const std::future<T>& future) {
     return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+// A document's text as the log shows it: whole up to 64 KiB, beyond that its
+// start and its length, so a large manifest neither floods the log nor takes a frame to write.
+std::string LogText(const std::string& text) {
+    constexpr std::size_t kShown = 64 * 1024;
+    if (text.size() <= kShown) return text;
+    return text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 // A whole file may take this long at a slow phone connection's pace.
 double FileSeconds(std::uint64_t bytes) { return HotFixManager::kDocumentSeconds + static_cast<double>(bytes) / 16384; }
 
@@ -131,7 +139,7 @@ FrameTask HotFixManager::downloadFizeSize() {
         co_return;
     }
     fileSizeRetry.Reset();
-    Log::Info(request->Text());
+    Log::Info(LogText(request->Text()));
     std::unordered_map<std::string, std::int64_t> sizes;
     try {
         JsonValue document = Json::Parse(request->Text());
@@ -141,7 +149,7 @@ FrameTask HotFixManager::downloadFizeSize() {
             sizes[std::string(key)] = *size;
         }
     } catch (const std::exception&) {
-        Log::Error("parse fileSizeText fail! fileSizeText:" + request->Text());
+        Log::Error("parse fileSizeText fail! fileSizeText:" + LogText(request->Text()));
         sizes.clear();
     }
     fileSizes = std::move(sizes);
@@ -159,8 +167,8 @@ FrameTask HotFixManager::downloadManifest() {
         Node().StartTask(downloadManifest());
         co_return;
     }
-    manifestContent = request->Text();
-    Log::Info(request->Text());
+    manifestContent = request->TakeText();
+    Log::Info(LogText(*manifestContent));
     checkDifferentFiles();
 }
 

@@ -73,7 +73,7 @@ public:
     // The "MaxDocumentBytes" setting: the largest server information
     // document, manifest or size list accepted.
     static std::uint64_t MaxDocumentBytes();
-    static constexpr std::uint64_t kDefaultMaxDocumentBytes = 64ull << 20;
+    static constexpr std::uint64_t kDefaultMaxDocumentBytes = 128ull << 20;
     // Seconds a whole document transfer may take.
     static constexpr double kDocumentSeconds = 120;
     static void setURL(int version, const std::string& hotfixpath, const std::string& beforehotfixpath);

@@ -1,5 +1,7 @@
 #include "hotfix/UpdatePlan.h"
 
+#include <optional>
+
 #include "hotfix/ContentKey.h"
 #include "hotfix/UtilsFile.h"
 
@@ -33,6 +35,20 @@ std::string Describe(const fs::filesystem_error& error) {
 
 UpdatePlan UpdatePlan::Prepare(std::string manifestText, const fs::path& live, const fs::path& staging) {
     UpdatePlan plan;
+    fs::path liveManifest = live / kManifest;
+    std::optional<std::string> liveText;
+    try {
+        std::error_code ec;
+        if (fs::is_regular_file(liveManifest, ec)) liveText = UtilsManifest::ReadText(liveManifest);
+    } catch (const fs::filesystem_error& error) {
+        plan.outcome = Outcome::LocalFailure;
+        plan.error = "cannot read the live manifest " + Describe(error);
+        return plan;
+    }
+    // The manifest installed last time, byte for byte: nothing differs, and
+    // its million entries need not be parsed a second time.
+    bool unchanged = liveText && *liveText == manifestText;
+    if (unchanged) liveText.reset();
     try {
         plan.tempmd5s = UtilsManifest::ParseManifest(manifestText);
     } catch (const std::exception& error) {
@@ -40,7 +56,7 @@ UpdatePlan UpdatePlan::Prepare(std::string manifestText, const fs::path& live, c
         plan.error = error.what();
         return plan;
     }
-    plan.Compare(live);
+    if (!unchanged) plan.Compare(std::move(liveText));
     if (plan.outcome != Outcome::Ready) return plan;
     plan.diffsText = Json::Serialize(plan.diffs.ToJson());
     // Nothing to change needs no staged manifest: a full disk does not stop a current game.
@@ -57,20 +73,17 @@ UpdatePlan UpdatePlan::Prepare(std::string manifestText, const fs::path& live, c
     return plan;
 }
 
-void UpdatePlan::Compare(const fs::path& live) {
-    fs::path liveManifest = live / kManifest;
-    std::error_code ec;
+void UpdatePlan::Compare(std::optional<std::string> liveText) {
     JsonObject from;
-    try {
-        if (fs::is_regular_file(liveManifest, ec)) from = UtilsManifest::ReadManifest(liveManifest);
-    } catch (const fs::filesystem_error& failure) {
-        outcome = Outcome::LocalFailure;
-        error = "cannot read the live manifest " + Describe(failure);
-        return;
-    } catch (const std::exception& failure) {
-        outcome = Outcome::LiveInvalid;
-        error = failure.what();
-        return;
+    if (liveText) {
+        try {
+            from = UtilsManifest::ParseManifest(*liveText);
+        } catch (const std::exception& failure) {
+            outcome = Outcome::LiveInvalid;
+            error = failure.what();
+            return;
+        }
+        liveText.reset();
     }
     diffs = UtilsManifest::ManifestDifferences(from, tempmd5s,
                                                {std::string(kManifest), std::string(kFileSizes)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ public:
     std::vector<std::string> refused;
 
 private:
-    void Compare(const std::filesystem::path& live);
+    // Differences from the live manifest's text (none: no live manifest) to tempmd5s.
+    void Compare(std::optional<std::string> liveText);
     void Sort(const std::filesystem::path& live, const std::filesystem::path& staging);
 };
 

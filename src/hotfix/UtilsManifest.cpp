@@ -161,6 +161,8 @@ UtilsManifest::Differences UtilsManifest::DirectoryManifestDifferences(const Pat
 
 JsonObject UtilsManifest::ParseManifest(std::string_view text) { return ParseObjectOfStrings(text, {}); }
 
+std::string UtilsManifest::ReadText(const Path& path) { return ReadWholeFile(path); }
+
 JsonObject UtilsManifest::ReadManifest(const Path& manifestPath) {
     return ParseManifest(ReadWholeFile(manifestPath));
 }

@@ -74,6 +74,8 @@ public:
     static JsonObject ParseManifest(std::string_view text);
     // Throws std::filesystem::filesystem_error when the file cannot be read.
     static JsonObject ReadManifest(const Path& manifestPath);
+    // The file's bytes; throws std::filesystem::filesystem_error when it cannot be read.
+    static std::string ReadText(const Path& path);
 };
 
 }  // namespace brindle

@@ -68,6 +68,8 @@ public:
     WebResult Result() const { return result_; }
     long ResponseCode() const { return responseCode_; }
     const std::string& Text() const { return body_; }
+    // The body, moved out (Text() is empty afterwards): a large document is not copied.
+    std::string TakeText() { return std::move(body_); }
     std::span<const std::uint8_t> Bytes() const {
         return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
     }
