@@ -39,23 +39,6 @@ std::string Lower(std::string text) {
 
 bool IsHttp(const std::string& url) { return url.starts_with("https://") || url.starts_with("http://"); }
 
-// A file URL for a path, absolute and with everything but plain characters
-// escaped, so a name with "#", "?" or "%" reaches the file it names.
-std::string FileUrl(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : std::filesystem::absolute(path).string()) {
-        if (std::isalnum(c) || std::strchr("/-._~", c)) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
-}
-
 // Ends the transfer when the task that waits for it goes away first.
 struct AbortOnExit {
     std::shared_ptr<WebRequest> request;
@@ -133,7 +116,7 @@ FrameTask LoadManager::LoadAudioClip(std::string path, ClipCallback callback) {
         co_return;
     }
     AudioType audioType = type->second;
-    auto request = WebRequest::Get(FileUrl(path));
+    auto request = WebRequest::Get(WebRequest::FileUrl(path));
     AbortOnExit release{request};
     request->SetMaxBytes(kDownloadMaxBytes);
     co_await request->Send();
