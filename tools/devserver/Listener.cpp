@@ -2,6 +2,8 @@
 
 #include <boost/asio/strand.hpp>
 #include <iostream>
+#include <stdexcept>
+#include <string>
 
 namespace brindle {
 namespace asio = boost::asio;
@@ -13,7 +15,12 @@ Listener::Listener(asio::io_context& context, unsigned short port, AcceptHandler
     acceptor_.open(endpoint.protocol());
     // A restarted server takes its old port back at once.
     acceptor_.set_option(asio::socket_base::reuse_address(true));
-    acceptor_.bind(endpoint);
+    boost::system::error_code error;
+    acceptor_.bind(endpoint, error);
+    if (error == asio::error::address_in_use) {
+        throw std::runtime_error("port " + std::to_string(port) + " on 127.0.0.1 is in use");
+    }
+    if (error) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + error.message());
     acceptor_.listen(asio::socket_base::max_listen_connections);
 }
 
