@@ -21,18 +21,10 @@ constexpr std::int32_t kWechatLogin = 1;
 
 }  // namespace
 
-APIManager* APIManager::instance = nullptr;
-
 APIManager::APIManager(MainEntry callMain, std::string wechatAppId, std::string wechatAppSecret)
-    : appId(std::move(wechatAppId)), appSecret(std::move(wechatAppSecret)), callMain_(std::move(callMain)) {}
-
-void APIManager::Awake() { instance = this; }
+    : NativeManager(std::move(callMain)), appId(std::move(wechatAppId)), appSecret(std::move(wechatAppSecret)) {}
 
 void APIManager::Start() { RegToWx(); }
-
-void APIManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 void APIManager::WechatLogin() {
     if (CallAndroid::IsAndroid()) {
@@ -66,18 +58,18 @@ void APIManager::ReceiveWechatOpenId(const std::string& openInfo) {
         Log::Error("APIManager ReceiveWechatOpenId, arr.Length < 2, arr.Length:" + std::to_string(arr.size()));
         return;
     }
-    if (callMain_) callMain_("ReceiveOpenId", {ScriptValue(kWechatLogin), ScriptValue(arr[0]), ScriptValue(arr[1])});
+    CallMain("ReceiveOpenId", {ScriptValue(kWechatLogin), ScriptValue(arr[0]), ScriptValue(arr[1])});
 }
 
 void APIManager::GetWechatOpenIdFail(const std::string& args) {
     Log::Info("APIManager GetWechatOpenIdFail, args:" + args);
-    if (callMain_) callMain_("GetWechatOpenIdFail", {ScriptValue(args)});
+    CallMain("GetWechatOpenIdFail", {ScriptValue(args)});
 }
 
 void APIManager::ReceiveIsWXAppInstalled(const std::string& value) {
     Log::Info(NativeText::Format("APIManager ReceiveIsWXAppInstalled, value:{0}, isWXAppInstalled:{1}",
                                  {value, NativeText::Bool(value == "1")}));
-    if (callMain_) callMain_("ReceiveIsWXAppInstalled", {ScriptValue(value)});
+    CallMain("ReceiveIsWXAppInstalled", {ScriptValue(value)});
 }
 
 }  // namespace brindle

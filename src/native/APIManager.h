@@ -2,20 +2,16 @@
 
 #include <string>
 
-#include "native/MainEntry.h"
-#include "platform/engine/Component.h"
+#include "native/NativeManager.h"
 
 namespace brindle {
 
 // WeChat for the script code: registration when the object starts, the login
 // and the question whether WeChat is installed; the plug-in's answers are
 // logged, split and passed on to the entry class.
-class APIManager : public Component {
+class APIManager : public NativeManager<APIManager> {
 public:
     APIManager(MainEntry callMain, std::string wechatAppId, std::string wechatAppSecret);
-
-    static APIManager* instance;
-    static APIManager* Instance() { return instance; }
 
     static void WechatLogin();
     static void RequestIsWXAppInstalled();
@@ -32,12 +28,7 @@ public:
     std::string appSecret;
 
 protected:
-    void Awake() override;
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    MainEntry callMain_;
 };
 
 }  // namespace brindle

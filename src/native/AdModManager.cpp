@@ -20,14 +20,6 @@ constexpr std::array<AnswerRoute<AdModManager>, 5> kRoutes{{
 
 }  // namespace
 
-AdModManager* AdModManager::instance = nullptr;
-
-void AdModManager::Awake() { instance = this; }
-
-void AdModManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void AdModManager::ShowAd() {
     Log::Info("调用显示视频SDK");
     CallAndroid::Activity("ShowAd");
@@ -37,14 +29,10 @@ bool AdModManager::ReceiveMessage(std::string_view method, std::string_view text
     return AnswerRoute<AdModManager>::Dispatch(*this, kRoutes, method, text);
 }
 
-void AdModManager::Forward(const char* method, std::vector<ScriptValue> args) {
-    if (callMain_) callMain_(method, args);
-}
-
-void AdModManager::HandleUserEarnedReward(const std::string&) { Forward("HandleUserEarnedReward"); }
-void AdModManager::HandleRewardedAdClosed(const std::string&) { Forward("HandleRewardedAdClosed"); }
-void AdModManager::ShowAdSuccess(const std::string&) { Forward("ShowAdSuccess"); }
-void AdModManager::ShowAdFail(const std::string& type) { Forward("ShowAdFail", {ScriptValue(type)}); }
-void AdModManager::AdClicked(const std::string& value) { Forward("AdClicked", {ScriptValue(value)}); }
+void AdModManager::HandleUserEarnedReward(const std::string&) { CallMain("HandleUserEarnedReward"); }
+void AdModManager::HandleRewardedAdClosed(const std::string&) { CallMain("HandleRewardedAdClosed"); }
+void AdModManager::ShowAdSuccess(const std::string&) { CallMain("ShowAdSuccess"); }
+void AdModManager::ShowAdFail(const std::string& type) { CallMain("ShowAdFail", {ScriptValue(type)}); }
+void AdModManager::AdClicked(const std::string& value) { CallMain("AdClicked", {ScriptValue(value)}); }
 
 }  // namespace brindle

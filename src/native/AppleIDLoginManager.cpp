@@ -21,14 +21,6 @@ constexpr std::size_t kResultFields = 5;
 
 }  // namespace
 
-AppleIDLoginManager* AppleIDLoginManager::instance = nullptr;
-
-void AppleIDLoginManager::Awake() { instance = this; }
-
-void AppleIDLoginManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 // The Sign-in-with-Apple facility is the iOS plug-in's; it answers through AppleLoginResult.
 void AppleIDLoginManager::AppleLogin() {
     if (!CallIOS::IsIOS()) return;
@@ -46,8 +38,8 @@ void AppleIDLoginManager::AppleLoginResult(const std::string& text) {
         return;
     }
     Log::Info(NativeText::Format("AppleLoginResult, ret:{0}, id:{1}, msg:{2}", {fields[0], fields[1], fields[4]}));
-    if (fields[0] == "0" && callMain_) {
-        callMain_("ReceiveOpenId", {ScriptValue(kAppleLogin), ScriptValue(fields[1]), ScriptValue(fields[2])});
+    if (fields[0] == "0") {
+        CallMain("ReceiveOpenId", {ScriptValue(kAppleLogin), ScriptValue(fields[1]), ScriptValue(fields[2])});
     }
 }
 

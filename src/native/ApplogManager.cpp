@@ -6,14 +6,6 @@
 
 namespace brindle {
 
-ApplogManager* ApplogManager::instance = nullptr;
-
-void ApplogManager::Awake() { instance = this; }
-
-void ApplogManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void ApplogManager::ApplogStart() {
     Log::Info("ApplogManager.ApplogStart()");
     CallAndroid::Activity("ApplogStart");

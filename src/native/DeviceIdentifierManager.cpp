@@ -16,14 +16,6 @@ constexpr std::array<AnswerRoute<DeviceIdentifierManager>, 1> kRoutes{{
 
 }  // namespace
 
-DeviceIdentifierManager* DeviceIdentifierManager::instance = nullptr;
-
-void DeviceIdentifierManager::Awake() { instance = this; }
-
-void DeviceIdentifierManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void DeviceIdentifierManager::Init() {
     if (IsInit) return;
     IsInit = true;
@@ -52,7 +44,7 @@ void DeviceIdentifierManager::ReceiveDeviceIdentifier(const std::string& info) {
     }
     OAIDValue = arr[0];
     IMEIValue = arr[1];
-    if (callMain_) callMain_("ReceiveDeviceIdentifier", {ScriptValue(OAIDValue), ScriptValue(IMEIValue)});
+    CallMain("ReceiveDeviceIdentifier", {ScriptValue(OAIDValue), ScriptValue(IMEIValue)});
 }
 
 }  // namespace brindle

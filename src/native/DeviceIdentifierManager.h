@@ -2,19 +2,15 @@
 
 #include <string>
 
-#include "native/MainEntry.h"
-#include "platform/engine/Component.h"
+#include "native/NativeManager.h"
 
 namespace brindle {
 
 // Asks the Android plug-in for the advertising identifier (OAID) and the
 // IMEI, keeps the last values received and hands them to the script code.
-class DeviceIdentifierManager : public Component {
+class DeviceIdentifierManager : public NativeManager<DeviceIdentifierManager> {
 public:
-    explicit DeviceIdentifierManager(MainEntry callMain) : callMain_(std::move(callMain)) {}
-
-    static DeviceIdentifierManager* instance;
-    static DeviceIdentifierManager* Instance() { return instance; }
+    using NativeManager::NativeManager;
 
     void Init();
     void InitDeviceIdentifier();
@@ -27,12 +23,6 @@ public:
     std::string OAIDValue;
     std::string IMEIValue;
 
-protected:
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
-    MainEntry callMain_;
 };
 
 }  // namespace brindle

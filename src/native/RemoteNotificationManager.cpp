@@ -19,14 +19,6 @@ constexpr std::array<AnswerRoute<RemoteNotificationManager>, 2> kRoutes{{
 
 }  // namespace
 
-RemoteNotificationManager* RemoteNotificationManager::instance = nullptr;
-
-void RemoteNotificationManager::Awake() { instance = this; }
-
-void RemoteNotificationManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 bool RemoteNotificationManager::ReceiveMessage(std::string_view method, std::string_view text) {
     return AnswerRoute<RemoteNotificationManager>::Dispatch(*this, kRoutes, method, text);
 }

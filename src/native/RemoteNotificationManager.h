@@ -2,26 +2,19 @@
 
 #include <string>
 
-#include "platform/engine/Component.h"
+#include "native/NativeManager.h"
 
 namespace brindle {
 
 // Receives the push-notification token from the plug-in and reports it to the
 // game server through the connection's queue, unless it equals the token kept
 // under "android.devicetoken" / "ios.devicetoken" (read only, default "").
-class RemoteNotificationManager : public Component {
+class RemoteNotificationManager : public NativeManager<RemoteNotificationManager> {
 public:
-    static RemoteNotificationManager* instance;
-    static RemoteNotificationManager* Instance() { return instance; }
-
     void SetAndroidDeviceToken(const std::string& token);
     void SetIOSDeviceToken(const std::string& token);
 
     bool ReceiveMessage(std::string_view method, std::string_view text) override;
-
-protected:
-    void Awake() override;
-    void OnDestroy() override;
 
 private:
     void Report(const std::string& platform, const std::string& token);

@@ -18,14 +18,6 @@ constexpr std::array<AnswerRoute<ShareManager>, 2> kRoutes{{
 
 }  // namespace
 
-ShareManager* ShareManager::instance = nullptr;
-
-void ShareManager::Awake() { instance = this; }
-
-void ShareManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void ShareManager::FacebookSharePhoto(const std::string& fullPath) {
     std::string path = fullPath;
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -45,12 +37,12 @@ void ShareManager::FacebookShareResult(const std::string& text) {
         return;
     }
     Log::Info(NativeText::Format("FacebookShareResult, ret:{0}, msg:{1}", {fields[0], fields[1]}));
-    if (callMain_) callMain_("FacebookShareResult", {ScriptValue(fields[0])});
+    CallMain("FacebookShareResult", {ScriptValue(fields[0])});
 }
 
 void ShareManager::OnShareReceive(const std::string& ret) {
     Log::Info("OnShareReceive  ret = " + ret);
-    if (callMain_) callMain_("OnShareReceive", {ScriptValue(ret)});
+    CallMain("OnShareReceive", {ScriptValue(ret)});
 }
 
 }  // namespace brindle

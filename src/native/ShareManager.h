@@ -2,18 +2,14 @@
 
 #include <string>
 
-#include "native/MainEntry.h"
-#include "platform/engine/Component.h"
+#include "native/NativeManager.h"
 
 namespace brindle {
 
 // Facebook sharing through the Android plug-in, and the share answers for the script code.
-class ShareManager : public Component {
+class ShareManager : public NativeManager<ShareManager> {
 public:
-    explicit ShareManager(MainEntry callMain) : callMain_(std::move(callMain)) {}
-
-    static ShareManager* instance;
-    static ShareManager* Instance() { return instance; }
+    using NativeManager::NativeManager;
 
     void FacebookSharePhoto(const std::string& fullPath);
     void FacebookShareLink(const std::string& url);
@@ -21,13 +17,6 @@ public:
     void OnShareReceive(const std::string& ret);
 
     bool ReceiveMessage(std::string_view method, std::string_view text) override;
-
-protected:
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
-    MainEntry callMain_;
 };
 
 }  // namespace brindle
