@@ -10,16 +10,10 @@ namespace {
 
 constexpr const char* kContainers = "HotFix_Project.Containers";
 
-void Started(HostScene& scene) {
-    scene.Publish();
-    scene.connected = true;
-    scene.Load();
-}
-
 TEST(ContainersScriptTest, PoolResetsEachObjectOnceBeforeItIsHandedOutAndOnEveryRelease) {
     RunIsolated([] {
         HostScene scene;
-        Started(scene);
+        scene.Start();
         scene.host.CallMethod(kContainers, "UsePool");
         EXPECT_EQ(scene.Count("pool: made 3 resets 3"), 1);
         // Last released first, and not reset again on the way out.
@@ -36,7 +30,7 @@ TEST(ContainersScriptTest, PoolResetsEachObjectOnceBeforeItIsHandedOutAndOnEvery
 TEST(ContainersScriptTest, ReadingTheDictionaryAddsAnEmptyInnerMapButAskingWithTwoKeysAddsNothing) {
     RunIsolated([] {
         HostScene scene;
-        Started(scene);
+        scene.Start();
         scene.host.CallMethod(kContainers, "UseDictionary");
         EXPECT_EQ(scene.Count("dictionary: False 0"), 1);
         EXPECT_EQ(scene.Count("dictionary: read 1 False 0"), 1);

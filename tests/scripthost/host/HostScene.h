@@ -31,6 +31,12 @@ public:
 
     // Starts the load task on the launch node and runs frames until it ends.
     void Load();
+    // The usual start of a script case: published, connected, loaded.
+    void Start() {
+        Publish();
+        connected = true;
+        Load();
+    }
     void RunFrames(int count) { test.engine().RunFrames(count); }
 
     // Moves the persistent data directory to a folder of this name below the test's own.

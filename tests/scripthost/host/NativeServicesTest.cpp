@@ -70,12 +70,6 @@ private:
     Engine& engine_;
 };
 
-void Started(HostScene& scene) {
-    scene.Publish();
-    scene.connected = true;
-    scene.Load();
-}
-
 std::vector<std::string> ScriptSaw(const HostScene& scene) {
     std::vector<std::string> lines;
     for (const auto& line : scene.log.StartingWith("native: ")) lines.push_back(line.text);
@@ -86,7 +80,7 @@ TEST(NativeServicesScriptTest, WechatLoginThenARewardedVideoReachTheScriptInOrde
     RunIsolated([] {
         HostScene scene;
         NativeScene native(scene);
-        Started(scene);
+        scene.Start();
         scene.host.CallMethod(kServices, "Login");
         scene.test.RunFor(1.0);
         scene.host.CallMethod(kServices, "ShowRewardVideo");
@@ -118,7 +112,7 @@ TEST(NativeServicesScriptTest, AnalyticsIdentifiersAndTheIosVersionFromScriptCod
         HostScene scene;
         NativeScene native(scene);
         scene.test.engine().App().operatingSystem = "iOS 16.4.1";
-        Started(scene);
+        scene.Start();
         scene.host.CallMethod(kServices, "RecordAndIdentify");
         auto args = [&](const char* method) {
             std::vector<std::string> all;
@@ -146,7 +140,7 @@ TEST(NativeServicesScriptTest, AnswersReachTheScriptWholeAndMalformedOnesNotAtAl
     RunIsolated([] {
         HostScene scene;
         NativeScene native(scene);
-        Started(scene);
+        scene.Start();
         const std::string longOaid(100000, 'o');
         native.native->Answer("DeviceIdentifierManager", "ReceiveDeviceIdentifier", longOaid + ",|split|,imei");
         native.native->Answer("APIManager", "ReceiveWechatOpenId", "no split mark");
@@ -164,7 +158,7 @@ TEST(NativeServicesScriptTest, AnswersReachTheScriptWholeAndMalformedOnesNotAtAl
 TEST(NativeServicesScriptTest, WithoutTheManagersScriptCallsDoNothing) {
     RunIsolated([] {
         HostScene scene;
-        Started(scene);
+        scene.Start();
         scene.host.CallMethod(kServices, "WithoutManagers");
         EXPECT_EQ(scene.Count("native: instances True True True True"), 1);
         EXPECT_EQ(scene.Count("native: ios version 0"), 1);

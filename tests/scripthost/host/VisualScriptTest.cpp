@@ -24,12 +24,6 @@ namespace {
 
 constexpr const char* kVisual = "HotFix_Project.VisualTests";
 
-void Started(HostScene& scene) {
-    scene.Publish();
-    scene.connected = true;
-    scene.Load();
-}
-
 void Call(HostScene& scene, const char* method, std::vector<ScriptValue> args = {}) {
     scene.host.CallMethod(kVisual, method, args);
 }
@@ -68,7 +62,7 @@ TEST_P(TweenedLetterTest, OverThreeWordPanelsTheScriptHearsEachIndexInOrder) {
     const Mover mover = GetParam();
     RunIsolated([mover] {
         HostScene scene;
-        Started(scene);
+        scene.Start();
         Engine& engine = scene.test.engine();
         SceneNode* letter = Boxed(engine, "Letter", 0, {10, 10});
         letter->AddComponent<PanelWordMove>();
@@ -105,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Visual, TweenedLetterTest, ::testing::Values(Mover::Hos
 TEST(VisualScriptTest, CollidersMadeByTheScriptTouchWhereTheScriptPutsThem) {
     RunIsolated([] {
         HostScene scene;
-        Started(scene);
+        scene.Start();
         Call(scene, "MakeColliders");
         EXPECT_EQ(scene.Count("colliders: 40 0 2 25 True True"), 1);
         scene.RunFrames(3);
@@ -124,7 +118,7 @@ TEST(VisualScriptTest, CollidersMadeByTheScriptTouchWhereTheScriptPutsThem) {
 TEST(VisualScriptTest, WordPanelFadesAndPanelsHideThroughTheirAnimation) {
     RunIsolated([] {
         HostScene scene;
-        Started(scene);
+        scene.Start();
         Engine& engine = scene.test.engine();
         SceneNode* word = engine.CreateNode("Word");
         auto* image = engine.CreateNode("Picture", word)->AddComponent<Image>();
@@ -162,7 +156,7 @@ TEST(VisualScriptTest, WordPanelFadesAndPanelsHideThroughTheirAnimation) {
 TEST(VisualScriptTest, FramesSetByTheScriptPlayOnceAndStop) {
     RunIsolated([] {
         HostScene scene;
-        Started(scene);
+        scene.Start();
         Engine& engine = scene.test.engine();
         SceneNode* stars = engine.CreateNode("Stars");
         auto* image = stars->AddComponent<Image>();
