@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "native/AnswerRoutes.h"
+#include "native/AnswerRoute.h"
 #include "native/CallAndroid.h"
 #include "native/NativeText.h"
 #include "platform/log/Log.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "native/AnswerRoutes.h"
+#include "native/AnswerRoute.h"
 #include "net/ConnManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Json.h"
