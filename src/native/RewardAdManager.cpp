@@ -327,6 +327,8 @@ void RewardAdManager::Load(const Kind& kind, const std::string& placementId) {
     sdk_->Load(kind.kind, request, std::move(listener));
 }
 
+void RewardAdManager::Load(const Kind& kind) { Load(kind, settings_.*kind.placement); }
+
 void RewardAdManager::Show(const Kind& kind) {
     const Handle& handle = this->*kind.field;
     if (!handle || !sdk_) {
@@ -350,23 +352,23 @@ void RewardAdManager::LoadAndShowSplash() {
 
 void RewardAdManager::LoadAndShowSplashAd() { LoadAndShowSplash(); }
 void RewardAdManager::LoadAndShowMediationSplashAd() { LoadAndShowSplash(); }
-void RewardAdManager::LoadFullScreenVideoAd() { Load(kFullScreen, settings_.*kFullScreen.placement); }
+void RewardAdManager::LoadFullScreenVideoAd() { Load(kFullScreen); }
 void RewardAdManager::ShowFullScreenVideoAd() { Show(kFullScreen); }
-void RewardAdManager::LoadMediationFullScreenVideoAd() { Load(kMediationFullScreen, settings_.*kMediationFullScreen.placement); }
+void RewardAdManager::LoadMediationFullScreenVideoAd() { Load(kMediationFullScreen); }
 void RewardAdManager::ShowMediationFullScreenVideoAd() { Show(kMediationFullScreen); }
-void RewardAdManager::LoadNativeBannerAd() { Load(kNativeBanner, settings_.*kNativeBanner.placement); }
+void RewardAdManager::LoadNativeBannerAd() { Load(kNativeBanner); }
 void RewardAdManager::ShowNativeBannerAd() { Show(kNativeBanner); }
-void RewardAdManager::LoadExpressBannerAd() { Load(kExpressBanner, settings_.*kExpressBanner.placement); }
+void RewardAdManager::LoadExpressBannerAd() { Load(kExpressBanner); }
 void RewardAdManager::ShowExpressBannerAd() { Show(kExpressBanner); }
-void RewardAdManager::LoadMediationBannerAd() { Load(kMediationBanner, settings_.*kMediationBanner.placement); }
+void RewardAdManager::LoadMediationBannerAd() { Load(kMediationBanner); }
 void RewardAdManager::ShowMediationBannerAd() { Show(kMediationBanner); }
-void RewardAdManager::LoadExpressFeedAd() { Load(kExpressFeed, settings_.*kExpressFeed.placement); }
+void RewardAdManager::LoadExpressFeedAd() { Load(kExpressFeed); }
 void RewardAdManager::ShowExpressFeedAd() { Show(kExpressFeed); }
-void RewardAdManager::LoadFeedAd() { Load(kFeed, settings_.*kFeed.placement); }
+void RewardAdManager::LoadFeedAd() { Load(kFeed); }
 void RewardAdManager::ShowFeedAd() { Show(kFeed); }
-void RewardAdManager::LoadMediationFeedAd() { Load(kMediationFeed, settings_.*kMediationFeed.placement); }
+void RewardAdManager::LoadMediationFeedAd() { Load(kMediationFeed); }
 void RewardAdManager::ShowMediationFeedAd() { Show(kMediationFeed); }
-void RewardAdManager::LoadMediationDrawFeedAd() { Load(kDrawFeed, settings_.*kDrawFeed.placement); }
+void RewardAdManager::LoadMediationDrawFeedAd() { Load(kDrawFeed); }
 void RewardAdManager::ShowMediationDrawFeedAd() { Show(kDrawFeed); }
 
 }  // namespace brindle

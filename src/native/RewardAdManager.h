@@ -107,6 +107,8 @@ private:
     void OnRewardArrived(bool verified, std::int32_t rewardType, const AdRewardInfo& info);
     void FetchAddress(const std::string& address);
     void Load(const Kind& kind, const std::string& placementId);
+    // At the kind's own placement from the settings.
+    void Load(const Kind& kind);
     void Show(const Kind& kind);
     void LoadAndShowSplash();
     void Release(Handle& handle);
