@@ -29,6 +29,28 @@ int Usage(const std::string& problem) {
     return 2;
 }
 
+// The answer the options name, sent; its reply decides the exit code.
+int Send(const brindle::CommandLine& options) {
+    using namespace brindle;
+    if (!options.Has("data-dir") || !options.Has("to")) return Usage("--data-dir and --to are required");
+    if (options.Has("text") && options.Has("stdin")) return Usage("--text and --stdin exclude each other");
+    JsonObject answer;
+    answer["to"] = *options.Value("to");
+    answer["text"] = options.Has("stdin") ? std::string(std::istreambuf_iterator<char>(std::cin), {})
+                                          : options.Value("text").value_or("");
+    if (auto after = options.Value("after")) {
+        try {
+            answer["after"] = std::stod(*after);
+        } catch (const std::exception&) {
+            return Usage("--after must be a number of seconds, not \"" + *after + "\"");
+        }
+    }
+    const std::string reply =
+        NativeControlClient::Send(NativeControlSocket::PathIn(*options.Value("data-dir")), Json::Serialize(answer));
+    std::puts(reply.c_str());
+    return reply == "ok" ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,23 +67,7 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (!options.Has("data-dir") || !options.Has("to")) return Usage("--data-dir and --to are required");
-        if (options.Has("text") && options.Has("stdin")) return Usage("--text and --stdin exclude each other");
-        JsonObject answer;
-        answer["to"] = *options.Value("to");
-        answer["text"] = options.Has("stdin") ? std::string(std::istreambuf_iterator<char>(std::cin), {})
-                                              : options.Value("text").value_or("");
-        if (auto after = options.Value("after")) {
-            try {
-                answer["after"] = std::stod(*after);
-            } catch (const std::exception&) {
-                return Usage("--after must be a number of seconds, not \"" + *after + "\"");
-            }
-        }
-        const std::string reply = NativeControlClient::Send(
-            NativeControlSocket::PathIn(*options.Value("data-dir")), Json::Serialize(answer));
-        std::puts(reply.c_str());
-        return reply == "ok" ? 0 : 1;
+        return Send(options);
     } catch (const UsageError& error) {
         return Usage(error.what());
     } catch (const NativeControlError& error) {
