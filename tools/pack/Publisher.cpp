@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "AtomicWrite.h"
@@ -31,6 +32,20 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// What the shell could not use: it reads exactly HotFixDll/ and the symbols
+// as HotFix_Project.pdb (Mono's .dll.mdb under that name).
+void RefuseUnusable(const std::string& key) {
+    std::string first = key.substr(0, key.find('/'));
+    if (first != key && Lower(first) == "hotfixdll" && first != "HotFixDll") {
+        throw std::runtime_error("source folder \"" + first + "/\" must be spelled HotFixDll/: the shell reads " +
+                                 "HotFixDll/HotFix_Project.dll");
+    }
+    if (Lower(key).ends_with(".dll.mdb")) {
+        throw std::runtime_error("source file \"" + key + "\" is Mono's symbol file: publish it as " +
+                                 "HotFixDll/HotFix_Project.pdb");
+    }
+}
+
 // Keys of the source's regular files, "/"-separated, sorted; the lists the
 // release writes itself are left out.
 std::vector<std::string> SourceKeys(const fs::path& source) {
@@ -40,6 +55,7 @@ std::vector<std::string> SourceKeys(const fs::path& source) {
         std::string key = entry.path().lexically_relative(source).generic_string();
         if (key == "manifest.txt" || key == "filesize.txt") continue;
         if (!ContentKey::IsSafe(key)) throw UsageError("source file \"" + key + "\" cannot be a content path");
+        RefuseUnusable(key);
         keys.push_back(std::move(key));
     }
     std::sort(keys.begin(), keys.end());

@@ -272,6 +272,34 @@ TEST_F(BrindlePackTest, BadInputIsRefusedWithAMessageAndStatus) {
     EXPECT_NE(help.out.find("brindle-pack publish"), std::string::npos);
 }
 
+TEST_F(BrindlePackTest, ContentTheShellCannotUseIsRefusedInOneLine) {
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::string said;
+    } cases[] = {
+        {"wrong-case folder", {{"HotFixDLL/HotFix_Project.dll", "d"}}, "must be spelled HotFixDll/"},
+        {"lower-case folder", {{"hotfixdll/HotFix_Project.dll", "d"}}, "must be spelled HotFixDll/"},
+        {"symbols left as .dll.mdb",
+         {{"HotFixDll/HotFix_Project.dll", "d"}, {"HotFixDll/HotFix_Project.dll.mdb", "s"}},
+         "publish it as HotFixDll/HotFix_Project.pdb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto args = PublishArgs(Source(c.files));
+        args.insert(args.end(), {"--version", "116", "--release", "116=Release", "--before", "116=Release"});
+        Outcome outcome = Pack(args);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find(c.said), std::string::npos) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_FALSE(fs::exists(release / "Release/Android")) << "nothing published";
+    }
+    // The right spelling, with the symbols renamed, is published.
+    auto args = PublishArgs(Source({{"HotFixDll/HotFix_Project.dll", "d"}, {"HotFixDll/HotFix_Project.pdb", "s"}}));
+    args.insert(args.end(), {"--version", "116", "--release", "116=Release", "--before", "116=Release"});
+    EXPECT_EQ(Pack(args).status, 0);
+}
+
 // Starts brindle-pack without waiting for it.
 pid_t Spawn(const std::vector<std::string>& args) {
     std::vector<std::string> all = args;
