@@ -50,11 +50,21 @@ void AudioManager::UpdateAudioSet(std::int32_t user) {
     SetSoundEffectOn(prefs.GetInt(Key("SoundEffectOn"), 1) == 1);
 }
 
+void AudioManager::Store(const char* name, float value) {
+    PrefsStore& prefs = GetEngine().Prefs();
+    prefs.SetFloat(Key(name), value);
+    prefs.Save();
+}
+
+void AudioManager::Store(const char* name, std::int32_t value) {
+    PrefsStore& prefs = GetEngine().Prefs();
+    prefs.SetInt(Key(name), value);
+    prefs.Save();
+}
+
 void AudioManager::SetMusicVolume(float value) {
     audioMusic->SetVolume(value);
-    PrefsStore& prefs = GetEngine().Prefs();
-    prefs.SetFloat(Key("MusicVolume"), value);
-    prefs.Save();
+    Store("MusicVolume", value);
     Log::Info("Save SetMusicVolume value=" + Decimal(value));
 }
 
@@ -62,18 +72,14 @@ float AudioManager::MusicVolume() const { return audioMusic->Volume(); }
 
 void AudioManager::SetSoundVolume(float value) {
     soundVolume = value;
-    PrefsStore& prefs = GetEngine().Prefs();
-    prefs.SetFloat(Key("SoundVolume"), value);
-    prefs.Save();
+    Store("SoundVolume", value);
     for (auto& [id, source] : playingAudioSources) source->SetVolume(value);
 }
 
 void AudioManager::SetMusicOn(bool value) {
     if (value == isMusicOn) return;
     isMusicOn = value;
-    PrefsStore& prefs = GetEngine().Prefs();
-    prefs.SetInt(Key("MusicOn"), value ? 1 : 0);
-    prefs.Save();
+    Store("MusicOn", value ? 1 : 0);
     Log::Info(std::string("Save MusicOn value=") + (value ? "True" : "False"));
     if (!value) {
         StopMusic();
@@ -85,9 +91,7 @@ void AudioManager::SetMusicOn(bool value) {
 void AudioManager::SetSoundEffectOn(bool value) {
     if (value == isSoundEffectOn) return;
     isSoundEffectOn = value;
-    PrefsStore& prefs = GetEngine().Prefs();
-    prefs.SetInt(Key("SoundEffectOn"), value ? 1 : 0);
-    prefs.Save();
+    Store("SoundEffectOn", value ? 1 : 0);
     if (value) return;
     for (auto& [id, source] : playingAudioSources) {
         if (!source->IsPlaying()) continue;

@@ -91,6 +91,9 @@ private:
     void OnMusicLoaded(const std::string& path, AudioClipPtr clip);
     void OnSoundEffectLoaded(const std::string& path, bool loop, AudioClipPtr clip);
     std::string Key(const char* name) const { return name + std::to_string(user_id); }
+    // One setting of the current user, saved at once.
+    void Store(const char* name, float value);
+    void Store(const char* name, std::int32_t value);
     static void SendSetting(const char* key, bool value);
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
