@@ -54,5 +54,14 @@ namespace Brindlemoor
     static class HostObjects
     {
         public static Texture2D Texture(int parked) { return Texture2D.Wrap(Texture2D.Claim(parked)); }
+
+        public static PointerEventData PointerEvent(float x, float y, float dx, float dy, float px, float py)
+        {
+            PointerEventData data = new PointerEventData();
+            data.position = new Vector2(x, y);
+            data.delta = new Vector2(dx, dy);
+            data.pressPosition = new Vector2(px, py);
+            return data;
+        }
     }
 }

@@ -16,6 +16,7 @@
 #include "scripthost/ScriptDomain.h"
 #include "scripthost/FrameBindings.h"
 #include "scripthost/ScriptEvents.h"
+#include "scripthost/ScriptListBindings.h"
 #include "scripthost/SelectableBindings.h"
 #include "scripthost/ScriptText.h"
 #include "scripthost/SpriteBindings.h"
@@ -138,6 +139,7 @@ void ScriptBindings::Register() {
     FrameBindings::Register();
     SpriteBindings::Register();
     TweenBindings::Register();
+    ScriptListBindings::Register();
     ColliderBindings::Register();
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/engine/Transform.h"
+#include "platform/ui/PointerHandler.h"
 #include "scripthost/ScriptValue.h"
 
 namespace brindle {
@@ -18,6 +19,8 @@ public:
     }
     static ScriptValue Argument(Vec2 value) { return Box("Brindlemoor.Vector2", &value); }
     static ScriptValue Argument(Vec3 value) { return Box("Brindlemoor.Vector3", &value); }
+    // A new Brindlemoor.PointerEventData.
+    static ScriptValue Argument(const PointerEventData& event);
 
     // A boxed copy of the bytes at value as the API's value type className;
     // null when the API assembly lacks it (logged).

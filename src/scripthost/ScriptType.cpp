@@ -39,6 +39,21 @@ constexpr std::array<std::string_view, 27> kNames = {
     "System.Object[]",
 };
 
+// Mono names a generic instance with its arity ("List`1<System.String>") or
+// without it ("List<System.String>"), depending on where the type came
+// from; compared without the arity, both are the same type.
+std::string WithoutArity(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '`') {
+            while (i + 1 < name.size() && name[i + 1] >= '0' && name[i + 1] <= '9') ++i;
+            continue;
+        }
+        out.push_back(name[i]);
+    }
+    return out;
+}
+
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -53,15 +68,16 @@ bool IsScriptClass(std::string_view name) {
 }  // namespace
 
 bool Fits(ScriptType type, std::string_view managedName) {
+    const std::string name = WithoutArity(managedName);
+    const std::string list = WithoutArity(kListPrefix);
     switch (type) {
         case ScriptType::ScriptObject:
-            return IsScriptClass(managedName);
+            return IsScriptClass(name);
         case ScriptType::ListOfScriptObject:
-            return StartsWith(managedName, kListPrefix) && managedName.back() == '>' &&
-                   IsScriptClass(managedName.substr(kListPrefix.size(),
-                                                    managedName.size() - kListPrefix.size() - 1));
+            return StartsWith(name, list) && name.back() == '>' &&
+                   IsScriptClass(std::string_view(name).substr(list.size(), name.size() - list.size() - 1));
         default:
-            return managedName == kNames[static_cast<size_t>(type)];
+            return name == WithoutArity(kNames[static_cast<size_t>(type)]);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/SceneNode.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/Text.h"
 #include "scripthost/ComponentBindings.h"
 #include "scripthost/ScriptColor.h"
@@ -99,6 +100,19 @@ void ClickNow(void* node, void* component) {
 void UiComponentBindings::Register() {
     RegisterGraphics();
     RegisterButton();
+    RegisterPointerEvents();
+}
+
+void UiComponentBindings::RegisterPointerEvents() {
+    ComponentBindings::RegisterKind<PointerEvents>("PointerEvents", true);
+    const std::string data = "Brindlemoor.Events.UIEvent<PointerEventData>";
+    ScriptEvents::Add("PointerEvents.onPointerDown", &PointerEvents::onPointerDown, data);
+    ScriptEvents::Add("PointerEvents.onPointerUp", &PointerEvents::onPointerUp, data);
+    ScriptEvents::Add("PointerEvents.onPointerClick", &PointerEvents::onPointerClick, data);
+    ScriptEvents::Add("PointerEvents.onBeginDrag", &PointerEvents::onBeginDrag, data);
+    ScriptEvents::Add("PointerEvents.onDrag", &PointerEvents::onDrag, data);
+    ScriptEvents::Add("PointerEvents.onEndDrag", &PointerEvents::onEndDrag, data);
+    ScriptEvents::Add("PointerEvents.onDragTo", &PointerEvents::onDragTo, "Brindlemoor.Events.UIEvent<Vector3>");
 }
 
 void UiComponentBindings::RegisterGraphics() {

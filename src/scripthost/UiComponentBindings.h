@@ -12,6 +12,7 @@ public:
 private:
     static void RegisterGraphics();
     static void RegisterButton();
+    static void RegisterPointerEvents();
 };
 
 }  // namespace brindle

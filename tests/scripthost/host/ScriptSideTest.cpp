@@ -243,6 +243,27 @@ TEST(ScriptWindowTest, AClickAndTypingReachTheScriptsForm) {
     });
 }
 
+// Pointer events reach the script with their record, and a drag with the
+// pointer's place in design units (the 540-pixel screen: 2 units a pixel).
+TEST(ScriptPointerEventsTest, PressClickAndDragReachTheScript) {
+    RunIsolated([] {
+        ScriptSideScene side(true);
+        ASSERT_TRUE(side.Run("CatalogueTests", "BuildPad"));
+        UiEventSystem events(side.scene.test.engine(), 540, 960);
+        events.Tap({270, 480});
+        EXPECT_EQ(side.scene.Count("pad: down (270, 480)"), 1);
+        EXPECT_EQ(side.scene.Count("pad: click (270, 480)"), 1);
+        events.PointerDown({270, 480});
+        events.PointerMove({300, 480});
+        events.PointerMove({310, 470});
+        events.PointerUp({310, 470});
+        EXPECT_EQ(side.scene.Count("pad: drag (10, -10)"), 1);
+        EXPECT_EQ(side.scene.Count("pad: to (620, 980, 0)"), 1);
+        EXPECT_EQ(side.scene.Count("pad: end (310, 470)"), 1);
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+    });
+}
+
 const ScriptCase kCases[] = {
     {"SceneTests", "CreateAndDestroy"},
     {"SceneTests", "RectTransformFields"},
@@ -261,6 +282,7 @@ const ScriptCase kCases[] = {
     {"TweenTests", "ShortcutsReachTheirEndsAndComplete"},
     {"TweenTests", "DelayLoopsAndKill"},
     {"TweenTests", "EveryValueTypeMoves"},
+    {"CatalogueTests", "ComparisonsAndPredicates"},
     {"ListTests", "UniformRowsFromAList"},
     {"ListTests", "MeasuredRowsFromAnArray"},
     {"ListTests", "ThousandRowsAtRow500"},
