@@ -1,6 +1,7 @@
 #include "app/ShellOptions.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace brindle {
 namespace {
@@ -26,7 +27,14 @@ std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions
     bool settingsGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        // "--name=value" is "--name value".
+        std::optional<std::string> inlineValue;
+        if (auto equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
         auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return std::exchange(inlineValue, std::nullopt);
             if (i + 1 >= argc) {
                 problems.push_back(arg + " needs a value");
                 return std::nullopt;
@@ -69,7 +77,9 @@ std::vector<std::string> ShellOptions::Parse(int argc, char** argv, ShellOptions
             }
         } else {
             problems.push_back("unknown option " + arg + " (see --help)");
+            inlineValue.reset();
         }
+        if (inlineValue) problems.push_back(arg + " takes no value");
     }
     if (headless && options.window) problems.push_back("--headless and --window exclude each other");
     if (!options.help && !options.version && !settingsGiven) {

@@ -17,6 +17,18 @@ std::vector<std::string> ParseArgs(std::vector<std::string> args, ShellOptions& 
     return ShellOptions::Parse(static_cast<int>(argv.size()), argv.data(), options);
 }
 
+TEST(ShellOptionsTest, ValuesMayFollowAnEqualsSign) {
+    ShellOptions options;
+    auto problems = ParseArgs({"--settings=s.json", "--data-dir=/tmp/d", "--frames=90", "--log-level=debug"}, options);
+    EXPECT_THAT(problems, ElementsAre());
+    EXPECT_EQ(options.settingsFile, "s.json");
+    EXPECT_EQ(options.dataDir, "/tmp/d");
+    EXPECT_EQ(options.frames, 90);
+    EXPECT_EQ(options.logLevel, "debug");
+    EXPECT_THAT(ParseArgs({"--settings=s.json", "--window=yes"}, options), ElementsAre("--window takes no value"));
+    EXPECT_THAT(ParseArgs({"--settings=s.json", "--loud=yes"}, options), ElementsAre("unknown option --loud (see --help)"));
+}
+
 TEST(ShellOptionsTest, ReadsAFullCommandLine) {
     ShellOptions options;
     auto problems = ParseArgs({"--settings", "s.json", "--data-dir", "/tmp/d", "--window", "--frames", "90",
