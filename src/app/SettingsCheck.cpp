@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "crypto/ContentSignature.h"
+
 namespace brindle {
 namespace {
 
@@ -159,6 +161,17 @@ std::optional<std::string> ExistingFile(const JsonValue& value) {
     return std::nullopt;
 }
 
+// One Ed25519 public key, or a list of one or two while a new key is rolled out.
+std::optional<std::string> ContentKeys(const JsonValue& value) {
+    auto isKey = [](const JsonValue& key) { return key.is_string() && ContentSignature::IsPublicKey(key.get_string()); };
+    const char* what = "must be an Ed25519 public key in base64 (brindle-pack keygen) or a list of one or two";
+    if (value.is_string()) return isKey(value) ? std::nullopt : std::optional<std::string>(what);
+    if (!value.is_array()) return what;
+    const JsonArray& keys = value.get_array();
+    if (keys.empty() || keys.size() > 2 || !std::all_of(keys.begin(), keys.end(), isKey)) return what;
+    return std::nullopt;
+}
+
 const std::vector<Field>& Fields() {
     static const std::vector<Field> fields = {
         {"ContentBaseURL", true, UrlWithScheme({"https"})},
@@ -189,6 +202,7 @@ const std::vector<Field>& Fields() {
         {"CAFile", false, ExistingFile},
         {"WebStallSeconds", false, IntAtLeast(1)},
         {"MaxDocumentBytes", false, IntAtLeast(1)},
+        {"ContentPublicKey", false, ContentKeys},
         {"LogLevel", false, LevelName},
         // A frame over this size closes the socket; below 1 KiB no response fits.
         {"WebSocketMaxMessageBytes", false, IntAtLeast(1024)},

@@ -6,6 +6,7 @@
 
 #include "hotfix/ContentKey.h"
 #include "hotfix/ContentPromoter.h"
+#include "hotfix/SignedDocument.h"
 #include "hotfix/StagedHasher.h"
 #include "hotfix/UtilsFile.h"
 #include "platform/engine/Engine.h"
@@ -39,13 +40,6 @@ std::string LogText(const std::string& text) {
 
 // A whole file may take this long at a slow phone connection's pace.
 double FileSeconds(std::uint64_t bytes) { return HotFixManager::kDocumentSeconds + static_cast<double>(bytes) / 16384; }
-
-std::shared_ptr<WebRequest> DocumentRequest(const std::string& url) {
-    auto request = WebRequest::Get(url);
-    request->SetMaxBytes(HotFixManager::MaxDocumentBytes());
-    request->SetTimeout(HotFixManager::kDocumentSeconds);
-    return request;
-}
 
 }  // namespace
 
@@ -129,27 +123,27 @@ FrameTask HotFixManager::after(double seconds, std::function<void()> step) {
 
 FrameTask HotFixManager::downloadFizeSize() {
     Log::Info("downloadFizeSize");
-    auto request = DocumentRequest(fileSizeURL);
-    co_await request->Send();
-    if (request->Result() != WebResult::Success) {
-        Log::Info(request->Error());
-        request.reset();
+    SignedDocument fetch(fileSizeURL);
+    co_await fetch.Document();
+    co_await fetch.Signature();
+    if (!accepted(fetch)) {
         co_await WaitSeconds{fileSizeRetry.Next()};
         Node().StartTask(downloadFizeSize());
         co_return;
     }
     fileSizeRetry.Reset();
-    Log::Info(LogText(request->Text()));
+    const std::string& text = fetch.Document().Text();
+    Log::Info(LogText(text));
     std::unordered_map<std::string, std::int64_t> sizes;
     try {
-        JsonValue document = Json::Parse(request->Text());
+        JsonValue document = Json::Parse(text);
         for (const auto& [key, value] : document.as_object()) {
             auto size = Json::AsInt64(value);
             if (!size) throw JsonError("size of " + std::string(key) + " is not a 64-bit integer");
             sizes[std::string(key)] = *size;
         }
     } catch (const std::exception&) {
-        Log::Error("parse fileSizeText fail! fileSizeText:" + LogText(request->Text()));
+        Log::Error("parse fileSizeText fail! fileSizeText:" + LogText(text));
         sizes.clear();
     }
     fileSizes = std::move(sizes);
@@ -158,18 +152,27 @@ FrameTask HotFixManager::downloadFizeSize() {
 
 FrameTask HotFixManager::downloadManifest() {
     Log::Info("downloadManifest, failCount:" + std::to_string(failCount));
-    auto request = DocumentRequest(manifestURL);
-    co_await request->Send();
-    if (request->Result() != WebResult::Success) {
-        Log::Info(request->Error());
-        request.reset();
+    SignedDocument fetch(manifestURL);
+    co_await fetch.Document();
+    co_await fetch.Signature();
+    if (!accepted(fetch)) {
         co_await WaitSeconds{manifestRetry.Next()};
         Node().StartTask(downloadManifest());
         co_return;
     }
-    manifestContent = request->TakeText();
+    manifestContent = fetch.Document().TakeText();
     Log::Info(LogText(*manifestContent));
     checkDifferentFiles();
+}
+
+bool HotFixManager::accepted(SignedDocument& fetch) {
+    if (fetch.Document().Result() != WebResult::Success) {
+        Log::Info(fetch.Document().Error());
+        return false;
+    }
+    std::string refusal = fetch.Refusal();
+    if (!refusal.empty()) Log::Error(refusal);
+    return refusal.empty();
 }
 
 void HotFixManager::forgetHashes() {

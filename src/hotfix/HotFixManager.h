@@ -21,6 +21,7 @@
 
 namespace brindle {
 
+class SignedDocument;
 class StagedHasher;
 
 // Brings the live content directory to the state of the content server's
@@ -97,6 +98,8 @@ private:
 
     FrameTask downloadFizeSize();
     FrameTask downloadManifest();
+    // Logs why a fetched document cannot be used; true when it can.
+    static bool accepted(SignedDocument& fetch);
     void checkDifferentFiles();
     void planReady(UpdatePlan plan);
     void queueDownloads();

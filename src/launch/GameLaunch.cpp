@@ -1,6 +1,7 @@
 #include "launch/GameLaunch.h"
 
 #include "hotfix/HotFixManager.h"
+#include "hotfix/SignedDocument.h"
 #include "launch/ForceUpdate.h"
 #include "launch/Loading.h"
 #include "net/ConnManager.h"
@@ -96,20 +97,29 @@ FrameTask GameLaunch::downloadServerVersionInfo() {
     }
     ++tryCount;
     Log::Info("downloadServerVersionInfo");
-    auto request = WebRequest::Get(HotFixManager::ContentBaseURL() + "/Version/serverinfo.txt");
-    request->SetMaxBytes(HotFixManager::MaxDocumentBytes());
-    request->SetTimeout(HotFixManager::kDocumentSeconds);
-    co_await request->Send();
-    if (request->Result() != WebResult::Success) {
-        Log::Info(request->Error());
-        co_await WaitSeconds{0.3};
+    std::string text;
+    std::string problem;
+    {
+        SignedDocument fetch(HotFixManager::ContentBaseURL() + "/Version/serverinfo.txt");
+        co_await fetch.Document();
+        co_await fetch.Signature();
+        if (fetch.Document().Result() != WebResult::Success) {
+            Log::Info(fetch.Document().Error());
+            co_await WaitSeconds{0.3};
+            Node().StartTask(downloadServerVersionInfo());
+            co_return;
+        }
+        text = fetch.Document().Text();
+        problem = fetch.Refusal();
+    }
+    if (!problem.empty()) {
+        // Refused like a document that does not parse: the count of tries and the wait are the same.
+        Log::Error(problem);
+        co_await WaitSeconds{3};
         Node().StartTask(downloadServerVersionInfo());
         co_return;
     }
-    std::string text = request->Text();
-    request.reset();
     Log::Info(text);
-    std::string problem;
     JsonValue config;
     try {
         config = Json::Parse(text);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "TempDir.h"
+#include "crypto/ContentSignature.h"
 
 namespace brindle {
 namespace {
@@ -19,6 +20,10 @@ JsonObject DevDocument() { return Settings::FromFile(BRINDLE_DEV_SETTINGS).Docum
 TEST(SettingsCheckTest, TheDevelopmentSettingsPass) {
     EXPECT_THAT(SettingsCheck::Problems(Settings(DevDocument())), ElementsAre());
 }
+
+const char* const kContentKeyLine =
+    "setting \"ContentPublicKey\": must be an Ed25519 public key in base64 (brindle-pack keygen) or a list of one "
+    "or two";
 
 struct BadCase {
     const char* name;
@@ -78,8 +83,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Level", [](JsonObject& d) { d["LogLevel"] = "debug"; },
                 "setting \"LogLevel\": must be \"info\", \"warning\" or \"error\""},
         BadCase{"TinyFrameLimit", [](JsonObject& d) { d["WebSocketMaxMessageBytes"] = 100; },
-                "setting \"WebSocketMaxMessageBytes\": must be at least 1024"}),
+                "setting \"WebSocketMaxMessageBytes\": must be at least 1024"},
+        BadCase{"ContentKeyNotAKey", [](JsonObject& d) { d["ContentPublicKey"] = "c2hvcnQ="; }, kContentKeyLine},
+        BadCase{"ContentKeyPrivateHalfListed",
+                [](JsonObject& d) {
+                    auto pair = ContentSignature::Generate();
+                    d["ContentPublicKey"] = JsonArray{pair.publicKey, pair.privateKey + "AAAA"};
+                },
+                kContentKeyLine},
+        BadCase{"ThreeContentKeys",
+                [](JsonObject& d) {
+                    std::string key = ContentSignature::Generate().publicKey;
+                    d["ContentPublicKey"] = JsonArray{key, key, key};
+                },
+                kContentKeyLine}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SettingsCheckTest, OneContentKeyOrTwoDuringARotationPass) {
+    JsonObject document = DevDocument();
+    std::string current = ContentSignature::Generate().publicKey;
+    document["ContentPublicKey"] = current;
+    EXPECT_THAT(SettingsCheck::Problems(Settings(document)), ElementsAre());
+    document["ContentPublicKey"] = JsonArray{current, ContentSignature::Generate().publicKey};
+    EXPECT_THAT(SettingsCheck::Problems(Settings(document)), ElementsAre());
+}
 
 TEST(SettingsCheckTest, ANamedEndpointNeedsNoAddress) {
     JsonObject document = DevDocument();

@@ -65,18 +65,30 @@ bool UpdaterHarness::MountSmallDisk(std::uint64_t bytes) {
     return mounted_;
 }
 
+void UpdaterHarness::RunPack(const std::string& arguments) const {
+    const char* build = std::getenv("BRINDLE_BUILD_DIR");
+    if (!build) throw std::runtime_error("BRINDLE_BUILD_DIR is not set; run the tests through ctest");
+    std::string command =
+        Quote((std::filesystem::path(build) / "tools/pack/brindle-pack").string()) + " " + arguments + " >/dev/null";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("brindle-pack failed: " + command);
+}
+
+std::string UpdaterHarness::MakeKey(const std::string& name) {
+    std::filesystem::path key = source_.Path() / name;
+    RunPack("keygen --out " + Quote(key.string()));
+    std::string text = ReadText(key.string() + ".pub");
+    return text.substr(0, text.find('\n'));
+}
+
 void UpdaterHarness::Publish(const std::map<std::string, std::string>& files) {
     std::filesystem::path source = source_.Path() / "content";
     std::filesystem::remove_all(source);
     std::filesystem::create_directories(source);
     for (const auto& [key, bytes] : files) WriteText(source / key, bytes);
-    const char* build = std::getenv("BRINDLE_BUILD_DIR");
-    if (!build) throw std::runtime_error("BRINDLE_BUILD_DIR is not set; run the tests through ctest");
-    std::string command = Quote((std::filesystem::path(build) / "tools/pack/brindle-pack").string()) +
-                          " publish --settings " + Quote(settingsFile_.string()) + " --source " +
-                          Quote(source.string()) + " --out " + Quote(server_.Root().string()) +
-                          " --path Release --version 116 --release 116=Release --before 116=Before >/dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("brindle-pack failed: " + command);
+    std::string sign = signingKey_.empty() ? "" : " --sign " + Quote((source_.Path() / signingKey_).string());
+    RunPack("publish --settings " + Quote(settingsFile_.string()) + " --source " + Quote(source.string()) + " --out " +
+            Quote(server_.Root().string()) + " --path Release --version 116 --release 116=Release --before 116=Before" +
+            sign);
 }
 
 void UpdaterHarness::PublishRaw(const std::map<std::string, std::string>& manifest,

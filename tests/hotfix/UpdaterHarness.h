@@ -32,6 +32,12 @@ public:
     void PublishRaw(const std::map<std::string, std::string>& manifest,
                     const std::map<std::string, std::string>& files);
 
+    // A new key pair made with brindle-pack keygen under this name; returns
+    // the public key, the ContentPublicKey value.
+    std::string MakeKey(const std::string& name);
+    // Publish signs with the named key from now on; "" publishes unsigned.
+    void SignWith(const std::string& name) { signingKey_ = name; }
+
     // Changes one setting for the updates started from now on.
     void Set(const std::string& key, JsonValue value);
     // Puts the data directory on a tmpfs of this size (tests run as root);
@@ -58,6 +64,9 @@ public:
     std::string LiveMismatch() const;
 
 private:
+    // Runs the built brindle-pack with these (already quoted) arguments.
+    void RunPack(const std::string& arguments) const;
+
     DevServerProcess server_;
     TempDir source_;
     TempDir data_;
@@ -67,6 +76,7 @@ private:
     std::unique_ptr<Engine> engine_;
     int completeCount_ = 0;
     bool loadingScreen_ = false;
+    std::string signingKey_;
 };
 
 }  // namespace brindle::test

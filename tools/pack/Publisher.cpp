@@ -11,6 +11,7 @@
 #include "CommandLine.h"
 #include "ServerInfoDocument.h"
 #include "crypto/AESByte.h"
+#include "crypto/ContentSignature.h"
 #include "hotfix/ContentKey.h"
 #include "hotfix/UtilsHash.h"
 #include "platform/json/Json.h"
@@ -72,7 +73,20 @@ bool Publisher::IsScrambled(std::string_view key) {
     return endsWith(".dll") || endsWith(".pdb") || lower.rfind("assetbundles/prefabs/ui/", 0) == 0;
 }
 
-Publisher::Summary Publisher::WriteContent(const fs::path& source, const fs::path& target) {
+void Publisher::WriteDocument(const fs::path& target, const std::string& text, const std::string& signingKey) {
+    fs::path signature = target;
+    signature += std::string(ContentSignature::kSuffix);
+    if (signingKey.empty()) {
+        // A signature left from an earlier signed release no longer matches.
+        fs::remove(signature);
+    } else {
+        AtomicWrite::File(signature, ContentSignature::Sign(signingKey, text) + "\n");
+    }
+    AtomicWrite::File(target, text);
+}
+
+Publisher::Summary Publisher::WriteContent(const fs::path& source, const fs::path& target,
+                                           const std::string& signingKey) {
     Summary summary;
     JsonObject manifest;
     JsonObject sizes;
@@ -92,13 +106,13 @@ Publisher::Summary Publisher::WriteContent(const fs::path& source, const fs::pat
         ++summary.files;
         summary.bytes += bytes.size();
     }
-    AtomicWrite::File(target / "manifest.txt", Json::Serialize(manifest));
-    AtomicWrite::File(target / "filesize.txt", Json::Serialize(sizes));
+    WriteDocument(target / "manifest.txt", Json::Serialize(manifest), signingKey);
+    WriteDocument(target / "filesize.txt", Json::Serialize(sizes), signingKey);
     return summary;
 }
 
 Publisher::Summary Publisher::Publish(const fs::path& source, const fs::path& release, const std::string& contentPath,
-                                      const ServerInfoDocument& info) {
+                                      const ServerInfoDocument& info, const std::string& signingKey) {
     if (!fs::is_directory(source)) throw UsageError("--source " + source.string() + " is not a folder");
     if (!ContentKey::IsSafe(contentPath)) {
         throw UsageError("--path \"" + contentPath + "\" must be a relative folder name such as Release");
@@ -110,13 +124,13 @@ Publisher::Summary Publisher::Publish(const fs::path& source, const fs::path& re
     fs::create_directories(building);
     Summary summary;
     try {
-        summary = WriteContent(source, building);
+        summary = WriteContent(source, building, signingKey);
         AtomicWrite::Directory(building, target);
     } catch (...) {
         fs::remove_all(building);
         throw;
     }
-    AtomicWrite::File(release / "Version" / "serverinfo.txt", info.Text());
+    WriteDocument(release / "Version" / "serverinfo.txt", info.Text(), signingKey);
     return summary;
 }
 

@@ -23,15 +23,22 @@ public:
     };
 
     // Throws UsageError for bad input, filesystem errors for failed writes.
+    // With a private key (brindle-pack keygen), manifest.txt, filesize.txt and
+    // serverinfo.txt each get a detached signature beside them (name + ".sig").
     static Summary Publish(const std::filesystem::path& source, const std::filesystem::path& release,
-                           const std::string& contentPath, const ServerInfoDocument& info);
+                           const std::string& contentPath, const ServerInfoDocument& info,
+                           const std::string& signingKey = "");
 
     // The script assembly and its symbols (.dll, .pdb) and the shell's UI
     // bundles (below AssetBundles/prefabs/ui/), matched without regard to case.
     static bool IsScrambled(std::string_view key);
 
 private:
-    static Summary WriteContent(const std::filesystem::path& source, const std::filesystem::path& target);
+    static Summary WriteContent(const std::filesystem::path& source, const std::filesystem::path& target,
+                                const std::string& signingKey);
+    // Writes the document, then its signature when there is a key.
+    static void WriteDocument(const std::filesystem::path& target, const std::string& text,
+                              const std::string& signingKey);
 };
 
 }  // namespace brindle

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -12,6 +16,7 @@
 #include "ServerInfoDocument.h"
 #include "crypto/AES256.h"
 #include "crypto/AESByte.h"
+#include "crypto/ContentSignature.h"
 #include "hotfix/UtilsHash.h"
 #include "platform/settings/Settings.h"
 
@@ -28,11 +33,15 @@ void PrintHelp(std::ostream& out) {
            "      HotFixDll/HotFix_Project.dll, AssetBundles/...), the assembly, symbols and UI bundles\n"
            "      scrambled, plus manifest.txt and filesize.txt; then writes or updates\n"
            "      RELEASE/Version/serverinfo.txt. The old release stays whole until the new one is done.\n"
+           "      --sign KEY: also writes each of those three documents' Ed25519 signature beside it\n"
+           "      (name + \".sig\"), KEY being a private key file made by keygen.\n"
         << ServerInfoDocument::OptionHelp()
         << "  brindle-pack scramble   --settings FILE --in FILE --out FILE   scramble a whole file\n"
            "  brindle-pack unscramble --settings FILE --in FILE --out FILE   and back\n"
            "  brindle-pack seal --settings FILE --text TEXT   salted AES text cipher, printed in Base62\n"
            "  brindle-pack open --settings FILE --text TEXT   and back\n"
+           "  brindle-pack keygen --out KEY                   new Ed25519 key pair: KEY (private, mode 600)\n"
+           "                                                  and KEY.pub, the ContentPublicKey value\n"
            "  brindle-pack hash --file FILE                   SHA-1 as the manifest writes it\n"
            "  brindle-pack verify --dir DIR                   DIR against DIR/manifest.txt; lists every\n"
            "                                                  missing, extra or mismatched file\n"
@@ -51,12 +60,47 @@ void LoadSettings(const CommandLine& options) {
     Settings::SetCurrent(Settings::FromFile(Required(options, "settings")));
 }
 
+std::string ReadKeyFile(const std::string& path) {
+    std::ifstream file(path);
+    std::string key;
+    if (!file || !(file >> key)) throw UsageError("cannot read the key file --sign " + path);
+    return key;
+}
+
+// Created with its final mode and never over an existing file, so a private
+// key is not readable by others even for a moment.
+void WriteKeyFile(const std::filesystem::path& path, const std::string& key, mode_t mode) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
+    std::string line = key + "\n";
+    bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    bool closed = ::close(fd) == 0;
+    if (!written || !closed) throw std::runtime_error("cannot write " + path.string());
+}
+
+int Keygen(const CommandLine& options) {
+    std::filesystem::path out = Required(options, "out");
+    std::filesystem::path pub = out;
+    pub += ".pub";
+    if (std::filesystem::exists(out) || std::filesystem::exists(pub)) {
+        throw UsageError(out.string() + " or its .pub exists; a key is never overwritten");
+    }
+    ContentSignature::KeyPair pair = ContentSignature::Generate();
+    WriteKeyFile(out, pair.privateKey, 0600);
+    WriteKeyFile(pub, pair.publicKey, 0644);
+    std::cout << pair.publicKey << '\n';
+    return 0;
+}
+
 int Publish(const CommandLine& options) {
     LoadSettings(options);
     std::filesystem::path release = Required(options, "out");
     ServerInfoDocument info = ServerInfoDocument::Load(release / "Version" / "serverinfo.txt");
     info.Apply(options);
-    auto summary = Publisher::Publish(Required(options, "source"), release, Required(options, "path"), info);
+    std::string signingKey;
+    if (auto keyFile = options.Value("sign")) signingKey = ReadKeyFile(*keyFile);
+    auto summary =
+        Publisher::Publish(Required(options, "source"), release, Required(options, "path"), info, signingKey);
     std::cout << "published " << summary.files << " files (" << summary.scrambled << " scrambled, "
               << summary.bytes << " bytes) to " << (release / Required(options, "path") / "Android").string()
               << '\n';
@@ -89,9 +133,10 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
     if (command == "publish") {
         std::set<std::string> valued = {"settings", "source", "out", "path", "version", "release", "before",
                                         "show-log-release", "show-log-before", "ios-examine", "wechat-examine",
-                                        "yingyongbao-examine"};
+                                        "yingyongbao-examine", "sign"};
         return Publish(CommandLine(args, valued, {}));
     }
+    if (command == "keygen") return Keygen(CommandLine(args, {"out"}, {}));
     if (command == "scramble" || command == "unscramble") {
         return Scramble(CommandLine(args, {"settings", "in", "out"}, {}), command == "scramble");
     }

@@ -18,6 +18,7 @@
 #include "TempDir.h"
 #include "crypto/AES256.h"
 #include "crypto/AESByte.h"
+#include "crypto/ContentSignature.h"
 #include "hotfix/UtilsHash.h"
 #include "platform/json/Json.h"
 #include "platform/settings/Settings.h"
@@ -210,6 +211,33 @@ TEST_F(BrindlePackTest, HashPrintsTheManifestsSha1) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, UtilsHash::GetHashCode(file) + "\n");
     EXPECT_EQ(outcome.out, "a9993e364706816aba3e25717850c26c9cd0d89d\n");
+}
+
+TEST_F(BrindlePackTest, SignedPublishSignsTheThreeDocumentsWithTheNewKey) {
+    fs::path key = dir.Path() / "content.key";
+    Outcome made = Pack({"keygen", "--out", key.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::string publicKey = ReadText(key.string() + ".pub");
+    EXPECT_EQ(made.out, publicKey) << "keygen prints the ContentPublicKey value";
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Pack({"keygen", "--out", key.string()}).status, 2) << "an existing key is never overwritten";
+
+    auto args = PublishArgs(Source({{"AssetBundles/maps/one.bundle", Pattern(100, 1)}}));
+    for (const char* extra : {"--version", "116", "--release", "116=Release"}) args.emplace_back(extra);
+    args.insert(args.end(), {"--sign", key.string()});
+    Outcome published = Pack(args);
+    ASSERT_EQ(published.status, 0) << published.err;
+    std::vector<std::string> trusted = {publicKey.substr(0, publicKey.find('\n'))};
+    for (fs::path document : {release / "Version/serverinfo.txt", release / "Release/Android/manifest.txt",
+                              release / "Release/Android/filesize.txt"}) {
+        fs::path signature = document.string() + ".sig";
+        EXPECT_TRUE(ContentSignature::Verify(trusted, ReadText(document), ReadText(signature))) << document;
+    }
+
+    args.resize(args.size() - 2);
+    ASSERT_EQ(Pack(args).status, 0);
+    EXPECT_FALSE(fs::exists(release / "Version/serverinfo.txt.sig")) << "an unsigned publish leaves no stale signature";
+    EXPECT_FALSE(fs::exists(release / "Release/Android/manifest.txt.sig"));
 }
 
 TEST_F(BrindlePackTest, VerifyListsEveryMissingExtraAndMismatchedFile) {
