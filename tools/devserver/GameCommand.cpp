@@ -11,6 +11,7 @@
 #include "GameServer.h"
 #include "GameSession.h"
 #include "Listener.h"
+#include "WordGame.h"
 #include "ReadyFile.h"
 #include "ServerRuntime.h"
 
@@ -37,7 +38,9 @@ std::string_view GameCommand::Help() {
            "response and\n"
            "  a completion {\"seqfinish\":n}; unqueued ones with {\"seq\":0} and a response. "
            "Actions:\n"
-           "  login, setting/save, echo. A resend (\"isreconnect\":true) of a done seq is not done "
+           "  login, setting/save, echo, and the word puzzle (cmd \"word\": levels, level, check, "
+           "hint;\n"
+           "  data has \"user\", \"level\" from 0, \"word\"). A resend (\"isreconnect\":true) of a done seq is not done "
            "again.\n"
            "  --http-port N     ws port (default 10080, 0 = any free port)\n"
            "  --https-port N    wss port (default 10443, 0 = any free port)\n"
@@ -45,7 +48,8 @@ std::string_view GameCommand::Help() {
            "  --ready-file FILE written once listening: "
            "{\"http\",\"https\",\"ws\",\"wss\",\"ca\"}\n"
            "  --journal FILE    one JSON line per request: seq, cmd, action, isreconnect, outcome, "
-           "time\n"
+           "time;\n"
+           "                    word progress is kept beside it in word-progress.jsonl\n"
            "  --fault RULE      hold-receipts=N | close-after=N | refuse=MS; may repeat\n"
            "  Control (plain HTTP on either port): POST /__control/fault (body: a rule), POST "
            "/__control/reset.\n";
@@ -61,7 +65,12 @@ int GameCommand::Run(const std::vector<std::string>& args) {
     std::optional<std::filesystem::path> journalFile;
     if (auto value = options.Value("journal")) journalFile = std::filesystem::absolute(*value);
     GameJournal journal(journalFile);
-    GameServer server(journal);
+    // Word progress sits beside the request journal, so a restart with the
+    // same journal finds it again.
+    std::optional<std::filesystem::path> progressFile;
+    if (journalFile) progressFile = journalFile->parent_path() / "word-progress.jsonl";
+    WordGame words(progressFile);
+    GameServer server(journal, words);
     for (const auto& rule : options.Values("fault")) {
         try {
             server.AddFault(rule);

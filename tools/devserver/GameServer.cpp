@@ -96,6 +96,10 @@ JsonValue GameServer::Perform(const std::string& cmd, const std::string& action,
         }
         return saved_;
     }
+    if (cmd == "word") {
+        const JsonObject* fields = data.if_object();
+        return words_.Perform(action, fields ? *fields : JsonObject(), code, codeMsg);
+    }
     if (action == "echo") return data.is_object() ? data : JsonValue(JsonObject());
     code = 404;
     codeMsg = "unknown action " + cmd + "/" + action;
@@ -136,6 +140,7 @@ void GameServer::Reset() {
     std::lock_guard lock(mutex_);
     processed_.clear();
     saved_.clear();
+    words_.Reset();
     holdReceipts_ = 0;
     closeAfter_ = 0;
     refuseUntil_ = {};

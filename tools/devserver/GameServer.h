@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "GameJournal.h"
+#include "WordGame.h"
 #include "platform/json/Json.h"
 
 namespace brindle {
 
 // The game logic behind every connection: receipts, responses and
 // completions for the request envelope, duplicate detection by sequence
-// number, a few demo actions and the injected faults. Thread-safe; each
+// number, a few demo actions, the word puzzle and the injected faults. Thread-safe; each
 // connection asks it what to answer to each text frame.
 class GameServer {
 public:
@@ -22,7 +23,7 @@ public:
         bool close = false;               // then close the connection
     };
 
-    explicit GameServer(GameJournal& journal) : journal_(journal) {}
+    GameServer(GameJournal& journal, WordGame& words) : journal_(journal), words_(words) {}
 
     Reply HandleFrame(const std::string& text);
     // Whether a new connection is turned away now.
@@ -34,7 +35,7 @@ public:
     // "refuse=MS" (connections are closed at once for MS milliseconds).
     // Throws std::invalid_argument for anything else.
     void AddFault(const std::string& rule);
-    // Forgets faults, processed numbers and saved settings.
+    // Forgets faults, processed numbers, saved settings and word progress in memory.
     void Reset();
 
 private:
@@ -45,6 +46,7 @@ private:
     void Record(int seq, const JsonObject& frame, const char* outcome);
 
     GameJournal& journal_;
+    WordGame& words_;
     std::mutex mutex_;
     std::set<int> processed_;
     JsonObject saved_;
