@@ -4,42 +4,50 @@ using Brindlemoor;
 namespace HotFix_Project
 {
     // The demo's conversation with the game server. The first login goes out
-    // unqueued; its response opens the queue (WillEnterMain) and the main
-    // screen. A login after a reconnect is answered with OnRelogined, which
-    // resends whatever the queue still holds.
+    // unqueued; its response opens the queue (WillEnterMain) and the game. A
+    // login after a reconnect is answered with OnRelogined, which resends
+    // whatever the queue still holds.
     sealed class DemoSession
     {
-        const int CountdownSeconds = 3;
-
+        readonly WordGame game;
+        string account = "";
         bool entered;
         bool reloginPending;
-        string countdown = "";
+
+        public DemoSession() { game = new WordGame(this); }
+
+        public WordGame Game { get { return game; } }
 
         public void Begin()
         {
             ConnManager.Instance.SetSyncDataCallback(() => Log.Info("demo: queue in sync"));
+            game.Begin();
+        }
+
+        public void Login(string name)
+        {
+            if (account != "") return;
+            account = name;
             SendLogin();
         }
 
         public void Relogin()
         {
+            if (account == "") return;
             reloginPending = true;
             SendLogin();
         }
 
-        public void End()
-        {
-            if (countdown != "" && TimerManager.Instance != null) TimerManager.Instance.Remove(countdown);
-            countdown = "";
-        }
+        public void End() { game.End(); }
 
         public void Receive(string text)
         {
             JsonValue data = JsonValue.Parse(text);
             string module = (string)data["module"];
             string action = (string)data["action"];
+            if (module == "word") { game.Receive(data); return; }
             Log.Info("demo: response " + module + "." + action + " ret " + data["ret"]);
-            if (module == "user" && action == "login") OnLogin();
+            if (module == "user" && action == "login") OnLogin((string)data["uid"]);
         }
 
         void SendLogin()
@@ -47,11 +55,12 @@ namespace HotFix_Project
             JsonValue login = JsonValue.NewObject();
             login["module"] = "user";
             login["action"] = "login";
+            login["account"] = account;
             login["deviceId"] = UtilsTime.GetDeviceUniqueId();
             ConnManager.Instance.SendImmediate(login.ToString());
         }
 
-        void OnLogin()
+        void OnLogin(string user)
         {
             if (reloginPending)
             {
@@ -64,33 +73,19 @@ namespace HotFix_Project
             entered = true;
             ConnManager.Instance.WillEnterMain();
             SaveSettings();
-            StartCountdown();
-            ShowMainScreen();
+            game.LoggedIn(user);
         }
 
+        // The player's sound switches, kept by the server with the account.
         static void SaveSettings()
         {
+            AudioManager audio = AudioManager.Instance;
             JsonValue change = JsonValue.NewObject();
             change["module"] = "setting";
             change["action"] = "save";
-            change["musicOn"] = true;
-            change["soundVolume"] = 0.8;
+            change["musicOn"] = audio == null || audio.GetMusicOn();
+            change["soundVolume"] = audio == null ? 1.0 : (double)audio.SoundVolume;
             ConnManager.Instance.Send(change.ToString());
-        }
-
-        void StartCountdown()
-        {
-            countdown = TimerManager.Instance.Add(CountdownSeconds, left =>
-            {
-                Log.Info("demo: timer " + left);
-                if (left <= 0) countdown = "";
-            });
-        }
-
-        static void ShowMainScreen()
-        {
-            GameLaunch.Instance.DestroyLoading();
-            Log.Info("demo: main screen up, loading screen removed");
         }
     }
 }

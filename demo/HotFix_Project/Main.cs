@@ -3,10 +3,10 @@ using Brindlemoor;
 
 namespace HotFix_Project
 {
-    // The demo game's entry class. It logs in over the socket, enters its main
-    // screen once the server has answered, saves a setting through the queue,
-    // counts down on a timer, and logs in again after every reconnect so that
-    // the queue is resent.
+    // The demo game's entry class: a small word puzzle. It shows a login
+    // screen, logs in over the socket, and runs the level list and the levels
+    // against the game server's word module; after every reconnect it logs in
+    // again so that the queue is resent.
     public static class Main
     {
         static readonly DemoSession session = new DemoSession();
@@ -40,5 +40,10 @@ namespace HotFix_Project
         public static void FinishReconnect() { Log.Info("demo: FinishReconnect, the queue was resent"); }
 
         public static void ShowConnectTips() { Log.Info("demo: ShowConnectTips"); }
+
+        // The platform login's answers, passed on by the shell.
+        public static void ReceiveOpenId(int type, string openId, string value) { session.Game.PlatformAnswered(openId); }
+
+        public static void GetWechatOpenIdFail(string text) { session.Game.PlatformFailed(text); }
     }
 }

@@ -1,0 +1,85 @@
+using System;
+using System.Collections.Generic;
+using Brindlemoor;
+
+namespace HotFix_Project
+{
+    // The level list: a recycling list of every level with its stars, or a
+    // lock for those not yet reached, as the server tells.
+    sealed class LevelList
+    {
+        const string ListTemplate = "Prefabs/UI/Game/LevelList";
+        const string RowTemplate = "Prefabs/UI/Game/LevelRow";
+
+        SceneNode root;
+        LoopScrollView view;
+        int unlocked;
+        readonly List<int> stars = new List<int>();
+        // Item objects are reused for other rows: each knows the level it shows now.
+        readonly Dictionary<SceneNode, int> rowLevels = new Dictionary<SceneNode, int>();
+        Action<int> open;
+
+        public bool Shown { get { return root != null && root.IsAlive; } }
+        public int Unlocked { get { return unlocked; } }
+
+        public void Show(JsonValue levels, Action<int> onOpen, Action onSettings)
+        {
+            Close();
+            open = onOpen;
+            Read(levels);
+            root = Ui.Screen("LevelListScreen", Ui.Backdrop);
+            Ui.Label(root, "Title", "Levels", 80, Ui.Accent, 600, 140, -150, 860);
+            Ui.Button(root, "Settings", "Settings", Ui.Muted, 300, 110, 360, 860, onSettings);
+            SceneNode list = SceneNode.Instantiate(ListTemplate, root);
+            view = list.AddComponent<LoopScrollView>();
+            view.ItemHeight = 160;
+            view.Spacing = 16;
+            view.CreateItemCount = 14;
+            view.Init(RowTemplate, (int)levels["count"], UpdateRow);
+            Log.Info("demo: level list: " + (int)levels["count"] + " levels, " + unlocked + " unlocked");
+        }
+
+        void Read(JsonValue levels)
+        {
+            unlocked = (int)levels["unlocked"];
+            stars.Clear();
+            JsonValue given = levels["stars"];
+            for (int i = 0; i < given.Count; i++) stars.Add((int)given[i]);
+        }
+
+        void UpdateRow(SceneNode row, int index, JsonValue data)
+        {
+            if (!rowLevels.ContainsKey(row))
+                row.GetComponent<Button>().onClick.AddListener(() => Tap(rowLevels[row]));
+            rowLevels[row] = index;
+            row.name = "Level " + (index + 1);
+            bool locked = index >= unlocked;
+            row.FindChild("Label").GetComponent<Text>().text = "Level " + (index + 1);
+            row.FindChild("Stars").GetComponent<Text>().text = locked ? "locked" : Ui.Stars(index < stars.Count ? stars[index] : 0);
+            row.GetComponent<Image>().color = locked ? Ui.Panel : new Color(0.23f, 0.35f, 0.55f);
+        }
+
+        void Tap(int level)
+        {
+            if (level >= unlocked) return;
+            Sounds.Play(Sounds.Tap);
+            open(level);
+        }
+
+        // The row object showing a level, when it is on screen.
+        public Button Row(int level)
+        {
+            foreach (KeyValuePair<SceneNode, int> entry in rowLevels)
+                if (entry.Value == level && entry.Key.IsAlive && entry.Key.activeSelf) return entry.Key.GetComponent<Button>();
+            return null;
+        }
+
+        public void Close()
+        {
+            if (Shown) SceneNode.Destroy(root);
+            root = null;
+            view = null;
+            rowLevels.Clear();
+        }
+    }
+}
