@@ -8,6 +8,7 @@
 #include "DevServerProcess.h"
 #include "ShellProcess.h"
 #include "TempDir.h"
+#include "WordGame.h"
 #include "platform/json/Json.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/settings/Settings.h"
@@ -20,6 +21,15 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr double kPatience = 30;
+
+// How many levels the demo script plays by itself; unset again at the end.
+class Autoplay {
+public:
+    explicit Autoplay(int levels) { setenv("BRINDLE_DEMO_AUTOPLAY", std::to_string(levels).c_str(), 1); }
+    ~Autoplay() { unsetenv("BRINDLE_DEMO_AUTOPLAY"); }
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+};
 
 // The development settings pointed at this test's servers, with one CA file
 // that trusts both of their certificates.
@@ -63,6 +73,7 @@ bool WaitForJournal(const DevServerProcess& game, const std::string& entry) {
 // Fresh data directory; the game server holds back the settings request, is
 // restarted while it is outstanding, and gets it again as a resend.
 TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsCleanly) {
+    Autoplay guestOnly(0);
     TempDir dir;
     DevServerProcess content;
     std::filesystem::copy(BRINDLE_DEMO_RELEASE, content.Root(), std::filesystem::copy_options::recursive);
@@ -88,13 +99,25 @@ TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsClean
                                                    {"/Release/Android/manifest.txt", 1},
                                                    {"/Release/Android/HotFixDll/HotFix_Project.dll", 1},
                                                    {"/Release/Android/HotFixDll/HotFix_Project.pdb", 1},
-                                                   {"/Release/Android/AssetBundles/prefabs/ui/loadingui/loadingui", 1}}));
+                                                   {"/Release/Android/AssetBundles/prefabs/ui/loadingui/loadingui", 1},
+                                                   {"/Release/Android/AssetBundles/prefabs/ui/game/levellist", 1},
+                                                   {"/Release/Android/AssetBundles/prefabs/ui/game/levelrow", 1},
+                                                   {"/Release/Android/AssetBundles/sounds/done.wav", 1},
+                                                   {"/Release/Android/AssetBundles/sounds/miss.wav", 1},
+                                                   {"/Release/Android/AssetBundles/sounds/music.ogg", 1},
+                                                   {"/Release/Android/AssetBundles/sounds/tap.wav", 1},
+                                                   {"/Release/Android/AssetBundles/sounds/word.wav", 1}}));
     // Login unqueued, the settings change as seq 1; after the restart a new
-    // login and the same request again, marked as a resend.
-    EXPECT_THAT(GameEntries(game), ElementsAre("0 \"user\" \"login\" reconnect=false processed",
-                                               "1 \"setting\" \"save\" reconnect=false held",
-                                               "0 \"user\" \"login\" reconnect=false processed",
-                                               "1 \"setting\" \"save\" reconnect=true processed"));
+    // login and the same request again, marked as a resend; then the game's
+    // level list, which waited behind it in the queue.
+    std::vector<std::string> entries = GameEntries(game);
+    ASSERT_GE(entries.size(), 4u);
+    EXPECT_THAT(std::vector<std::string>(entries.begin(), entries.begin() + 4),
+                ElementsAre("0 \"user\" \"login\" reconnect=false processed",
+                            "1 \"setting\" \"save\" reconnect=false held",
+                            "0 \"user\" \"login\" reconnect=false processed",
+                            "1 \"setting\" \"save\" reconnect=true processed"));
+    for (std::size_t i = 4; i < entries.size(); ++i) EXPECT_THAT(entries[i], HasSubstr("\"word\" \"levels\"")) << i;
     std::string text = ReadFile(log);
     EXPECT_EQ(CountOf(text, "demo: Start"), 1);
     EXPECT_EQ(CountOf(text, "demo: Reconnected"), 1);
@@ -104,6 +127,52 @@ TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsClean
     // The committed store holds the emptied queue: the resent request was completed.
     PrefsStore store(data / "prefs.sqlite");
     EXPECT_EQ(store.GetString("toBeSendMsgsKey", "absent"), "[]");
+}
+
+// The word progress file as "level:word" in its order.
+std::vector<std::string> WordProgress(const DevServerProcess& game) {
+    std::vector<std::string> found;
+    for (const JsonObject& line : game.LinesBesideJournal("word-progress.jsonl")) {
+        const auto word = Json::GetString(line, "word");
+        found.push_back(std::to_string(*Json::GetInt32(line, "level")) + ":" + (word ? *word : "miss"));
+    }
+    return found;
+}
+
+// The demo script plays two levels by itself; the game server is restarted
+// while the second is half done. Every word reaches the server once and in
+// order, and the level is finished.
+TEST(ShellEndToEndTest, PlaysLevelsWithTheGameServerRestartedInTheMiddleAndLosesNoWord) {
+    Autoplay twoLevels(2);
+    TempDir dir;
+    DevServerProcess content;
+    std::filesystem::copy(BRINDLE_DEMO_RELEASE, content.Root(), std::filesystem::copy_options::recursive);
+    DevServerProcess game(DevServerOptions{.subcommand = "game", .serveRoot = false, .extraArgs = {}});
+    std::filesystem::path data = dir.Path() / "data";
+    std::filesystem::path log = data / "brindle-shell.log";
+    ShellProcess shell({"--settings", WriteSettings(dir, content, game).string(), "--data-dir", data.string()},
+                       dir.Path() / "shell.out");
+    const std::string firstOfSecond = "1:" + WordGame::Words(1)[0];
+    bool halfway = false;
+    for (int i = 0; i < kPatience * 50 && !halfway; ++i, usleep(20000)) {
+        auto found = WordProgress(game);
+        halfway = std::find(found.begin(), found.end(), firstOfSecond) != found.end();
+    }
+    ASSERT_TRUE(halfway) << ReadFile(log);
+    game.Restart();
+    ASSERT_TRUE(WaitForText(log, "demo: level list: 1200 levels, 3 unlocked", kPatience)) << ReadFile(log);
+    shell.Signal(SIGTERM);
+    EXPECT_EQ(shell.Wait(kPatience), 0) << ReadFile(dir.Path() / "shell.out");
+
+    std::vector<std::string> expected;
+    for (int level = 0; level < 2; ++level)
+        for (const auto& word : WordGame::Words(level)) expected.push_back(std::to_string(level) + ":" + word);
+    EXPECT_EQ(WordProgress(game), expected);
+    std::string text = ReadFile(log);
+    EXPECT_EQ(CountOf(text, "demo: Reconnected"), 1);
+    EXPECT_EQ(CountOf(text, "demo: level 1 solved, 3 stars"), 1);
+    EXPECT_EQ(CountOf(text, "demo: level 2 solved, 3 stars"), 1);
+    EXPECT_EQ(CountOf(text, "is destroyed"), 0) << "the script touched a destroyed object:\n" << text;
 }
 
 // The content server of the demo release and a game server, for runs that

@@ -144,9 +144,11 @@ std::string DevServerProcess::HttpsUrl(std::string_view path) const {
     return "https://127.0.0.1:" + std::to_string(Port("https")) + std::string(path);
 }
 
-std::vector<JsonObject> DevServerProcess::JournalLines() const {
+std::vector<JsonObject> DevServerProcess::JournalLines() const { return LinesBesideJournal("journal.jsonl"); }
+
+std::vector<JsonObject> DevServerProcess::LinesBesideJournal(std::string_view fileName) const {
     std::vector<JsonObject> lines;
-    std::istringstream journal(ReadAll(dir_ / "journal.jsonl"));
+    std::istringstream journal(ReadAll(dir_ / fileName));
     for (std::string line; std::getline(journal, line);) {
         if (!line.empty()) lines.push_back(Json::Parse(line).as_object());
     }

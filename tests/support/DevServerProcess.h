@@ -42,6 +42,8 @@ public:
     const JsonObject& ReadyInfo() const { return ready_; }
 
     std::vector<JsonObject> JournalLines() const;
+    // The JSON lines of another file the server keeps beside its journal.
+    std::vector<JsonObject> LinesBesideJournal(std::string_view fileName) const;
     int RequestCount(std::string_view path) const;
 
     // Through the control endpoint; throws std::runtime_error when refused.
