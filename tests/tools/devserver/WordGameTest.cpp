@@ -80,6 +80,8 @@ struct Refusal {
     int code;
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
 class WordGameRefusalTest : public WordGameTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(WordGameRefusalTest, IsAnsweredWithACodeAndNoData) {
