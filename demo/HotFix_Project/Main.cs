@@ -17,7 +17,7 @@ namespace HotFix_Project
             session.Begin();
         }
 
-        public static void Update() { }
+        public static void Update() { FrameStats.Tick(); }
 
         public static void FixedUpdate() { }
 
@@ -25,6 +25,7 @@ namespace HotFix_Project
 
         public static void OnDestroy()
         {
+            Log.Info("demo: " + FrameStats.Summary());
             Log.Info("demo: OnDestroy");
             session.End();
         }

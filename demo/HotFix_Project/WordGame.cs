@@ -69,6 +69,9 @@ namespace HotFix_Project
             login.Close();
             Sounds.StartMusic();
             Log.Info("demo: logged in as " + user);
+            ApplogManager applog = ApplogManager.Instance;
+            applog.ApplogStart();
+            applog.SetUserUniqueID(user);
             client.Levels();
         }
 
@@ -112,6 +115,7 @@ namespace HotFix_Project
             level.Show(state, word => client.Check(level.Level, word), client.Levels, Hint);
             Log.Info("demo: level " + (level.Level + 1) + ": letters " + (string)state["letters"] + ", " +
                      state["lengths"].Count + " words");
+            ApplogManager.Instance.SendEvent("level_start", "{\"level\":" + (level.Level + 1) + "}");
             if (Autoplaying) After(0.2f, () => client.Hint(level.Level));
         }
 
@@ -148,6 +152,9 @@ namespace HotFix_Project
         {
             played++;
             Log.Info("demo: level " + (level.Level + 1) + " solved, " + stars + " stars");
+            ApplogManager.Instance.SendEvent("level_end", "{\"level\":" + (level.Level + 1) + ",\"stars\":" + stars + "}");
+            // A long unattended run reports its memory after every level.
+            if (autoplay > 1) Log.Info("demo: resident after level " + (level.Level + 1) + ": " + FrameStats.ResidentKb() + " kB");
             level.Celebrate(stars);
             After(Autoplaying ? 0.3f : 1.5f, client.Levels);
         }

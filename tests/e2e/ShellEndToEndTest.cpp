@@ -173,6 +173,13 @@ TEST(ShellEndToEndTest, PlaysLevelsWithTheGameServerRestartedInTheMiddleAndLoses
     EXPECT_EQ(CountOf(text, "demo: level 1 solved, 3 stars"), 1);
     EXPECT_EQ(CountOf(text, "demo: level 2 solved, 3 stars"), 1);
     EXPECT_EQ(CountOf(text, "is destroyed"), 0) << "the script touched a destroyed object:\n" << text;
+    // The analytics events of both levels reached the simulated plug-in.
+    std::string native = ReadFile(data / "native-journal.jsonl");
+    for (const char* event : {R"({\"level\":1})", R"({\"level\":1,\"stars\":3})", R"({\"level\":2})",
+                              R"({\"level\":2,\"stars\":3})"})
+        EXPECT_EQ(CountOf(native, event), 1) << event << "\n" << native;
+    EXPECT_EQ(CountOf(native, "\"level_start\""), 2);
+    EXPECT_EQ(CountOf(native, "\"level_end\""), 2);
 }
 
 // The content server of the demo release and a game server, for runs that
