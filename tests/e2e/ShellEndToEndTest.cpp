@@ -150,7 +150,8 @@ TEST(ShellEndToEndTest, PlaysLevelsWithTheGameServerRestartedInTheMiddleAndLoses
     DevServerProcess game(DevServerOptions{.subcommand = "game", .serveRoot = false, .extraArgs = {}});
     std::filesystem::path data = dir.Path() / "data";
     std::filesystem::path log = data / "brindle-shell.log";
-    ShellProcess shell({"--settings", WriteSettings(dir, content, game).string(), "--data-dir", data.string()},
+    ShellProcess shell({"--settings", WriteSettings(dir, content, game).string(), "--data-dir", data.string(),
+                        "--log-file", log.string()},
                        dir.Path() / "shell.out");
     const std::string firstOfSecond = "1:" + WordGame::Words(1)[0];
     bool halfway = false;

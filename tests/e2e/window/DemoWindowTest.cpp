@@ -74,7 +74,8 @@ protected:
 
 TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEnd) {
     unsetenv("BRINDLE_DEMO_AUTOPLAY");
-    ShellProcess shell({"--settings", Settings().string(), "--data-dir", (dir_.Path() / "data").string(), "--window"},
+    ShellProcess shell({"--settings", Settings().string(), "--data-dir", (dir_.Path() / "data").string(), "--log-file",
+                        Log().string(), "--window"},
                        dir_.Path() / "shell.out");
     ASSERT_TRUE(Await("demo: login screen up")) << ReadFile(Log());
     std::string id = dir_.Path() / "window-id";
