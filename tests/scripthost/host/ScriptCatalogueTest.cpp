@@ -2,11 +2,14 @@
 // to host callbacks, called, checked for shape and kept alive.
 
 #include <gtest/gtest.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
 
 #include <algorithm>
 
 #include "HostScene.h"
 #include "assets/TimerManager.h"
+#include "scripthost/ScriptApiAssembly.h"
 #include "scripthost/ScriptAssembly.h"
 #include "scripthost/ScriptCallback.h"
 #include "scripthost/ScriptCatalogue.h"
@@ -64,6 +67,50 @@ TEST(ScriptCatalogueTest, RegistersTweenConvertersFirstThenTheSignaturesInOrder)
         EXPECT_FALSE(
             ScriptCatalogue::HasSignature({{T::String, T::Double, T::Bool, T::Int}, std::nullopt}));
         EXPECT_EQ(ScriptCatalogue::Converter("System.Action"), nullptr);
+    });
+}
+
+// The API assembly's class of a catalogue name: "Brindlemoor.Events.UIEvent<Boolean>"
+// is the generic UIEvent`1, "LoopScrollView.UpdateItemDelegate" a nested delegate.
+MonoClass* ApiClass(ScriptAssembly& api, const std::string& concrete) {
+    const std::size_t open = concrete.find('<');
+    const std::string base = concrete.substr(0, open);
+    if (base.rfind("LoopScrollView.", 0) == 0) {
+        MonoClass* owner = api.FindClass("Brindlemoor.LoopScrollView");
+        void* iterator = nullptr;
+        while (MonoClass* nested = owner ? mono_class_get_nested_types(owner, &iterator) : nullptr) {
+            if (base.substr(base.find('.') + 1) == mono_class_get_name(nested)) return nested;
+        }
+        return nullptr;
+    }
+    const std::string name = open == std::string::npos ? base : base + "`1";
+    if (name.rfind("System.", 0) == 0) return mono_class_from_name(mono_get_corlib(), "System", name.substr(7).c_str());
+    return api.FindClass(name);
+}
+
+// Every converter row names a type script code can see, and so does every
+// type of its shape that the script API defines.
+TEST(ScriptCatalogueTest, EveryConverterNamesATypeOfTheScriptApi) {
+    RunIsolated([] {
+        HostScene scene;
+        scene.Publish();
+        scene.connected = true;
+        scene.Load();
+        ScriptAssembly* api = ScriptApiAssembly::Get();
+        ASSERT_NE(api, nullptr);
+        int converters = 0;
+        for (const auto& entry : ScriptCatalogue::Registered()) {
+            if (entry.kind != Kind::Converter) continue;
+            ++converters;
+            EXPECT_NE(ApiClass(*api, entry.concrete), nullptr) << entry.concrete;
+            std::vector<T> types = entry.shape.parameters;
+            if (entry.shape.result) types.push_back(*entry.shape.result);
+            for (T type : types) {
+                const std::string name = DisplayName(type);
+                if (name.rfind("Brindlemoor.", 0) == 0) EXPECT_NE(api->FindClass(name), nullptr) << entry.concrete << ": " << name;
+            }
+        }
+        EXPECT_EQ(converters, 34);
     });
 }
 
