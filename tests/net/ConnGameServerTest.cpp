@@ -114,7 +114,9 @@ TEST(ConnGameServer, AServerThatClosesAfterAFrameAndThenRefusesIsReachedAgain) {
     DevServerProcess server(GameServerOptions());
     LiveConn client(server, "ws");
     server.AddFault("close-after=2");
-    server.AddFault("refuse=4000");
+    // The refusal runs from now; the first reconnect comes 3 s after the
+    // close, so 5 s leaves it well inside the window even on a loaded machine.
+    server.AddFault("refuse=5000");
     for (int i = 1; i <= 4; ++i) client.conn->Send(Request("echo", i));
     ASSERT_TRUE(client.Drain(30));
     std::vector<int> seqs;
