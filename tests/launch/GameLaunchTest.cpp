@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchScreenFixture.h"
+#include "crypto/ContentSignature.h"
 #include "hotfix/HotFixManager.h"
 #include "launch/ForceUpdate.h"
 #include "launch/GameLaunch.h"
@@ -127,6 +128,56 @@ TEST_F(GameLaunchTest, FailuresWaitAFewTenthsOfASecondBetweenAttempts) {
     t.RunFor(0.1);
     EXPECT_EQ(InfoRequests(), 2);
 }
+
+struct SignedInfoCase {
+    const char* name;
+    // The signature served beside the document, from the trusted key's signature of it.
+    std::optional<std::string> (*signature)(const std::string& good);
+    bool accepted;
+};
+
+void PrintTo(const SignedInfoCase& c, std::ostream* out) { *out << c.name; }
+
+class GameLaunchSignedInfoTest : public GameLaunchTest, public ::testing::WithParamInterface<SignedInfoCase> {};
+
+TEST_P(GameLaunchSignedInfoTest, TheServerDocumentIsUsedOnlyWithTheTrustedSignature) {
+    auto key = ContentSignature::Generate();
+    JsonObject settings = Settings::Current().Document();
+    settings["ContentPublicKey"] = key.publicKey;
+    Settings::SetCurrent(Settings(settings));
+    std::string body = Document(116);
+    std::optional<std::string> signature = GetParam().signature(ContentSignature::Sign(key.privateKey, body));
+    web.responder = [body, signature](const WebRequest& r) {
+        if (r.Url() == kInfoUrl) return FakeWebBackend::Reply::Ok(body);
+        if (r.Url() == kInfoUrl + ".sig" && signature) return FakeWebBackend::Reply::Ok(*signature);
+        return FakeWebBackend::Reply::Status(404);
+    };
+    Boot();
+    t.RunFor(1);
+    EXPECT_EQ(log.Contains("fileSizeURL:"), GetParam().accepted);
+    auto refusals = log.StartingWith("content signature refused: ");
+    ASSERT_EQ(refusals.size(), GetParam().accepted ? 0u : 1u);
+    if (!refusals.empty()) {
+        EXPECT_EQ(refusals[0].level, LogLevel::Error);
+    }
+    if (!GetParam().accepted) {
+        t.RunFor(3);
+        EXPECT_EQ(InfoRequests(), 2) << "a refused document is asked for again after the wait";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signatures, GameLaunchSignedInfoTest,
+    ::testing::Values(
+        SignedInfoCase{"Trusted", [](const std::string& s) { return std::optional<std::string>(s); }, true},
+        SignedInfoCase{"Missing", [](const std::string&) { return std::optional<std::string>(); }, false},
+        SignedInfoCase{"ByAnotherKey",
+                       [](const std::string&) {
+                           return std::optional<std::string>(
+                               ContentSignature::Sign(ContentSignature::Generate().privateKey, Document(116)));
+                       },
+                       false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GameLaunchTest, WithoutInternetTheRetryDialogShowsAtOnceAndNothingIsFetched) {
     t.engine().App().internetReachability = NetworkReachability::NotReachable;
