@@ -107,7 +107,9 @@ TEST(ScriptCatalogueTest, EveryConverterNamesATypeOfTheScriptApi) {
             if (entry.shape.result) types.push_back(*entry.shape.result);
             for (T type : types) {
                 const std::string name = DisplayName(type);
-                if (name.rfind("Brindlemoor.", 0) == 0) EXPECT_NE(api->FindClass(name), nullptr) << entry.concrete << ": " << name;
+                if (name.rfind("Brindlemoor.", 0) == 0) {
+                    EXPECT_NE(api->FindClass(name), nullptr) << entry.concrete << ": " << name;
+                }
             }
         }
         EXPECT_EQ(converters, 34);
