@@ -72,7 +72,7 @@ protected:
     int lock_ = -1;
 };
 
-TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEnd) {
+TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEndThenSwitchesTheMusicOff) {
     unsetenv("BRINDLE_DEMO_AUTOPLAY");
     ShellProcess shell({"--settings", Settings().string(), "--data-dir", (dir_.Path() / "data").string(), "--log-file",
                         Log().string(), "--window"},
@@ -101,6 +101,11 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEnd) {
     }
     ASSERT_TRUE(Await("demo: level 1 solved, 3 stars")) << ReadFile(Log());
     ASSERT_TRUE(Await("demo: level list: 1200 levels, 2 unlocked")) << ReadFile(Log());
+
+    // The settings panel over the list: the music switch goes off.
+    Click(360, 860);
+    Click(0, 150);
+    ASSERT_TRUE(Await("demo: music: off")) << ReadFile(Log());
 
     std::vector<std::string> found;
     for (const JsonObject& line : game_.LinesBesideJournal("word-progress.jsonl")) found.push_back(*Json::GetString(line, "word"));
