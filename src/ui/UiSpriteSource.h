@@ -26,7 +26,6 @@ public:
     SpritePtr GetSprite(const std::string& assetPath) const { return load_ ? load_(assetPath) : nullptr; }
 
     void Pump() override {}
-    void WaitForActivity(double) override {}
     bool HasActivity() const override { return false; }
 
 private:

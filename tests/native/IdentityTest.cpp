@@ -137,7 +137,6 @@ public:
         throw AndroidError("java.lang.SecurityException: denied");
     }
     void Pump() override {}
-    void WaitForActivity(double) override {}
     bool HasActivity() const override { return false; }
 };
 

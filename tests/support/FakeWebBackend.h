@@ -38,7 +38,6 @@ public:
     void Start(std::shared_ptr<WebRequest> request) override;
     void Abort(WebRequest& request) override;
     void Pump() override;
-    void WaitForActivity(double) override {}
     bool HasActivity() const override { return false; }
 
     // Every request started so far, oldest first.

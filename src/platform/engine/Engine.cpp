@@ -1,6 +1,9 @@
 #include "platform/engine/Engine.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -235,13 +238,21 @@ void Engine::Idle() {
             clock_->IdleUntil(due);
             return;
         }
-        auto busy = std::find_if(services_.begin(), services_.end(),
-                                 [](const auto& service) { return service->HasActivity(); });
-        if (busy == services_.end()) {
+        // One wait on every busy service at once, so readiness of any of them
+        // (a socket message while a web request is in flight) is handled now.
+        std::vector<pollfd> fds;
+        double wait = due - clock_->RealSeconds();
+        bool busy = false;
+        for (const auto& service : services_) {
+            if (!service->HasActivity()) continue;
+            busy = true;
+            wait = service->AddWaitDescriptors(fds, wait);
+        }
+        if (!busy) {
             clock_->IdleUntil(due);
             return;
         }
-        (*busy)->WaitForActivity(due - clock_->RealSeconds());
+        poll(fds.data(), fds.size(), static_cast<int>(std::ceil(std::max(0.0, wait) * 1000)));
         PumpServices();
         scheduler_.ResumeReady();
     }

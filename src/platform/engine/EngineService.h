@@ -1,5 +1,9 @@
 #pragma once
 
+#include <poll.h>
+
+#include <vector>
+
 namespace brindle {
 
 // A facility the frame loop drives: polled at the start of every frame and
@@ -10,9 +14,14 @@ public:
     virtual ~EngineService() = default;
     // Handles whatever is ready, without blocking.
     virtual void Pump() = 0;
-    // Blocks up to maxSeconds, returning early when there is something to pump.
-    virtual void WaitForActivity(double maxSeconds) = 0;
-    // False when WaitForActivity would wait on nothing.
+    // Adds the descriptors whose readiness means there is something to pump
+    // and returns how long, at most maxSeconds, the engine may wait on them
+    // before the service's own timers need a pump anyway.
+    virtual double AddWaitDescriptors(std::vector<pollfd>& fds, double maxSeconds) const {
+        (void)fds;
+        return maxSeconds;
+    }
+    // False when there is nothing to wait for.
     virtual bool HasActivity() const = 0;
 };
 

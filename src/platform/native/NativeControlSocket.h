@@ -31,7 +31,6 @@ public:
     bool IsListening() const { return listener_ >= 0; }
 
     void Pump() override;
-    void WaitForActivity(double) override {}
     bool HasActivity() const override { return false; }
 
     // The reply to one line: "ok", or "error: " and the reason.

@@ -50,7 +50,6 @@ public:
     std::size_t PendingAnswers() const { return pending_.size(); }
 
     void Pump() override;
-    void WaitForActivity(double) override {}
     bool HasActivity() const override { return false; }
 
 private:

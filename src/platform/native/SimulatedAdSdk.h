@@ -36,7 +36,6 @@ public:
     std::string EcpmInfo(AdHandle ad) const override;
 
     void Pump() override {}
-    void WaitForActivity(double) override {}
     bool HasActivity() const override { return false; }
 
 private:

@@ -56,7 +56,6 @@ public:
     Vec2 screenSize{1080, 1920};
 
     void Pump() override {}
-    void WaitForActivity(double) override {}
     bool HasActivity() const override { return false; }
 
 private:

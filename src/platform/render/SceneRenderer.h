@@ -44,7 +44,6 @@ public:
     Texture2D ReadScreen();
 
     void Pump() override;
-    void WaitForActivity(double) override {}
     bool HasActivity() const override { return false; }
 
     Color clearColor{0, 0, 0, 255};

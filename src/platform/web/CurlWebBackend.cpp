@@ -134,9 +134,24 @@ void CurlWebBackend::Pump() {
     }
 }
 
-void CurlWebBackend::WaitForActivity(double maxSeconds) {
-    int timeoutMs = std::max(0, static_cast<int>(maxSeconds * 1000));
-    curl_multi_poll(multi_, nullptr, 0, timeoutMs, nullptr);
+double CurlWebBackend::AddWaitDescriptors(std::vector<pollfd>& fds, double maxSeconds) const {
+    fd_set read, write, error;
+    FD_ZERO(&read);
+    FD_ZERO(&write);
+    FD_ZERO(&error);
+    int maxFd = -1;
+    curl_multi_fdset(multi_, &read, &write, &error, &maxFd);
+    for (int fd = 0; fd <= maxFd; ++fd) {
+        short events = (FD_ISSET(fd, &read) ? POLLIN : 0) | (FD_ISSET(fd, &write) ? POLLOUT : 0) |
+                       (FD_ISSET(fd, &error) ? POLLPRI : 0);
+        if (events) fds.push_back({fd, events, 0});
+    }
+    // No descriptor yet (a name being resolved): curl asks to be called
+    // again shortly rather than waited on.
+    if (maxFd < 0) maxSeconds = std::min(maxSeconds, kNoDescriptorSeconds);
+    long timeoutMs = -1;
+    curl_multi_timeout(multi_, &timeoutMs);
+    return timeoutMs >= 0 ? std::min(maxSeconds, timeoutMs / 1000.0) : maxSeconds;
 }
 
 }  // namespace brindle

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/web/WebBackend.h"
 
@@ -26,13 +27,15 @@ public:
     void Start(std::shared_ptr<WebRequest> request) override;
     void Abort(WebRequest& request) override;
     void Pump() override;
-    void WaitForActivity(double maxSeconds) override;
+    double AddWaitDescriptors(std::vector<pollfd>& fds, double maxSeconds) const override;
     bool HasActivity() const override { return !transfers_.empty(); }
 
     // Connections kept for reuse; at least the number of parallel downloads.
     static constexpr long kMaxConnections = 32;
 
 private:
+    static constexpr double kNoDescriptorSeconds = 0.01;
+
     struct Transfer {
         std::shared_ptr<WebRequest> request;
         curl_slist* headers = nullptr;

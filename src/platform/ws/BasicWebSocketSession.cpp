@@ -171,6 +171,12 @@ void BasicWebSocketSession<NextLayer>::OnRead(error_code ec, std::size_t) {
 }
 
 template <class NextLayer>
+int BasicWebSocketSession<NextLayer>::WaitDescriptor() {
+    if (!IsOpen() || !outbox_.empty()) return -1;
+    return beast::get_lowest_layer(ws_).socket().native_handle();
+}
+
+template <class NextLayer>
 bool BasicWebSocketSession<NextLayer>::Send(std::string text) {
     if (!IsOpen()) return false;
     outbox_.push_back(std::move(text));

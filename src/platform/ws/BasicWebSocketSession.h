@@ -40,6 +40,7 @@ public:
     void Close() override;
     bool IsOpen() const override { return open_ && !closeRequested_ && !finished_; }
     bool IsFinished() const override { return finished_; }
+    int WaitDescriptor() override;
 
 private:
     using Stream = boost::beast::websocket::stream<NextLayer>;

@@ -1,5 +1,6 @@
 #include "platform/ws/WebSocketClient.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -14,6 +15,7 @@ namespace {
 // A server that floods the socket must not hold one frame forever.
 constexpr int kMaxHandlersPerPoll = 10000;
 constexpr int kAbnormalClosure = 1006;
+constexpr double kStepSeconds = 0.005;
 
 }  // namespace
 
@@ -23,10 +25,13 @@ class WebSocketClient::Service final : public EngineService {
 public:
     explicit Service(WebSocketClient& client) : client_(client) {}
     void Pump() override { client_.RunReady(); }
-    void WaitForActivity(double maxSeconds) override {
-        if (client_.io_.stopped()) client_.io_.restart();
-        client_.io_.run_one_for(
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(maxSeconds)));
+    // Open and idle, only the peer's data wakes the client; while connecting,
+    // writing or closing, timers and other steps are due, so the wait is short.
+    double AddWaitDescriptors(std::vector<pollfd>& fds, double maxSeconds) const override {
+        int fd = client_.session_->WaitDescriptor();
+        if (fd < 0) return std::min(maxSeconds, kStepSeconds);
+        fds.push_back({fd, POLLIN, 0});
+        return maxSeconds;
     }
     bool HasActivity() const override { return client_.session_ && !client_.session_->IsFinished(); }
 

@@ -38,6 +38,9 @@ public:
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     virtual bool IsFinished() const = 0;
+    // The socket to wait on for readability while open with nothing to
+    // write; -1 in every other state.
+    virtual int WaitDescriptor() = 0;
 };
 
 }  // namespace brindle

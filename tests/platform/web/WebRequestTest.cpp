@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "DevServerProcess.h"
 #include "TempDir.h"
@@ -130,7 +131,9 @@ TEST_F(WebRequestTest, HttpsWithoutTheDevCaIsRefused) {
     strict->Start(request);
     double deadline = engine.GetClock().RealSeconds() + 10;
     while (!request->IsDone() && engine.GetClock().RealSeconds() < deadline) {
-        strict->WaitForActivity(0.1);
+        std::vector<pollfd> fds;
+        double wait = strict->AddWaitDescriptors(fds, 0.1);
+        poll(fds.data(), fds.size(), static_cast<int>(wait * 1000));
         strict->Pump();
     }
     EXPECT_EQ(request->Result(), WebResult::ConnectionError);

@@ -1,0 +1,67 @@
+// The idle wait between frames against real loopback servers: a web request
+// kept in flight by the dev server and a WebSocket echo server.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "DevServerProcess.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineService.h"
+#include "platform/engine/SystemClock.h"
+#include "platform/web/CurlWebBackend.h"
+#include "platform/web/WebRequest.h"
+#include "platform/ws/WebSocketClient.h"
+#include "server/TestWsServer.h"
+
+namespace brindle {
+namespace {
+
+// Delivers the client's events whenever the engine pumps its services, so a
+// test sees when within a frame or wait the socket data was handled.
+class EventPump final : public EngineService {
+public:
+    explicit EventPump(WebSocketClient& client) : client_(client) {}
+    void Pump() override { client_.Poll(); }
+    bool HasActivity() const override { return false; }
+
+private:
+    WebSocketClient& client_;
+};
+
+TEST(EngineIdleWaitTest, SocketMessageIsHandledInTheWaitWhileAWebRequestIsInFlight) {
+    test::DevServerProcess web;
+    web.WriteFile("slow.txt", "late");
+    web.AddFault("/slow.txt:delay=5000");
+    test::TestWsServer ws;
+
+    Engine engine{std::make_unique<SystemClock>()};
+    constexpr double kFrameSeconds = 0.5;
+    engine.App().targetFrameRate = 2;
+    auto* backend = static_cast<CurlWebBackend*>(engine.AddService(std::make_unique<CurlWebBackend>()));
+    WebSocketClient client;
+    engine.AddService(std::make_unique<EventPump>(client));
+    bool open = false;
+    std::optional<double> handledAt;
+    client.OnOpen = [&] { open = true; };
+    client.OnMessage = [&](const std::string&) { handledAt = engine.GetClock().RealSeconds(); };
+
+    auto request = WebRequest::Get(web.HttpUrl("/slow.txt"));
+    backend->Start(request);
+    ASSERT_TRUE(client.Connect(ws.Url()));
+    ASSERT_TRUE(engine.RunUntil([&] { return open && ws.Opened() == 1; }, 10.0));
+
+    engine.RunFrame();
+    double sent = engine.GetClock().RealSeconds();
+    ws.Broadcast("turn");
+    engine.Idle();
+
+    ASSERT_FALSE(request->IsDone()) << "the request must still be in flight during the wait";
+    ASSERT_TRUE(handledAt.has_value());
+    EXPECT_LT(*handledAt - sent, kFrameSeconds / 2);
+    backend->Abort(*request);
+}
+
+}  // namespace
+}  // namespace brindle
