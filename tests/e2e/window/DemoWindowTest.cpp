@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "DevServerProcess.h"
+#include "DisplayTurn.h"
 #include "ShellProcess.h"
 #include "TempDir.h"
 #include "WordGame.h"
@@ -28,15 +26,13 @@ class DemoWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        // The X pointer and focus are one per display: window cases take turns.
-        lock_ = ::open("/tmp/brindle-window-tests.lock", O_RDWR | O_CREAT, 0666);
-        ASSERT_GE(lock_, 0);
-        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+        turn_.emplace();
+        ASSERT_TRUE(turn_->Held());
         std::filesystem::copy(BRINDLE_DEMO_RELEASE, content_.Root(), std::filesystem::copy_options::recursive);
     }
 
     void TearDown() override {
-        if (lock_ >= 0) ::close(lock_);
+        turn_.reset();  // gives the display to the next case
     }
 
     std::filesystem::path Settings() const {
@@ -52,7 +48,7 @@ protected:
         return file;
     }
 
-    static int Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+    static int Run(const std::string& command) { return DisplayTurn::Run(command); }
 
     // A click at a design point (origin at the screen's centre, y up).
     void Click(float x, float y) const {
@@ -69,7 +65,7 @@ protected:
     DevServerProcess content_;
     DevServerProcess game_{DevServerOptions{.subcommand = "game", .serveRoot = false, .extraArgs = {}}};
     std::string window_;
-    int lock_ = -1;
+    std::optional<DisplayTurn> turn_;
 };
 
 TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEndThenSwitchesTheMusicOff) {

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "DisplayTurn.h"
 #include "HostScene.h"
 #include "ReferencePicture.h"
 #include "crypto/AESStream.h"
@@ -206,10 +203,8 @@ TEST(ScriptInputFieldTest, TypingEditsTheFocusedFieldAtItsCaret) {
 TEST(ScriptWindowTest, AClickAndTypingReachTheScriptsForm) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     RunIsolated([] {
-        // The X pointer and focus are one per display: window cases take turns.
-        const int lock = ::open("/tmp/brindle-window-tests.lock", O_RDWR | O_CREAT, 0666);
-        ASSERT_GE(lock, 0);
-        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        const DisplayTurn turn;
+        ASSERT_TRUE(turn.Held());
         auto window = std::make_unique<WindowDisplay>("Brindlemoor script form", 540, 960);
         const std::string id = std::to_string(window->WindowId());
         ScriptSideScene side(std::move(window));
@@ -221,7 +216,7 @@ TEST(ScriptWindowTest, AClickAndTypingReachTheScriptsForm) {
             }
         };
         auto xdotool = [&](const std::string& arguments) {
-            const int status = std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+            const int status = DisplayTurn::Run("xdotool " + arguments);
             frames(5);
             return status;
         };
@@ -239,7 +234,6 @@ TEST(ScriptWindowTest, AClickAndTypingReachTheScriptsForm) {
         ASSERT_EQ(xdotool("mousemove --window " + id + " 270 630 click 1"), 0);
         EXPECT_EQ(side.scene.Count("form: send Box caret 3 hint False"), 1);
         EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
-        ::close(lock);
     });
 }
 

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "DisplayTurn.h"
 #include "TestEngine.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WindowDisplay.h"
@@ -32,10 +30,8 @@ protected:
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        // The X pointer and focus are one per display: window cases take turns.
-        lock_ = ::open("/tmp/brindle-window-tests.lock", O_RDWR | O_CREAT, 0666);
-        ASSERT_GE(lock_, 0);
-        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+        turn_.emplace();
+        ASSERT_TRUE(turn_->Held());
         auto window = std::make_unique<WindowDisplay>("Brindlemoor lists", kWidth, kHeight);
         WindowDisplay* display = window.get();
         SceneRenderer::Attach(t.engine(), std::move(window));
@@ -47,7 +43,7 @@ protected:
     }
 
     void TearDown() override {
-        if (lock_ >= 0) ::close(lock_);
+        turn_.reset();  // gives the display to the next case
     }
 
     SceneNode* Box(const char* name, SceneNode* parent, Vec2 anchorMin, Vec2 anchorMax, Color color) {
@@ -75,7 +71,7 @@ protected:
         slider->OnDragEndEvent = [this] { events += "end"; };
     }
 
-    static int Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+    static int Run(const std::string& command) { return test::DisplayTurn::Run(command); }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -104,7 +100,7 @@ protected:
     std::string events;
     int drags = 0;
     std::string window_;
-    int lock_ = -1;
+    std::optional<test::DisplayTurn> turn_;
 };
 
 TEST_F(InputWindowTest, ADragAcrossTheInnerStripScrollsTheOuterList) {

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "DisplayTurn.h"
 #include "FakeWebBackend.h"
 #include "LaunchScreenScene.h"
 #include "TestEngine.h"
@@ -30,11 +29,8 @@ protected:
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        // CTest runs cases in parallel, but the X pointer and focus are one per
-        // display: window cases take turns.
-        lock_ = ::open("/tmp/brindle-window-tests.lock", O_RDWR | O_CREAT, 0666);
-        ASSERT_GE(lock_, 0);
-        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+        turn_.emplace();
+        ASSERT_TRUE(turn_->Held());
         auto window = std::make_unique<WindowDisplay>("Brindlemoor test", kWidth, kHeight);
         display = window.get();
         renderer = &SceneRenderer::Attach(t.engine(), std::move(window));
@@ -49,10 +45,10 @@ protected:
     }
 
     void TearDown() override {
-        if (lock_ >= 0) ::close(lock_);  // releases the lock
+        turn_.reset();  // gives the display to the next case
     }
 
-    static int Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+    static int Run(const std::string& command) { return test::DisplayTurn::Run(command); }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -72,7 +68,7 @@ protected:
     SceneRenderer* renderer = nullptr;
     GameLaunch* launch = nullptr;
     std::string window_;
-    int lock_ = -1;
+    std::optional<test::DisplayTurn> turn_;
 };
 
 TEST_F(WindowTest, ClickingTheRetryConfirmButtonHidesTheDialogAndFetchesAgain) {
