@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "crypto/CipherSettings.h"
 #include "crypto/ContentSignature.h"
 
 namespace brindle {
@@ -52,18 +53,6 @@ std::optional<std::string> Host(const JsonValue& value) {
     return std::nullopt;
 }
 
-// Secret text: the length is checked, the value is never repeated.
-Rule SecretOfLength(std::size_t length) {
-    return [length](const JsonValue& value) -> std::optional<std::string> {
-        if (!value.is_string()) return "must be a string";
-        std::size_t actual = value.get_string().size();
-        if (actual != length) {
-            return "must be " + std::to_string(length) + " characters, not " + std::to_string(actual);
-        }
-        return std::nullopt;
-    };
-}
-
 std::optional<std::string> Secret(const JsonValue& value) {
     if (!value.is_string()) return "must be a string";
     if (value.get_string().empty()) return "must not be empty";
@@ -85,20 +74,6 @@ Rule Digits(std::size_t count) {
         std::string_view text = value.get_string();
         bool digits = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
         if (text.size() != count || !digits) return shape;
-        return std::nullopt;
-    };
-}
-
-Rule ByteTable(std::size_t length) {
-    return [length](const JsonValue& value) -> std::optional<std::string> {
-        std::string shape = "must be an array of " + std::to_string(length) + " integers 0-255";
-        if (!value.is_array()) return shape;
-        const JsonArray& entries = value.get_array();
-        if (entries.size() != length) return shape + ", not " + std::to_string(entries.size()) + " entries";
-        for (const JsonValue& entry : entries) {
-            auto number = Json::AsInt64(entry);
-            if (!number || *number < 0 || *number > 255) return shape;
-        }
         return std::nullopt;
     };
 }
@@ -180,7 +155,7 @@ const std::vector<Field>& Fields() {
         {"DownloadPageURL", true, UrlWithScheme({"https"})},
         {"StoreListingURL", true, UrlWithScheme({"https"})},
         {"apkURL", true, UrlWithScheme({"https"})},
-        {"KeyText", true, SecretOfLength(14)},
+        {"KeyText", true, CipherSettings::KeyText},
         {"appId", true, NonEmptyText},
         {"appSecret", true, Secret},
         {"adAppId", true, Digits(7)},
@@ -192,8 +167,8 @@ const std::vector<Field>& Fields() {
         {"MediationLocalConfig", true, MediationConfig},
         {"rewardCheckInfix", true, TextOfLength(3)},
         {"rewardCheckSuffix", true, TextOfLength(2)},
-        {"orNums", true, ByteTable(3)},
-        {"addNums", true, ByteTable(5)},
+        {"orNums", true, CipherSettings::OrNums},
+        {"addNums", true, CipherSettings::AddNums},
         {"IsUseMainScript", true, Boolean},
         {"maxDownloadNum", true, IntAtLeast(1)},
         {"addressType", true, Int32},

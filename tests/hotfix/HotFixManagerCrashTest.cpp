@@ -16,7 +16,7 @@ namespace brindle {
 namespace {
 
 std::map<std::string, std::string> Release(int generation, int files) {
-    std::map<std::string, std::string> content;
+    std::map<std::string, std::string> content = {{"HotFixDll/HotFix_Project.dll", "d" + std::to_string(generation)}};
     for (int i = 0; i < files; ++i) {
         // Every third file changes between generations; the last few exist only in the first.
         int version = i % 3 == 0 ? generation : 0;

@@ -12,6 +12,8 @@
 namespace brindle {
 namespace {
 
+const std::string kAssembly = "HotFixDll/HotFix_Project.dll";
+
 std::string Bytes(std::size_t size, char fill) { return std::string(size, fill); }
 
 std::vector<std::string> LinesStartingWith(const LogCapture& log, std::string_view prefix) {
@@ -76,8 +78,9 @@ TEST_F(HotFixManagerTest, IdenticalManifestRequestsOnlyTheTwoLists) {
 }
 
 TEST_F(HotFixManagerTest, TwelveFilesStartTheTenLargestFirst) {
-    std::map<std::string, std::string> files;
-    for (int i = 0; i < 12; ++i) files["AssetBundles/f" + std::to_string(i)] = Bytes(1000 + 997 * ((i * 5) % 12), 'x');
+    // The assembly is the smallest of them.
+    std::map<std::string, std::string> files = {{kAssembly, Bytes(500, 'd')}};
+    for (int i = 0; i < 11; ++i) files["AssetBundles/f" + std::to_string(i)] = Bytes(1000 + 997 * ((i * 5) % 12), 'x');
     harness.Publish(files);
     // Slow replies keep the first ten in flight together.
     for (const auto& [key, bytes] : files) harness.Server().AddFault(harness.FilePath(key) + ":delay=300");
@@ -94,10 +97,10 @@ TEST_F(HotFixManagerTest, TwelveFilesStartTheTenLargestFirst) {
     for (const auto& line : log.Lines()) {
         if (line.text.rfind("download success:", 0) == 0) seenSuccess = true;
         if (line.text.rfind("start download:", 0) != 0) continue;
-        order.push_back(line.text.substr(line.text.find("/AssetBundles/") + 1));
+        order.push_back(line.text.substr(line.text.find("/Android/") + 9));
         if (!seenSuccess) ++startsBeforeFirstSuccess;
     }
-    ASSERT_EQ(order.size(), 12u);
+    ASSERT_EQ(order.size(), files.size());
     EXPECT_EQ(startsBeforeFirstSuccess, 10u);
     std::vector<std::string> firstTen(order.begin(), order.begin() + 10);
     std::vector<std::string> largestTen(bySize.begin(), bySize.begin() + 10);
@@ -148,20 +151,23 @@ TEST_F(HotFixManagerTest, FileCorruptedOnceIsFetchedAgainAndCountedOnce) {
 }
 
 TEST_F(HotFixManagerTest, DeleteRemovesEmptiedFoldersButNeverTheContentRoot) {
-    harness.Publish({{"AssetBundles/maps/one.bundle", "1"}, {"AssetBundles/keep.bundle", "k"}, {"top.bin", "t"}});
+    harness.Publish({{kAssembly, "d"}, {"AssetBundles/maps/one.bundle", "1"}, {"AssetBundles/keep.bundle", "k"},
+                     {"top.bin", "t"}});
     harness.StartUpdate();
     ASSERT_TRUE(harness.RunUntilComplete());
-    harness.Publish({{"AssetBundles/keep.bundle", "k"}});
+    harness.Publish({{kAssembly, "d"}, {"AssetBundles/keep.bundle", "k"}});
     harness.StartUpdate();
     ASSERT_TRUE(harness.RunUntilComplete());
     EXPECT_FALSE(std::filesystem::exists(harness.Live() / "AssetBundles/maps"));
     EXPECT_TRUE(std::filesystem::exists(harness.Live() / "AssetBundles/keep.bundle"));
     EXPECT_EQ(harness.LiveMismatch(), "");
 
-    harness.Publish({});
+    // An empty manifest (brindle-pack publishes none) deletes every file.
+    harness.PublishRaw({}, {});
     harness.StartUpdate();
     ASSERT_TRUE(harness.RunUntilComplete());
     EXPECT_FALSE(std::filesystem::exists(harness.Live() / "AssetBundles"));
+    EXPECT_FALSE(std::filesystem::exists(harness.Live() / "HotFixDll"));
     EXPECT_TRUE(std::filesystem::is_directory(harness.Live()));
     EXPECT_EQ(harness.LiveMismatch(), "");
 }

@@ -40,7 +40,7 @@ UpdaterHarness::UpdaterHarness(DevServerOptions options) : server_(std::move(opt
     JsonObject& settings = settings_;
     settings["ContentBaseURL"] = server_.HttpsUrl("/");
     settings["RemoteServerHost"] = "127.0.0.1";
-    settings["KeyText"] = "testKeyText";
+    settings["KeyText"] = "testKeyText#42";
     settings["orNums"] = JsonArray{90, 165, 60};
     settings["addNums"] = JsonArray{17, 201, 88, 7, 133};
     settingsFile_ = source_.Path() / "settings.json";
@@ -87,7 +87,7 @@ void UpdaterHarness::Publish(const std::map<std::string, std::string>& files) {
     for (const auto& [key, bytes] : files) WriteText(source / key, bytes);
     std::string sign = signingKey_.empty() ? "" : " --sign " + Quote((source_.Path() / signingKey_).string());
     RunPack("publish --settings " + Quote(settingsFile_.string()) + " --source " + Quote(source.string()) + " --out " +
-            Quote(server_.Root().string()) + " --path Release --version 116 --release 116=Release --before 116=Before" +
+            Quote(server_.Root().string()) + " --path Release --version 116 --release 116=Release --before 116=Release" +
             sign);
 }
 

@@ -26,7 +26,8 @@ public:
     std::filesystem::path Staging() const { return data_.Path() / "HotFixTemp"; }
     std::string FilePath(const std::string& key) const { return "/Release/Android/" + key; }
 
-    // Publishes these files (key to bytes) as the release "Release" with brindle-pack.
+    // Publishes these files (key to bytes) as the release "Release" with
+    // brindle-pack, which refuses a release without HotFixDll/HotFix_Project.dll.
     void Publish(const std::map<std::string, std::string>& files);
     // Writes the served manifest and files directly (keys brindle-pack refuses).
     void PublishRaw(const std::map<std::string, std::string>& manifest,

@@ -33,13 +33,16 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The shell starts nothing without it.
+constexpr const char* kAssembly = "HotFixDll/HotFix_Project.dll";
+
 // What the shell could not use: it reads exactly HotFixDll/ and the symbols
 // as HotFix_Project.pdb (Mono's .dll.mdb under that name).
 void RefuseUnusable(const std::string& key) {
     std::string first = key.substr(0, key.find('/'));
     if (first != key && Lower(first) == "hotfixdll" && first != "HotFixDll") {
         throw std::runtime_error("source folder \"" + first + "/\" must be spelled HotFixDll/: the shell reads " +
-                                 "HotFixDll/HotFix_Project.dll");
+                                 kAssembly);
     }
     if (Lower(key).ends_with(".dll.mdb")) {
         throw std::runtime_error("source file \"" + key + "\" is Mono's symbol file: publish it as " +
@@ -60,6 +63,11 @@ std::vector<std::string> SourceKeys(const fs::path& source) {
         keys.push_back(std::move(key));
     }
     std::sort(keys.begin(), keys.end());
+    if (keys.empty()) throw std::runtime_error("source folder " + source.string() + " holds no files");
+    if (!std::binary_search(keys.begin(), keys.end(), kAssembly)) {
+        throw std::runtime_error("source folder " + source.string() + " has no " + kAssembly +
+                                 ": the shell cannot start without its script assembly");
+    }
     return keys;
 }
 
@@ -85,12 +93,12 @@ void Publisher::WriteDocument(const fs::path& target, const std::string& text, c
     AtomicWrite::File(target, text);
 }
 
-Publisher::Summary Publisher::WriteContent(const fs::path& source, const fs::path& target,
-                                           const std::string& signingKey) {
+Publisher::Summary Publisher::WriteContent(const fs::path& source, const std::vector<std::string>& keys,
+                                           const fs::path& target, const std::string& signingKey) {
     Summary summary;
     JsonObject manifest;
     JsonObject sizes;
-    for (const std::string& key : SourceKeys(source)) {
+    for (const std::string& key : keys) {
         std::vector<std::uint8_t> bytes = ReadAll(source / key);
         if (IsScrambled(key)) {
             AESByte::Instance().Encrypt(bytes);
@@ -117,6 +125,9 @@ Publisher::Summary Publisher::Publish(const fs::path& source, const fs::path& re
     if (!ContentKey::IsSafe(contentPath)) {
         throw UsageError("--path \"" + contentPath + "\" must be a relative folder name such as Release");
     }
+    // Refused before anything is written, so a refusal leaves the release as it was.
+    std::vector<std::string> keys = SourceKeys(source);
+    info.CheckPaths(release, contentPath);
     fs::path target = release / contentPath / "Android";
     fs::create_directories(target.parent_path());
     fs::path building = AtomicWrite::Sibling(target, "building");
@@ -124,7 +135,7 @@ Publisher::Summary Publisher::Publish(const fs::path& source, const fs::path& re
     fs::create_directories(building);
     Summary summary;
     try {
-        summary = WriteContent(source, building, signingKey);
+        summary = WriteContent(source, keys, building, signingKey);
         AtomicWrite::Directory(building, target);
     } catch (...) {
         fs::remove_all(building);

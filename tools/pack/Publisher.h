@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brindle {
 
@@ -22,7 +23,10 @@ public:
         std::uint64_t bytes = 0;
     };
 
-    // Throws UsageError for bad input, filesystem errors for failed writes.
+    // Throws UsageError for bad input, std::runtime_error for content the
+    // shell could not use (no files, no script assembly, names it does not
+    // read, a version without a published release and before path), and
+    // filesystem errors for failed writes.
     // With a private key (brindle-pack keygen), manifest.txt, filesize.txt and
     // serverinfo.txt each get a detached signature beside them (name + ".sig").
     static Summary Publish(const std::filesystem::path& source, const std::filesystem::path& release,
@@ -34,8 +38,8 @@ public:
     static bool IsScrambled(std::string_view key);
 
 private:
-    static Summary WriteContent(const std::filesystem::path& source, const std::filesystem::path& target,
-                                const std::string& signingKey);
+    static Summary WriteContent(const std::filesystem::path& source, const std::vector<std::string>& keys,
+                                const std::filesystem::path& target, const std::string& signingKey);
     // Writes the document, then its signature when there is a key.
     static void WriteDocument(const std::filesystem::path& target, const std::string& text,
                               const std::string& signingKey);

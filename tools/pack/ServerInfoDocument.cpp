@@ -1,7 +1,11 @@
 #include "ServerInfoDocument.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <stdexcept>
+
+#include "hotfix/ContentKey.h"
 
 namespace brindle {
 namespace {
@@ -74,6 +78,37 @@ void ServerInfoDocument::Apply(const CommandLine& options) {
     for (const auto& flag : kFlagOptions) {
         if (auto value = options.Value(flag.option)) document_[flag.key] = *value;
         if (!document_.contains(flag.key)) document_[flag.key] = "false";
+    }
+}
+
+void ServerInfoDocument::CheckPaths(const std::filesystem::path& release, const std::string& publishing) const {
+    const JsonObject* paths[] = {document_.at("releasepaths").if_object(), document_.at("beforepaths").if_object()};
+    const char* kinds[] = {"release", "before"};
+    auto online = Json::AsInt64(document_.at("version"));
+    if (!online) throw std::runtime_error("\"version\" of the server information must be a whole number");
+    std::set<std::string> versions = {std::to_string(*online)};
+    for (const JsonObject* entries : paths) {
+        for (const auto& entry : *entries) versions.insert(std::string(entry.key()));
+    }
+    for (const std::string& version : versions) {
+        for (int i = 0; i < 2; ++i) {
+            const JsonValue* path = paths[i]->if_contains(version);
+            std::string kind = kinds[i];
+            if (!path) {
+                throw std::runtime_error("version " + version + " has no " + kind + " path (--" + kind + " " +
+                                         version + "=PATH): the shell refuses a document without one");
+            }
+            if (!path->is_string() || !ContentKey::IsSafe(path->get_string())) {
+                throw std::runtime_error("the " + kind + " path of version " + version +
+                                         " must be a content folder name such as Release");
+            }
+            std::string name(path->get_string());
+            if (name != publishing && !std::filesystem::exists(release / name / "Android" / "manifest.txt")) {
+                throw std::runtime_error("the " + kind + " path \"" + name + "\" of version " + version +
+                                         " is not published: no " + name + "/Android/manifest.txt in " +
+                                         release.string());
+            }
+        }
     }
 }
 

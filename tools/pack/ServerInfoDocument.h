@@ -21,6 +21,11 @@ public:
     // new document without --version.
     void Apply(const CommandLine& options);
     std::string Text() const;
+    // Throws std::runtime_error unless the online version and every version
+    // the document names has both a release and a before path, each a content
+    // path published in `release` or the one being published now: the shell
+    // refuses a document without both, and a path without content never updates.
+    void CheckPaths(const std::filesystem::path& release, const std::string& publishing) const;
 
     static const char* OptionHelp();
 

@@ -16,6 +16,7 @@
 #include "ServerInfoDocument.h"
 #include "crypto/AES256.h"
 #include "crypto/AESByte.h"
+#include "crypto/CipherSettings.h"
 #include "crypto/ContentSignature.h"
 #include "hotfix/UtilsHash.h"
 #include "platform/settings/Settings.h"
@@ -56,8 +57,17 @@ std::string Required(const CommandLine& options, const std::string& name) {
     return *value;
 }
 
+// Refuses the passphrase and tables the shell would refuse: content made with
+// them could never be read by a shell that starts.
 void LoadSettings(const CommandLine& options) {
-    Settings::SetCurrent(Settings::FromFile(Required(options, "settings")));
+    std::string file = Required(options, "settings");
+    Settings settings = Settings::FromFile(file);
+    std::string refused;
+    for (const std::string& problem : CipherSettings::Problems(settings)) {
+        refused += (refused.empty() ? "" : "; ") + problem;
+    }
+    if (!refused.empty()) throw std::runtime_error(file + ": " + refused);
+    Settings::SetCurrent(std::move(settings));
 }
 
 std::string ReadKeyFile(const std::string& path) {

@@ -61,6 +61,8 @@ std::string Pattern(std::size_t size, int seed) {
     return bytes;
 }
 
+const std::string kAssembly = "HotFixDll/HotFix_Project.dll";
+
 struct Outcome {
     int status = -1;
     std::string out;
@@ -70,7 +72,6 @@ struct Outcome {
 class BrindlePackTest : public ::testing::Test {
 protected:
     BrindlePackTest() {
-        JsonObject settings;
         settings["KeyText"] = "packTestKey123";
         settings["orNums"] = JsonArray{90, 165, 60};
         settings["addNums"] = JsonArray{17, 201, 88, 7, 133};
@@ -79,6 +80,15 @@ protected:
         // The in-process cipher objects read the same tables and passphrase.
         Settings::SetCurrent(Settings(settings));
         release = dir.Path() / "release";
+    }
+
+    // The fixture's settings with one value changed, in a file of their own.
+    fs::path SettingsWith(const std::string& key, JsonValue value) const {
+        JsonObject changed = settings;
+        changed[key] = std::move(value);
+        fs::path file = dir.Path() / "changed-settings.json";
+        WriteText(file, Json::Serialize(changed));
+        return file;
     }
 
     static fs::path Program() {
@@ -119,6 +129,7 @@ protected:
     JsonObject ReadJson(const fs::path& file) const { return Json::Parse(ReadText(file)).as_object(); }
 
     test::TempDir dir;
+    JsonObject settings;
     fs::path settingsFile;
     fs::path release;
 };
@@ -132,7 +143,7 @@ TEST_F(BrindlePackTest, PublishWritesAServableReleaseScramblingWhatIsReadScrambl
         {"top.bin", ""},
     };
     auto args = PublishArgs(Source(files));
-    for (const char* extra : {"--version", "116", "--release", "116=Release", "--before", "116=Before",
+    for (const char* extra : {"--version", "116", "--release", "116=Release", "--before", "116=Release",
                               "--show-log-before", "true", "--ios-examine", "116=true"}) {
         args.push_back(extra);
     }
@@ -159,17 +170,22 @@ TEST_F(BrindlePackTest, PublishWritesAServableReleaseScramblingWhatIsReadScrambl
         EXPECT_EQ(sizes.at(key).as_int64(), static_cast<std::int64_t>(published.size()));
     }
     EXPECT_EQ(Json::Serialize(ReadJson(release / "Version/serverinfo.txt")),
-              "{\"version\":116,\"releasepaths\":{\"116\":\"Release\"},\"beforepaths\":{\"116\":\"Before\"},"
+              "{\"version\":116,\"releasepaths\":{\"116\":\"Release\"},\"beforepaths\":{\"116\":\"Release\"},"
               "\"IsIOSExamines\":{\"116\":\"true\"},\"IsWechatExamines\":{},\"IsYingYongBaoExamines\":{},"
               "\"allusershowlogrealease\":\"false\",\"allusershowlogbefore\":\"true\"}");
 
-    // A second publish updates the document and keeps what it does not name.
-    auto again = PublishArgs(Source({{"a.bin", "a"}}), "Before");
-    for (const char* extra : {"--version", "117", "--release", "117=R117"}) again.push_back(extra);
-    ASSERT_EQ(Pack(again).status, 0);
+    // A second publish updates the document and keeps what it does not name;
+    // its paths are the one it publishes and one published before.
+    auto again = PublishArgs(Source({{kAssembly, "d"}, {"a.bin", "a"}}), "Before");
+    for (const char* extra : {"--version", "117", "--release", "117=Before", "--before", "117=Release"}) {
+        again.push_back(extra);
+    }
+    Outcome second = Pack(again);
+    ASSERT_EQ(second.status, 0) << second.err;
     JsonObject info = ReadJson(release / "Version/serverinfo.txt");
     EXPECT_EQ(info.at("version").as_int64(), 117);
-    EXPECT_EQ(Json::Serialize(info.at("releasepaths")), "{\"116\":\"Release\",\"117\":\"R117\"}");
+    EXPECT_EQ(Json::Serialize(info.at("releasepaths")), "{\"116\":\"Release\",\"117\":\"Before\"}");
+    EXPECT_EQ(Json::Serialize(info.at("beforepaths")), "{\"116\":\"Release\",\"117\":\"Release\"}");
     EXPECT_EQ(info.at("allusershowlogbefore").as_string(), "true");
     EXPECT_TRUE(fs::exists(release / "Before/Android/a.bin"));
     EXPECT_TRUE(fs::exists(content / "top.bin")) << "another content path is left alone";
@@ -222,8 +238,10 @@ TEST_F(BrindlePackTest, SignedPublishSignsTheThreeDocumentsWithTheNewKey) {
     EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Pack({"keygen", "--out", key.string()}).status, 2) << "an existing key is never overwritten";
 
-    auto args = PublishArgs(Source({{"AssetBundles/maps/one.bundle", Pattern(100, 1)}}));
-    for (const char* extra : {"--version", "116", "--release", "116=Release"}) args.emplace_back(extra);
+    auto args = PublishArgs(Source({{kAssembly, Pattern(100, 1)}}));
+    for (const char* extra : {"--version", "116", "--release", "116=Release", "--before", "116=Release"}) {
+        args.emplace_back(extra);
+    }
     args.insert(args.end(), {"--sign", key.string()});
     Outcome published = Pack(args);
     ASSERT_EQ(published.status, 0) << published.err;
@@ -241,8 +259,8 @@ TEST_F(BrindlePackTest, SignedPublishSignsTheThreeDocumentsWithTheNewKey) {
 }
 
 TEST_F(BrindlePackTest, VerifyListsEveryMissingExtraAndMismatchedFile) {
-    auto args = PublishArgs(Source({{"a/one.bin", "1"}, {"a/two.bin", "2"}, {"three.bin", "3"}}));
-    args.insert(args.end(), {"--version", "116"});
+    auto args = PublishArgs(Source({{kAssembly, "d"}, {"a/one.bin", "1"}, {"a/two.bin", "2"}, {"three.bin", "3"}}));
+    args.insert(args.end(), {"--version", "116", "--release", "116=Release", "--before", "116=Release"});
     ASSERT_EQ(Pack(args).status, 0);
     fs::path live = dir.Path() / "live";
     fs::copy(release / "Release/Android", live, fs::copy_options::recursive);
@@ -300,32 +318,98 @@ TEST_F(BrindlePackTest, BadInputIsRefusedWithAMessageAndStatus) {
     EXPECT_NE(help.out.find("brindle-pack publish"), std::string::npos);
 }
 
-TEST_F(BrindlePackTest, ContentTheShellCannotUseIsRefusedInOneLine) {
-    const struct {
-        const char* name;
-        std::map<std::string, std::string> files;
-        std::string said;
-    } cases[] = {
-        {"wrong-case folder", {{"HotFixDLL/HotFix_Project.dll", "d"}}, "must be spelled HotFixDll/"},
-        {"lower-case folder", {{"hotfixdll/HotFix_Project.dll", "d"}}, "must be spelled HotFixDll/"},
-        {"symbols left as .dll.mdb",
-         {{"HotFixDll/HotFix_Project.dll", "d"}, {"HotFixDll/HotFix_Project.dll.mdb", "s"}},
-         "publish it as HotFixDll/HotFix_Project.pdb"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto args = PublishArgs(Source(c.files));
-        args.insert(args.end(), {"--version", "116", "--release", "116=Release", "--before", "116=Release"});
+// What the shell could not use, refused in one line with status 1 before
+// anything is written.
+struct RefusalCase {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> documentOptions;
+    // A setting the publish is run with instead of the fixture's ("" for none).
+    std::string setting;
+    JsonValue value;
+    std::string said;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+const std::map<std::string, std::string> kValidSource = {{kAssembly, "d"}, {"AssetBundles/a.bundle", "a"}};
+const std::vector<std::string> kBothPaths = {"--version", "116", "--release", "116=Release", "--before", "116=Release"};
+
+class PackRefusalTest : public BrindlePackTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PackRefusalTest, IsOneLineWithStatusOneAndPublishesNothing) {
+    const RefusalCase& c = GetParam();
+    auto args = PublishArgs(Source(c.files));
+    args.insert(args.end(), c.documentOptions.begin(), c.documentOptions.end());
+    if (!c.setting.empty()) args[2] = SettingsWith(c.setting, c.value).string();
+    Outcome outcome = Pack(args);
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.said), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_FALSE(fs::exists(release / "Release/Android")) << "nothing published";
+    EXPECT_FALSE(fs::exists(release / "Version/serverinfo.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, PackRefusalTest,
+    ::testing::Values(
+        RefusalCase{"WrongCaseFolder", {{"HotFixDLL/HotFix_Project.dll", "d"}}, kBothPaths, "", {},
+                    "must be spelled HotFixDll/"},
+        RefusalCase{"LowerCaseFolder", {{"hotfixdll/HotFix_Project.dll", "d"}}, kBothPaths, "", {},
+                    "must be spelled HotFixDll/"},
+        RefusalCase{"SymbolsLeftAsDllMdb", {{kAssembly, "d"}, {"HotFixDll/HotFix_Project.dll.mdb", "s"}}, kBothPaths,
+                    "", {}, "publish it as HotFixDll/HotFix_Project.pdb"},
+        RefusalCase{"NoAssembly", {{"AssetBundles/a.bundle", "a"}, {"HotFixDll/HotFix_Project.pdb", "s"}},
+                    kBothPaths, "", {}, "has no HotFixDll/HotFix_Project.dll"},
+        RefusalCase{"EmptySource", {}, kBothPaths, "", {}, "holds no files"},
+        RefusalCase{"VersionWithoutBeforePath", kValidSource, {"--version", "116", "--release", "116=Release"}, "",
+                    {}, "version 116 has no before path (--before 116=PATH)"},
+        RefusalCase{"VersionWithoutReleasePath", kValidSource, {"--version", "116", "--before", "116=Release"}, "",
+                    {}, "version 116 has no release path (--release 116=PATH)"},
+        RefusalCase{"OlderVersionWithoutBeforePath",
+                    kValidSource,
+                    {"--version", "116", "--release", "116=Release", "--before", "116=Release", "--release",
+                     "115=Release"},
+                    "",
+                    {},
+                    "version 115 has no before path"},
+        RefusalCase{"BeforePathNotPublished", kValidSource,
+                    {"--version", "116", "--release", "116=Release", "--before", "116=Before"}, "", {},
+                    "the before path \"Before\" of version 116 is not published: no Before/Android/manifest.txt"},
+        RefusalCase{"ReleasePathNotPublished", kValidSource,
+                    {"--version", "116", "--release", "116=Gone", "--before", "116=Release"}, "", {},
+                    "the release path \"Gone\" of version 116 is not published"},
+        RefusalCase{"KeyTextOfThirteenCharacters", kValidSource, kBothPaths, "KeyText", "packTestKey12",
+                    "setting \"KeyText\": must be 14 characters, not 13"},
+        RefusalCase{"KeyTextNotAString", kValidSource, kBothPaths, "KeyText", 12345678901234,
+                    "setting \"KeyText\": must be a string"},
+        RefusalCase{"ShortScramblerTable", kValidSource, kBothPaths, "orNums", JsonArray{1, 2},
+                    "setting \"orNums\": must be an array of 3 integers 0-255, not 2 entries"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(BrindlePackTest, AKeyTextTheShellRefusesIsRefusedByEveryCipherCommand) {
+    fs::path plain = dir.Path() / "plain.bin";
+    WriteText(plain, "p");
+    fs::path shortKey = SettingsWith("KeyText", "packTestKey12");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"seal", "--settings", shortKey.string(), "--text", "x"},
+             {"scramble", "--settings", shortKey.string(), "--in", plain.string(), "--out", (dir.Path() / "o").string()}}) {
+        SCOPED_TRACE(args[0]);
         Outcome outcome = Pack(args);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_NE(outcome.err.find(c.said), std::string::npos) << outcome.err;
-        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-        EXPECT_FALSE(fs::exists(release / "Release/Android")) << "nothing published";
+        EXPECT_EQ(outcome.err, "brindle-pack " + args[0] + ": " + shortKey.string() +
+                                   ": setting \"KeyText\": must be 14 characters, not 13\n");
     }
-    // The right spelling, with the symbols renamed, is published.
-    auto args = PublishArgs(Source({{"HotFixDll/HotFix_Project.dll", "d"}, {"HotFixDll/HotFix_Project.pdb", "s"}}));
-    args.insert(args.end(), {"--version", "116", "--release", "116=Release", "--before", "116=Release"});
-    EXPECT_EQ(Pack(args).status, 0);
+    EXPECT_FALSE(fs::exists(dir.Path() / "o"));
+}
+
+TEST_F(BrindlePackTest, ASourceTheShellCanUseIsPublished) {
+    // The right spelling, with the symbols renamed.
+    auto args = PublishArgs(Source({{kAssembly, "d"}, {"HotFixDll/HotFix_Project.pdb", "s"}}));
+    args.insert(args.end(), kBothPaths.begin(), kBothPaths.end());
+    Outcome outcome = Pack(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::exists(release / "Release/Android" / kAssembly));
 }
 
 // Starts brindle-pack without waiting for it.
@@ -344,12 +428,12 @@ pid_t Spawn(const std::vector<std::string>& args) {
 }
 
 TEST_F(BrindlePackTest, KilledPublishLeavesTheOldReleaseOrTheNewOneWhole) {
-    auto oldArgs = PublishArgs(Source({{"old.bin", "old"}}, "old"));
-    oldArgs.insert(oldArgs.end(), {"--version", "116", "--release", "116=Release"});
+    auto oldArgs = PublishArgs(Source({{kAssembly, "d"}, {"old.bin", "old"}}, "old"));
+    oldArgs.insert(oldArgs.end(), {"--version", "116", "--release", "116=Release", "--before", "116=Release"});
     ASSERT_EQ(Pack(oldArgs).status, 0);
     const std::string oldManifest = ReadText(release / "Release/Android/manifest.txt");
 
-    std::map<std::string, std::string> large;
+    std::map<std::string, std::string> large = {{kAssembly, "d"}};
     for (int i = 0; i < 300; ++i) large["AssetBundles/b" + std::to_string(i)] = Pattern(64 * 1024, i);
     fs::path source = Source(large, "large");
     std::vector<std::string> args = PublishArgs(source);
