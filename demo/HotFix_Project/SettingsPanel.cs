@@ -24,6 +24,7 @@ namespace HotFix_Project
             Effects = Switch(panel, "Sound effects", -20, () => audio.GetSoundEffectOn(), () => audio.SwitchSoundEffect());
             Switch(panel, "Vibration", -190, () => audio.GetVibrateOn(), () => audio.SwitchVibrate());
             Ui.Button(panel, "Close", "Close", Ui.Muted, 400, 120, 0, -360, Close);
+            Log.Info("demo: settings panel up");
         }
 
         static Button Switch(SceneNode panel, string name, float y, Func<bool> isOn, Action flip)

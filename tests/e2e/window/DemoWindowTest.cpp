@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "DevServerProcess.h"
 #include "DisplayTurn.h"
 #include "ShellProcess.h"
 #include "TempDir.h"
+#include "WindowPicture.h"
 #include "WordGame.h"
 #include "platform/json/Json.h"
 #include "platform/settings/Settings.h"
@@ -18,6 +21,17 @@ namespace brindle::test {
 namespace {
 
 constexpr double kPatience = 30;
+
+// The demo's colours (its script's Ui class), as the window shows them.
+using Rgb = WindowPicture::Rgb;
+constexpr Rgb kBackdrop{20, 33, 46}, kPanel{36, 51, 71}, kAccent{232, 181, 77}, kInk{242, 230, 201}, kMuted{153, 171, 191},
+    kOpenRow{59, 89, 140};
+constexpr int kTolerance = 8;
+
+// A box of the design canvas: its centre (origin at the screen's centre, y up) and size.
+struct DesignBox {
+    float x, y, width, height;
+};
 
 // The demo in a window on the X display, played by a person's pointer: each
 // click goes through X and SDL into the shell's scene. The window is 540 x 960
@@ -58,6 +72,27 @@ protected:
                   0);
     }
 
+    // The window as it is once the last change has been drawn (a few frames at 30 per
+    // second); kept as demo-window-<name>.ppm in the working directory for a look.
+    WindowPicture Picture(const std::string& name) const {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::optional<WindowPicture> picture = WindowPicture::Grab(window_, "demo-window-" + name + ".ppm");
+        if (!picture) ADD_FAILURE() << "could not grab the window for " << name;
+        return picture.value_or(WindowPicture{});
+    }
+
+    // The share of a design box's pixels in a colour.
+    static double Share(const WindowPicture& picture, DesignBox box, Rgb colour) {
+        const WindowPicture::Area area{static_cast<int>(270 + (box.x - box.width / 2) / 2),
+                                       static_cast<int>(480 - (box.y + box.height / 2) / 2), static_cast<int>(box.width / 2),
+                                       static_cast<int>(box.height / 2)};
+        return picture.Share(area, colour, kTolerance);
+    }
+
+    static float LetterX(const std::string& letters, std::size_t index) {
+        return -(static_cast<float>(letters.size()) - 1) * 170 / 2 + static_cast<float>(index) * 170;
+    }
+
     bool Await(const std::string& text, int count = 1) const { return WaitForText(Log(), text, kPatience, count); }
     std::filesystem::path Log() const { return dir_.Path() / "data" / "brindle-shell.log"; }
 
@@ -68,7 +103,7 @@ protected:
     std::optional<DisplayTurn> turn_;
 };
 
-TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEndThenSwitchesTheMusicOff) {
+TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEndAndEachScreenShowsItsPartsThenTheSwitchesGoOff) {
     unsetenv("BRINDLE_DEMO_AUTOPLAY");
     ShellProcess shell({"--settings", Settings().string(), "--data-dir", (dir_.Path() / "data").string(), "--log-file",
                         Log().string(), "--window"},
@@ -81,27 +116,81 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEndThenSwitchesTheMusicOf
     ASSERT_FALSE(window_.empty());
     Run("xdotool windowfocus --sync " + window_);
 
+    {
+        const WindowPicture login = Picture("login");
+        ASSERT_EQ(login.Width(), 540);
+        ASSERT_EQ(login.Height(), 960);
+        EXPECT_GT(Share(login, {0, 0, 1080, 1920}, kBackdrop), 0.6) << "the backdrop fills the screen";
+        EXPECT_GT(Share(login, {0, -100, 640, 150}, kAccent), 0.6) << "Play as guest";
+        EXPECT_GT(Share(login, {0, -300, 640, 150}, kMuted), 0.6) << "Platform login";
+        const double title = Share(login, {0, 450, 1000, 200}, kAccent);
+        EXPECT_GT(title, 0.03) << "the title's letters";
+        EXPECT_LT(title, 0.6) << "the title is letters on the backdrop, not a block";
+    }
+
     Click(0, -100);  // Play as guest
     ASSERT_TRUE(Await("demo: level list: 1200 levels, 1 unlocked")) << ReadFile(Log());
+    {
+        const WindowPicture list = Picture("list");
+        EXPECT_GT(Share(list, {0, 660, 300, 100}, kOpenRow), 0.9) << "level 1 is open";
+        EXPECT_GT(Share(list, {0, 484, 300, 100}, kPanel), 0.9) << "level 2 is locked";
+        EXPECT_GT(Share(list, {-525, 0, 24, 1200}, kBackdrop), 0.9) << "the backdrop beside the list";
+        EXPECT_GT(Share(list, {360, 860, 300, 110}, kMuted), 0.5) << "the Settings button";
+        EXPECT_GT(Share(list, {-150, 860, 600, 140}, kAccent), 0.03) << "the title";
+    }
     Click(0, 660);  // the first row
     ASSERT_TRUE(Await("demo: level 1: letters " + WordGame::Letters(0))) << ReadFile(Log());
     const std::string letters = WordGame::Letters(0);
     const auto& words = WordGame::Words(0);
-    for (std::size_t n = 0; n < words.size(); ++n) {
-        for (char c : words[n]) {
-            const float x = -(static_cast<float>(letters.size()) - 1) * 170 / 2 + static_cast<float>(letters.find(c)) * 170;
-            Click(x, -330);
+    auto panel = [](std::size_t i) {
+        return DesignBox{i % 2 == 0 ? -250.0f : 250.0f, 620 - static_cast<float>(i / 2) * 150, 460, 120};
+    };
+    {
+        const WindowPicture level = Picture("level");
+        for (std::size_t i = 0; i < letters.size(); ++i)
+            EXPECT_GT(Share(level, {LetterX(letters, i), -330, 150, 150}, kInk), 0.5) << "letter button " << i;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            EXPECT_GT(Share(level, panel(i), kPanel), 0.5) << "word panel " << i;
+            EXPECT_EQ(Share(level, panel(i), kAccent), 0) << "word panel " << i << " shows no word yet";
         }
+        EXPECT_GT(Share(level, {200, -620, 360, 130}, kAccent), 0.5) << "the Check button";
+    }
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        for (char c : words[n]) Click(LetterX(letters, letters.find(c)), -330);
         Click(200, -620);  // Check
         ASSERT_TRUE(Await("demo: word " + words[n] + " found in level 1 (" + std::to_string(n + 1) + "/")) << ReadFile(Log());
+        if (n + 2 != words.size()) continue;
+        // All but the last word found: those panels show their words in the accent colour.
+        const WindowPicture level = Picture("level-found");
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (i + 1 < words.size()) {
+                EXPECT_GT(Share(level, panel(i), kAccent), 0.01) << "found word " << words[i];
+            } else {
+                EXPECT_EQ(Share(level, panel(i), kAccent), 0) << "the last word is not found yet";
+                EXPECT_GT(Share(level, panel(i), kInk), 0.005) << "the last word's blanks";
+            }
+        }
     }
     ASSERT_TRUE(Await("demo: level 1 solved, 3 stars")) << ReadFile(Log());
     ASSERT_TRUE(Await("demo: level list: 1200 levels, 2 unlocked")) << ReadFile(Log());
+    EXPECT_GT(Share(Picture("list-after"), {0, 484, 300, 100}, kOpenRow), 0.9) << "level 2 is open now";
 
     // The settings panel over the list: the music switch goes off.
     Click(360, 860);
+    ASSERT_TRUE(Await("demo: settings panel up")) << ReadFile(Log());
+    {
+        const WindowPicture settings = Picture("settings");
+        EXPECT_GT(Share(settings, {0, 0, 800, 900}, kPanel), 0.5) << "the panel";
+        for (float y : {150.0f, -20.0f, -190.0f}) EXPECT_GT(Share(settings, {0, y, 620, 130}, kInk), 0.5) << "switch at " << y;
+        const Rgb dimmed{kBackdrop.r * 4 / 10, kBackdrop.g * 4 / 10, kBackdrop.b * 4 / 10};
+        EXPECT_GT(Share(settings, {-525, 0, 24, 1200}, dimmed), 0.9) << "the screen is dimmed under the panel";
+    }
     Click(0, 150);
     ASSERT_TRUE(Await("demo: music: off")) << ReadFile(Log());
+    Click(0, -20);
+    ASSERT_TRUE(Await("demo: sound effects: off")) << ReadFile(Log());
+    Click(0, -190);
+    ASSERT_TRUE(Await("demo: vibration: off")) << ReadFile(Log());
 
     std::vector<std::string> found;
     for (const JsonObject& line : game_.LinesBesideJournal("word-progress.jsonl")) found.push_back(*Json::GetString(line, "word"));
