@@ -30,23 +30,27 @@ namespace Brindlemoor
         /// <summary>Sets the volume of every sound effect, playing ones included, and stores it.</summary>
         public void SetSoundVolume(float value) { SetVolume(Sound, value); }
 
+        /// <summary>The sound effects' volume.</summary>
         public float SoundVolume { get { return GetVolume(Sound); } }
 
         /// <summary>Music on or off (stored when it changes). Off stops the track; on again
         /// restarts the last one asked for.</summary>
         public void SetMusicOn(bool value) { SetSwitch(Music, value); }
 
+        /// <summary>Whether music is on.</summary>
         public bool GetMusicOn() { return GetSwitch(Music); }
 
         /// <summary>Sound effects on or off (stored when it changes). Off stops every playing
         /// effect and cancels those waiting for their clip.</summary>
         public void SetSoundEffectOn(bool value) { SetSwitch(SoundEffect, value); }
 
+        /// <summary>Whether sound effects are on.</summary>
         public bool GetSoundEffectOn() { return GetSwitch(SoundEffect); }
 
         /// <summary>The vibration switch, kept in memory only.</summary>
         public void SetVibrateOn(bool value) { SetSwitch(Vibrate, value); }
 
+        /// <summary>Whether vibration is on.</summary>
         public bool GetVibrateOn() { return GetSwitch(Vibrate); }
 
         /// <summary>The least time in seconds between two starts of one clip (default 0.05);
@@ -57,6 +61,7 @@ namespace Brindlemoor
         /// is remembered for when it is switched on.</summary>
         public void PlayMusic(string path) { StartMusic(path); }
 
+        /// <summary>Stops the track; music stays switched on.</summary>
         public void StopMusic() { EndMusic(); }
 
         /// <summary>Starts a sound effect and returns its id for <see cref="StopSoundEffect"/>;

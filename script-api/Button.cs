@@ -10,8 +10,10 @@ namespace Brindlemoor
     {
         internal Button(IntPtr node, IntPtr component) : base(node, component) { }
 
+        /// <summary>The click listeners.</summary>
         public UIEventListeners onClick { get { return new UIEventListeners(node, component, "Button.onClick"); } }
 
+        /// <summary>A button that is not interactable ignores taps and <see cref="Click"/>.</summary>
         public bool interactable { get { return GetInteractable(node, component); } set { SetInteractable(node, component, value); } }
 
         /// <summary>A click from code, as a tap would make it.</summary>

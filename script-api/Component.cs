@@ -55,6 +55,8 @@ namespace Brindlemoor
             return null;
         }
 
+        /// <summary>False once the component or its object has been destroyed; a dead handle's reads
+        /// answer defaults.</summary>
         public bool IsAlive { get { return Alive(node, component); } }
 
         /// <summary>A disabled component stays on its object but does nothing (a
@@ -71,19 +73,23 @@ namespace Brindlemoor
             return owner == null ? null : owner.GetComponent<T>();
         }
 
-        // The object the component sits on; null once it is gone.
+        /// <summary>The object the component sits on; null once it is gone.</summary>
         public SceneNode gameObject { get { return IsAlive ? SceneNode.Wrap(node) : null; } }
 
+        /// <summary>Whether <paramref name="other"/> names the same component (a dead handle equals
+        /// null).</summary>
         public override bool Equals(object other)
         {
             Component that = other as Component;
             return !ReferenceEquals(that, null) && that.component == component;
         }
 
-        // Handles are made afresh by each call, so == compares the objects they name.
+        /// <summary>Handles are made afresh by each call, so == compares the objects they name.</summary>
         public static bool operator ==(Component a, Component b) { return ReferenceEquals(a, null) ? ReferenceEquals(b, null) : a.Equals(b); }
+        /// <summary>Whether the two name different components.</summary>
         public static bool operator !=(Component a, Component b) { return !(a == b); }
 
+        /// <summary>The same for handles of the same component.</summary>
         public override int GetHashCode() { return component.GetHashCode(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string KindName(IntPtr node, IntPtr component);

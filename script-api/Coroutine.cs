@@ -2,14 +2,17 @@ using System.Collections;
 
 namespace Brindlemoor
 {
-    // Waits a routine may yield; anything else (null included) waits one frame.
+    /// <summary>Waits a routine may yield; anything else (null included) waits one frame.</summary>
     public sealed class WaitForSeconds
     {
+        /// <summary>The wait in seconds of game time.</summary>
         public readonly float seconds;
 
+        /// <summary>A wait of this many seconds of game time.</summary>
         public WaitForSeconds(float seconds) { this.seconds = seconds; }
     }
 
+    /// <summary>Waits until the frame has been drawn (screenshots read it then).</summary>
     public sealed class WaitForEndOfFrame
     {
     }

@@ -23,6 +23,7 @@ namespace Brindlemoor.Events
             this.node = node; this.component = component; this.name = name;
         }
 
+        /// <summary>Adds a listener; a null one is refused with a logged error.</summary>
         public void AddListener(UIEvent call) { UIEventSlot.AddListener(node, component, name, call); }
 
         /// <summary>Removes the first listener equal to <paramref name="call"/> (the same
@@ -32,6 +33,7 @@ namespace Brindlemoor.Events
         /// <summary>Removes every listener, those the shell added included.</summary>
         public void RemoveAllListeners() { UIEventSlot.RemoveAllListeners(node, component, name); }
 
+        /// <summary>The number of script listeners.</summary>
         public int listenerCount { get { return UIEventSlot.ListenerCount(node, component, name); } }
     }
 
@@ -46,9 +48,13 @@ namespace Brindlemoor.Events
             this.node = node; this.component = component; this.name = name;
         }
 
+        /// <summary>Adds a listener; a null one is refused with a logged error.</summary>
         public void AddListener(UIEvent<T> call) { UIEventSlot.AddListener(node, component, name, call); }
+        /// <summary>Removes one listener added before (the same delegate).</summary>
         public void RemoveListener(UIEvent<T> call) { UIEventSlot.RemoveListener(node, component, name, call); }
+        /// <summary>Removes every script listener.</summary>
         public void RemoveAllListeners() { UIEventSlot.RemoveAllListeners(node, component, name); }
+        /// <summary>The number of script listeners.</summary>
         public int listenerCount { get { return UIEventSlot.ListenerCount(node, component, name); } }
     }
 

@@ -2,20 +2,25 @@ using System.Runtime.CompilerServices;
 
 namespace Brindlemoor
 {
-    // The shell's entry object: the loading screen and the review flags.
+    /// <summary>The shell's entry object: the loading screen and the review flags.</summary>
     public sealed class GameLaunch
     {
         static readonly GameLaunch instance = new GameLaunch();
 
         GameLaunch() { }
 
-        // Null when the shell has no launch object.
+        /// <summary>Null when the shell has no launch object.</summary>
         public static GameLaunch Instance { get { return HasInstance() ? instance : null; } }
 
+        /// <summary>The iOS review switch of the server information document for this package.</summary>
         public bool IsIOSExamine { get { return GetFlag(0); } set { SetFlag(0, value); } }
+        /// <summary>The WeChat review switch of the server information document for this package.</summary>
         public bool IsWechatExamine { get { return GetFlag(1); } set { SetFlag(1, value); } }
+        /// <summary>The YingYongBao store review switch of the server information document for this
+        /// package.</summary>
         public bool IsYingYongBaoExamine { get { return GetFlag(2); } set { SetFlag(2, value); } }
 
+        /// <summary>Removes the loading screen; the other loading-screen calls do nothing afterwards.</summary>
         public void DestroyLoading() { Destroy(); }
 
         /// <summary>Shows the loading screen (made on first use) at 0 %.</summary>

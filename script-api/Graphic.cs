@@ -6,9 +6,24 @@ namespace Brindlemoor
     /// <summary>Where a text sits in its rectangle.</summary>
     public enum TextAnchor
     {
-        UpperLeft, UpperCenter, UpperRight,
-        MiddleLeft, MiddleCenter, MiddleRight,
-        LowerLeft, LowerCenter, LowerRight,
+        /// <summary>Top edge, left.</summary>
+        UpperLeft,
+        /// <summary>Top edge, centred.</summary>
+        UpperCenter,
+        /// <summary>Top edge, right.</summary>
+        UpperRight,
+        /// <summary>Centred up and down, left.</summary>
+        MiddleLeft,
+        /// <summary>Centred both ways.</summary>
+        MiddleCenter,
+        /// <summary>Centred up and down, right.</summary>
+        MiddleRight,
+        /// <summary>Bottom edge, left.</summary>
+        LowerLeft,
+        /// <summary>Bottom edge, centred.</summary>
+        LowerCenter,
+        /// <summary>Bottom edge, right.</summary>
+        LowerRight,
     }
 
     /// <summary>Something a UI object draws: a <see cref="Text"/> or an <see cref="Image"/>.</summary>
@@ -34,11 +49,13 @@ namespace Brindlemoor
     {
         internal Text(IntPtr node, IntPtr component) : base(node, component) { }
 
+        /// <summary>The text shown.</summary>
         public string text { get { return GetText(node, component); } set { SetText(node, component, value); } }
 
         /// <summary>In design units (scaled with the canvas).</summary>
         public int fontSize { get { return GetFontSize(node, component); } set { SetFontSize(node, component, value); } }
 
+        /// <summary>Where the text sits in the rectangle (MiddleCenter unless set).</summary>
         public TextAnchor alignment
         {
             get { return (TextAnchor)GetAlignment(node, component); }

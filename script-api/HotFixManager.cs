@@ -2,25 +2,32 @@ using System.Runtime.CompilerServices;
 
 namespace Brindlemoor
 {
-    // The content updater's state that script code reads: platform flags,
-    // versions, the server information document and the development switch.
+    /// <summary>The content updater's state that script code reads: platform flags,
+    /// versions, the server information document and the development switch.</summary>
     public sealed class HotFixManager
     {
         static readonly HotFixManager instance = new HotFixManager();
 
         HotFixManager() { }
 
-        // Null when the shell has no updater.
+        /// <summary>Null when the shell has no updater.</summary>
         public static HotFixManager Instance { get { return HasInstance() ? instance : null; } }
 
+        /// <summary>Whether the shell runs as the Android package.</summary>
         public static bool ANDROID { get { return GetFlag(0); } set { SetFlag(0, value); } }
+        /// <summary>Whether the shell runs as the iOS package.</summary>
         public static bool IOS { get { return GetFlag(1); } set { SetFlag(1, value); } }
+        /// <summary>The development switch: content from the test paths of the server information
+        /// document.</summary>
         public static bool TEST_HOT_FIX { get { return GetFlag(2); } set { SetFlag(2, value); } }
+        /// <summary>The live content directory, where the update promotes downloaded files.</summary>
         public static string HotFixDir { get { return GetHotFixDir(); } }
+        /// <summary>The package version the shell runs content for.</summary>
         public static int Version { get { return GetVersion(); } }
+        /// <summary>The newest package version the server information document names.</summary>
         public static int OnlineVersion { get { return GetOnlineVersion(); } set { SetOnlineVersion(value); } }
 
-        // The server information document; null before it has been fetched.
+        /// <summary>The server information document; null before it has been fetched.</summary>
         public static JsonValue Config
         {
             get
@@ -30,6 +37,7 @@ namespace Brindlemoor
             }
         }
 
+        /// <summary>Whether the shell runs the script assembly from the main content (not a test one).</summary>
         public bool IsUseMainScript { get { return GetUseMainScript(); } set { SetUseMainScript(value); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasInstance();

@@ -7,6 +7,7 @@ namespace Brindlemoor
     /// <summary>One pointer event: positions in screen pixels (origin top-left, y down).</summary>
     public sealed class PointerEventData
     {
+        /// <summary>Where the pointer is.</summary>
         public Vector2 position;
         /// <summary>Movement since the pointer's previous event.</summary>
         public Vector2 delta;
@@ -20,11 +21,17 @@ namespace Brindlemoor
     {
         internal PointerEvents(IntPtr node, IntPtr component) : base(node, component) { }
 
+        /// <summary>A press on the object.</summary>
         public UIEventListeners<PointerEventData> onPointerDown { get { return Listeners("onPointerDown"); } }
+        /// <summary>The release of a press that began on the object.</summary>
         public UIEventListeners<PointerEventData> onPointerUp { get { return Listeners("onPointerUp"); } }
+        /// <summary>A press and release on the object without a drag.</summary>
         public UIEventListeners<PointerEventData> onPointerClick { get { return Listeners("onPointerClick"); } }
+        /// <summary>The start of a drag that began on the object.</summary>
         public UIEventListeners<PointerEventData> onBeginDrag { get { return Listeners("onBeginDrag"); } }
+        /// <summary>Each move of that drag.</summary>
         public UIEventListeners<PointerEventData> onDrag { get { return Listeners("onDrag"); } }
+        /// <summary>The end of that drag.</summary>
         public UIEventListeners<PointerEventData> onEndDrag { get { return Listeners("onEndDrag"); } }
 
         /// <summary>While dragging: the pointer in canvas design units (x right, y up, z 0).</summary>
@@ -41,6 +48,8 @@ namespace Brindlemoor
     /// class of the game script.</summary>
     public static class ScriptList
     {
+        /// <summary>Sorts the list in place by <paramref name="comparison"/>, equal items keeping their
+        /// order.</summary>
         public static void StableSort<T>(System.Collections.Generic.List<T> list, Comparison<T> comparison) where T : class
         {
             Reorder(list, Order(Items(list), comparison, "System.Comparison<script object>"));

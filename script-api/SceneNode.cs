@@ -5,9 +5,9 @@ using System.Runtime.CompilerServices;
 
 namespace Brindlemoor
 {
-    // A handle to an object of the shell's scene. The shell checks every call
-    // against the live scene, so a handle to a destroyed object answers
-    // defaults instead of touching freed memory; IsAlive says which.
+    /// <summary>A handle to an object of the shell's scene. The shell checks every call
+    /// against the live scene, so a handle to a destroyed object answers
+    /// defaults instead of touching freed memory; IsAlive says which.</summary>
     public sealed class SceneNode
     {
         readonly System.IntPtr node;
@@ -18,7 +18,7 @@ namespace Brindlemoor
 
         internal static SceneNode Wrap(System.IntPtr node) { return node == System.IntPtr.Zero ? null : new SceneNode(node); }
 
-        // The first object of this name in the scene, depth first; null when none.
+        /// <summary>The first object of this name in the scene, depth first; null when none.</summary>
         public static SceneNode Find(string name) { return Wrap(FindNode(name)); }
 
         /// <summary>A new, active object named <paramref name="name"/>, the last child of
@@ -46,19 +46,28 @@ namespace Brindlemoor
             else DestroyNode(node.node);
         }
 
-        // A descendant by slash path of child names ("Panel/Ok"); null when none.
+        /// <summary>A descendant by slash path of child names ("Panel/Ok"); null when none.</summary>
         public SceneNode FindChild(string path) { return Wrap(FindChildNode(node, path)); }
 
+        /// <summary>False once the object has been destroyed (at once, though it goes at the end of the
+        /// frame); a dead handle's reads answer defaults.</summary>
         public bool IsAlive { get { return Alive(node); } }
+        /// <summary>The object's name.</summary>
         public string name { get { return GetName(node); } set { SetName(node, value); } }
+        /// <summary>The object's own active flag.</summary>
         public bool activeSelf { get { return ActiveSelf(node); } }
+        /// <summary>Whether it and all its ancestors are active.</summary>
         public bool activeInHierarchy { get { return ActiveInHierarchy(node); } }
+        /// <summary>Sets the object's own active flag.</summary>
         public void SetActive(bool active) { SetActiveNode(node, active); }
 
         /// <summary>Queues this object for destruction; see <see cref="Destroy(SceneNode)"/>.</summary>
         public void Destroy() { DestroyNode(node); }
+        /// <summary>The number of children.</summary>
         public int childCount { get { return ChildCount(node); } }
+        /// <summary>The child at this index; null outside the children.</summary>
         public SceneNode GetChild(int index) { return Wrap(ChildNode(node, index)); }
+        /// <summary>The parent; null for a root object.</summary>
         public SceneNode parent { get { return Wrap(ParentNode(node)); } }
 
         /// <summary>The placement; a <see cref="RectTransform"/> on a UI object. Null once gone.</summary>
@@ -90,24 +99,26 @@ namespace Brindlemoor
             return components.ToArray();
         }
 
-        // The first component of this type on the object; null when it has none.
+        /// <summary>The first component of this type on the object; null when it has none.</summary>
         public T GetComponent<T>() where T : Component { return GetComponent(typeof(T)) as T; }
 
+        /// <summary>The first component of this type on the object; null when none.</summary>
         public Component GetComponent(Type type)
         {
             string kind = Component.KindOf(type, "SceneNode.GetComponent");
             return kind == null ? null : GetComponent(kind);
         }
 
-        // By the type's short name ("ChildTools", "Text").
+        /// <summary>By the type's short name ("ChildTools", "Text").</summary>
         public Component GetComponent(string type) { return Component.Wrap(node, FindComponent(node, type)); }
 
-        // A new component, set up as a template sets it up; null (logged) for the base type.
+        /// <summary>A new component, set up as a template sets it up; null (logged) for the base type.</summary>
         public T AddComponent<T>() where T : Component
         {
             return Component.Wrap(node, AddComponentOf(node, typeof(T).Name)) as T;
         }
 
+        /// <summary>The position in the parent's space.</summary>
         public Vector3 localPosition { get { return GetPosition(node); } set { SetPosition(node, value); } }
 
         /// <summary>Runs a routine as a task on this object: yield null for the next
@@ -132,16 +143,19 @@ namespace Brindlemoor
         /// <summary>Ends every task this object runs.</summary>
         public void StopAllCoroutines() { StopRoutines(node); }
 
+        /// <summary>Whether <paramref name="other"/> names the same object (a dead handle equals null).</summary>
         public override bool Equals(object other)
         {
             SceneNode that = other as SceneNode;
             return !ReferenceEquals(that, null) && that.node == node;
         }
 
-        // Handles are made afresh by each call, so == compares the objects they name.
+        /// <summary>Handles are made afresh by each call, so == compares the objects they name.</summary>
         public static bool operator ==(SceneNode a, SceneNode b) { return ReferenceEquals(a, null) ? ReferenceEquals(b, null) : a.Equals(b); }
+        /// <summary>Whether the two name different objects.</summary>
         public static bool operator !=(SceneNode a, SceneNode b) { return !(a == b); }
 
+        /// <summary>The same for handles of the same object.</summary>
         public override int GetHashCode() { return node.GetHashCode(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern System.IntPtr FindNode(string name);

@@ -13,13 +13,17 @@ namespace Brindlemoor
         /// <summary>Setting it clamps it, moves the fill and, when it changed, runs
         /// <see cref="onValueChanged"/>.</summary>
         public float value { get { return Get(node, component, 0); } set { Set(node, component, 0, value); } }
+        /// <summary>The value at the left end.</summary>
         public float minValue { get { return Get(node, component, 1); } set { Set(node, component, 1, value); } }
+        /// <summary>The value at the right end.</summary>
         public float maxValue { get { return Get(node, component, 2); } set { Set(node, component, 2, value); } }
+        /// <summary>The value as 0 to 1 between the ends.</summary>
         public float normalizedValue { get { return Get(node, component, 3); } }
 
         /// <summary>Sets the value without running the listeners.</summary>
         public void SetValueWithoutNotify(float input) { Set(node, component, 4, input); }
 
+        /// <summary>Runs with the new value whenever it changes.</summary>
         public UIEventListeners<float> onValueChanged { get { return new UIEventListeners<float>(node, component, "Slider.onValueChanged"); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float Get(IntPtr node, IntPtr component, int field);
@@ -39,9 +43,13 @@ namespace Brindlemoor
         /// <summary>0 to 1 along each axis: 0 at the start (top / left), 1 at the end.</summary>
         public Vector2 normalizedPosition { get { return GetNormalized(node, component); } }
 
+        /// <summary>The object that moves.</summary>
         public RectTransform content { get { return Transform.Wrap(GetPart(node, component, 0)) as RectTransform; } }
+        /// <summary>Whether a drag moves the content across.</summary>
         public bool horizontal { get { return GetFlag(node, component, 0); } set { SetFlag(node, component, 0, value); } }
+        /// <summary>Whether a drag moves the content up and down.</summary>
         public bool vertical { get { return GetFlag(node, component, 1); } set { SetFlag(node, component, 1, value); } }
+        /// <summary>Whether a drag is going on.</summary>
         public bool isDragging { get { return GetFlag(node, component, 2); } }
 
         /// <summary>Runs with the content position whenever it changes.</summary>
@@ -65,8 +73,10 @@ namespace Brindlemoor
         /// <summary>Setting it runs <see cref="onValueChanged"/> when it changed.</summary>
         public bool isOn { get { return GetOn(node, component); } set { SetOn(node, component, value, true); } }
 
+        /// <summary>Sets the state without running the listeners.</summary>
         public void SetIsOnWithoutNotify(bool value) { SetOn(node, component, value, false); }
 
+        /// <summary>A toggle that is not interactable ignores taps.</summary>
         public bool interactable { get { return GetInteractable(node, component); } set { SetInteractable(node, component, value); } }
 
         /// <summary>The group; null for none.</summary>
@@ -83,6 +93,7 @@ namespace Brindlemoor
             set { SetGraphic(node, component, value == null ? IntPtr.Zero : value.Handle); }
         }
 
+        /// <summary>Runs with the new state whenever it changes.</summary>
         public UIEventListeners<bool> onValueChanged { get { return new UIEventListeners<bool>(node, component, "Toggle.onValueChanged"); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetOn(IntPtr node, IntPtr component);
@@ -103,6 +114,7 @@ namespace Brindlemoor
         /// <summary>Whether a tap may turn the last toggle that is on off.</summary>
         public bool allowSwitchOff { get { return GetAllowOff(node, component); } set { SetAllowOff(node, component, value); } }
 
+        /// <summary>Whether one of its toggles is on.</summary>
         public bool AnyTogglesOn() { return AnyOn(node, component); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetAllowOff(IntPtr node, IntPtr component);
@@ -119,7 +131,9 @@ namespace Brindlemoor
 
         /// <summary>0 to 1 (clamped).</summary>
         public float alpha { get { return GetAlpha(node, component); } set { SetAlpha(node, component, value); } }
+        /// <summary>Off: the subtree's buttons and fields ignore taps.</summary>
         public bool interactable { get { return GetFlag(node, component, 0); } set { SetFlag(node, component, 0, value); } }
+        /// <summary>Off: taps pass through the subtree to what lies below.</summary>
         public bool blocksRaycasts { get { return GetFlag(node, component, 1); } set { SetFlag(node, component, 1, value); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetAlpha(IntPtr node, IntPtr component);
@@ -143,15 +157,19 @@ namespace Brindlemoor
         /// end and runs <see cref="onValueChanged"/> when it changed.</summary>
         public string text { get { return GetText(node, component); } set { SetText(node, component, value, true); } }
 
+        /// <summary>Sets the text (cut to the limit, caret at the end) without running the listeners.</summary>
         public void SetTextWithoutNotify(string input) { SetText(node, component, input, false); }
 
+        /// <summary>Where typing goes, in characters from the start (0 to the text's length).</summary>
         public int caretPosition { get { return GetNumber(node, component, 0); } set { SetNumber(node, component, 0, value); } }
 
         /// <summary>0 for no limit.</summary>
         public int characterLimit { get { return GetNumber(node, component, 1); } set { SetNumber(node, component, 1, value); } }
 
+        /// <summary>A field that is not interactable takes no focus.</summary>
         public bool interactable { get { return GetNumber(node, component, 2) != 0; } set { SetNumber(node, component, 2, value ? 1 : 0); } }
 
+        /// <summary>Whether typing goes to this field.</summary>
         public bool isFocused { get { return GetNumber(node, component, 3) != 0; } }
 
         /// <summary>Takes the focus (from any other field).</summary>
@@ -180,8 +198,13 @@ namespace Brindlemoor
             return holder == null ? null : holder.GetComponent<Text>();
         }
 
+        /// <summary>Runs with the text after every change (typing, erasing, setting <see
+        /// cref="text"/>).</summary>
         public UIEventListeners<string> onValueChanged { get { return new UIEventListeners<string>(node, component, "InputField.onValueChanged"); } }
+        /// <summary>Runs with the text when the editing ends (Return, a tap elsewhere, another field
+        /// taking the focus, <see cref="DeactivateInputField"/>).</summary>
         public UIEventListeners<string> onEndEdit { get { return new UIEventListeners<string>(node, component, "InputField.onEndEdit"); } }
+        /// <summary>Runs with the text on Return, before <see cref="onEndEdit"/>.</summary>
         public UIEventListeners<string> onSubmit { get { return new UIEventListeners<string>(node, component, "InputField.onSubmit"); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetText(IntPtr node, IntPtr component);

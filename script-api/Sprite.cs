@@ -11,6 +11,7 @@ namespace Brindlemoor
 
         Sprite(IntPtr handle) { this.handle = handle; }
 
+        /// <summary>Frees the shell's handle.</summary>
         ~Sprite() { Release(handle); }
 
         internal static Sprite Wrap(IntPtr handle) { return handle == IntPtr.Zero ? null : new Sprite(handle); }
@@ -29,6 +30,7 @@ namespace Brindlemoor
             return Wrap(FromTexture(texture.handle));
         }
 
+        /// <summary>The name the sprite was made or loaded with.</summary>
         public string name { get { return GetName(handle); } }
 
         /// <summary>The picture's size in pixels.</summary>
@@ -48,17 +50,22 @@ namespace Brindlemoor
 
         Texture2D(IntPtr handle) { this.handle = handle; }
 
+        /// <summary>Frees the shell's handle.</summary>
         ~Texture2D() { Release(handle); }
 
         internal static Texture2D Wrap(IntPtr handle) { return handle == IntPtr.Zero ? null : new Texture2D(handle); }
 
+        /// <summary>The width in pixels.</summary>
         public int width { get { return GetWidth(handle); } }
+        /// <summary>The height in pixels.</summary>
         public int height { get { return GetHeight(handle); } }
 
         /// <summary>The pixel at (x, y) from the top-left corner; clear outside the picture.</summary>
         public Color GetPixel(int x, int y) { return GetPixelAt(handle, x, y); }
 
+        /// <summary>The picture as a PNG file.</summary>
         public byte[] EncodeToPNG() { return Encode(handle, false); }
+        /// <summary>The picture as a JPEG file.</summary>
         public byte[] EncodeToJPG() { return Encode(handle, true); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern IntPtr Claim(int parked);

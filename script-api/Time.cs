@@ -30,7 +30,9 @@ namespace Brindlemoor
     /// <summary>The screen in pixels; 1080 x 1920 when the shell runs without a screen.</summary>
     public static class Screen
     {
+        /// <summary>The screen's width in pixels (1080 without a screen).</summary>
         public static int width { get { return Size(true); } }
+        /// <summary>The screen's height in pixels (1920 without a screen).</summary>
         public static int height { get { return Size(false); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Size(bool width);

@@ -37,6 +37,7 @@ namespace Brindlemoor
         /// <summary>Scale per axis, 1 by default.</summary>
         public Vector3 localScale { get { return GetVector(node, 2); } set { SetVector(node, 2, value); } }
 
+        /// <summary>The parent's transform; null for a root object.</summary>
         public Transform parent { get { return Wrap(SceneNode.ParentNode(node)); } }
 
         /// <summary>Moves this object under <paramref name="newParent"/> (null: the scene
@@ -48,7 +49,9 @@ namespace Brindlemoor
             SceneNode.Reparent(node, newParent == null ? IntPtr.Zero : newParent.node, worldPositionStays);
         }
 
+        /// <summary>The number of children.</summary>
         public int childCount { get { return SceneNode.ChildCount(node); } }
+        /// <summary>The child's transform at this index; null outside the children.</summary>
         public Transform GetChild(int index) { return Wrap(SceneNode.ChildNode(node, index)); }
 
         /// <summary>A descendant by slash path of child names; null when none.</summary>
@@ -60,18 +63,24 @@ namespace Brindlemoor
 
         /// <summary>Moves among the siblings; an index past the end means last.</summary>
         public void SetSiblingIndex(int index) { SceneNode.SetSibling(node, index); }
+        /// <summary>Moves the object before its siblings (drawn first, under them).</summary>
         public void SetAsFirstSibling() { SetSiblingIndex(0); }
+        /// <summary>Moves the object after its siblings (drawn last, over them).</summary>
         public void SetAsLastSibling() { SetSiblingIndex(int.MaxValue); }
 
+        /// <summary>Whether <paramref name="other"/> names the same object (a dead handle equals null).</summary>
         public override bool Equals(object other)
         {
             Transform that = other as Transform;
             return !ReferenceEquals(that, null) && that.node == node;
         }
 
+        /// <summary>Whether the two name the same object.</summary>
         public static bool operator ==(Transform a, Transform b) { return ReferenceEquals(a, null) ? ReferenceEquals(b, null) : a.Equals(b); }
+        /// <summary>Whether the two name different objects.</summary>
         public static bool operator !=(Transform a, Transform b) { return !(a == b); }
 
+        /// <summary>The same for handles of the same object.</summary>
         public override int GetHashCode() { return node.GetHashCode(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern bool HasRect(IntPtr node);
@@ -86,8 +95,12 @@ namespace Brindlemoor
     {
         internal RectTransform(IntPtr node) : base(node) { }
 
+        /// <summary>The lower-left anchor, as a fraction of the parent's rectangle.</summary>
         public Vector2 anchorMin { get { return GetValue(node, 0); } set { SetValue(node, 0, value); } }
+        /// <summary>The upper-right anchor, as a fraction of the parent's rectangle.</summary>
         public Vector2 anchorMax { get { return GetValue(node, 1); } set { SetValue(node, 1, value); } }
+        /// <summary>The point the object is placed, scaled and turned by, as a fraction of its own
+        /// rectangle.</summary>
         public Vector2 pivot { get { return GetValue(node, 2); } set { SetValue(node, 2, value); } }
 
         /// <summary>Where the pivot sits relative to the anchors.</summary>

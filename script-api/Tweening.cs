@@ -13,10 +13,40 @@ namespace Brindlemoor.Tweening
     public delegate T TweenGetter<T>();
 
     /// <summary>How a tween's progress bends over its duration.</summary>
-    public enum Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine, OutBack }
+    public enum Ease
+    {
+        /// <summary>Even speed.</summary>
+        Linear,
+        /// <summary>Starts slow (square).</summary>
+        InQuad,
+        /// <summary>Ends slow (square).</summary>
+        OutQuad,
+        /// <summary>Slow at both ends (square).</summary>
+        InOutQuad,
+        /// <summary>Starts slow (cube).</summary>
+        InCubic,
+        /// <summary>Ends slow (cube).</summary>
+        OutCubic,
+        /// <summary>Slow at both ends (cube).</summary>
+        InOutCubic,
+        /// <summary>Starts slow (sine).</summary>
+        InSine,
+        /// <summary>Ends slow (sine).</summary>
+        OutSine,
+        /// <summary>Slow at both ends (sine).</summary>
+        InOutSine,
+        /// <summary>Overshoots the end a little and settles back.</summary>
+        OutBack,
+    }
 
     /// <summary>Restart plays each loop from the start; Yoyo plays every second one backwards.</summary>
-    public enum LoopType { Restart, Yoyo }
+    public enum LoopType
+    {
+        /// <summary>Each loop from the start.</summary>
+        Restart,
+        /// <summary>Every second loop backwards.</summary>
+        Yoyo,
+    }
 
     /// <summary>A running value tween, stepped by the shell once a frame on game time. It
     /// reads its start value when its delay is over and ends by itself; the methods chain.</summary>
@@ -26,6 +56,7 @@ namespace Brindlemoor.Tweening
 
         Tween(IntPtr handle) { this.handle = handle; }
 
+        /// <summary>Frees the shell's handle; the tween itself runs on.</summary>
         ~Tween() { Release(handle); }
 
         internal static Tween Wrap(IntPtr handle) { return handle == IntPtr.Zero ? null : new Tween(handle); }
@@ -33,6 +64,7 @@ namespace Brindlemoor.Tweening
         /// <summary>OutQuad unless set.</summary>
         public Tween SetEase(Ease ease) { Configure(handle, 0, (int)ease, 0); return this; }
 
+        /// <summary>Waits this many seconds of game time before it starts.</summary>
         public Tween SetDelay(float seconds) { Configure(handle, 1, 0, seconds); return this; }
 
         /// <summary>-1 loops without end.</summary>
@@ -52,6 +84,7 @@ namespace Brindlemoor.Tweening
         /// <summary>Stops it; with <paramref name="complete"/> it first jumps to its end.</summary>
         public void Kill(bool complete = false) { KillTween(handle, complete); }
 
+        /// <summary>Whether it still runs (not ended, not killed).</summary>
         public bool IsActive() { return Active(handle); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Configure(IntPtr tween, int what, int number, float value);
@@ -66,15 +99,43 @@ namespace Brindlemoor.Tweening
     /// more of the end text as it goes, a quaternion is normalised after each step.</summary>
     public static class Tweens
     {
+        /// <summary>Tweens an int from the getter's value to <paramref name="endValue"/> over <paramref
+        /// name="duration"/> seconds, rounded; null (and an error logged) when an argument is null.</summary>
         public static Tween To(TweenGetter<int> getter, TweenSetter<int> setter, int endValue, float duration) { return Make(getter, setter, endValue, duration, "Int32"); }
+        /// <summary>Tweens a double from the getter's value to <paramref name="endValue"/> over
+        /// <paramref name="duration"/> seconds; null (and an error logged) when an argument is null.</summary>
         public static Tween To(TweenGetter<double> getter, TweenSetter<double> setter, double endValue, float duration) { return Make(getter, setter, endValue, duration, "Double"); }
+        /// <summary>Tweens a text from the getter's value to <paramref name="endValue"/> over <paramref
+        /// name="duration"/> seconds: more of the end text shows as it goes; null (and an error logged)
+        /// when an argument is null.</summary>
         public static Tween To(TweenGetter<string> getter, TweenSetter<string> setter, string endValue, float duration) { return Make(getter, setter, endValue ?? "", duration, "String"); }
+        /// <summary>Tweens a Vector2 from the getter's value to <paramref name="endValue"/> over
+        /// <paramref name="duration"/> seconds, part by part; null (and an error logged) when an
+        /// argument is null.</summary>
         public static Tween To(TweenGetter<Vector2> getter, TweenSetter<Vector2> setter, Vector2 endValue, float duration) { return Make(getter, setter, endValue, duration, "Vector2"); }
+        /// <summary>Tweens a Vector3 from the getter's value to <paramref name="endValue"/> over
+        /// <paramref name="duration"/> seconds, part by part; null (and an error logged) when an
+        /// argument is null.</summary>
         public static Tween To(TweenGetter<Vector3> getter, TweenSetter<Vector3> setter, Vector3 endValue, float duration) { return Make(getter, setter, endValue, duration, "Vector3"); }
+        /// <summary>Tweens a Vector4 from the getter's value to <paramref name="endValue"/> over
+        /// <paramref name="duration"/> seconds, part by part; null (and an error logged) when an
+        /// argument is null.</summary>
         public static Tween To(TweenGetter<Vector4> getter, TweenSetter<Vector4> setter, Vector4 endValue, float duration) { return Make(getter, setter, endValue, duration, "Vector4"); }
+        /// <summary>Tweens a rotation from the getter's value to <paramref name="endValue"/> over
+        /// <paramref name="duration"/> seconds, normalised after each step; null (and an error logged)
+        /// when an argument is null.</summary>
         public static Tween To(TweenGetter<Quaternion> getter, TweenSetter<Quaternion> setter, Quaternion endValue, float duration) { return Make(getter, setter, endValue, duration, "Quaternion"); }
+        /// <summary>Tweens a colour from the getter's value to <paramref name="endValue"/> over
+        /// <paramref name="duration"/> seconds, channel by channel; null (and an error logged) when an
+        /// argument is null.</summary>
         public static Tween To(TweenGetter<Color> getter, TweenSetter<Color> setter, Color endValue, float duration) { return Make(getter, setter, endValue, duration, "Color"); }
+        /// <summary>Tweens a rectangle from the getter's value to <paramref name="endValue"/> over
+        /// <paramref name="duration"/> seconds, part by part; null (and an error logged) when an
+        /// argument is null.</summary>
         public static Tween To(TweenGetter<Rect> getter, TweenSetter<Rect> setter, Rect endValue, float duration) { return Make(getter, setter, endValue, duration, "Rect"); }
+        /// <summary>Tweens four offsets from the getter's value to <paramref name="endValue"/> over
+        /// <paramref name="duration"/> seconds, each rounded; null (and an error logged) when an
+        /// argument is null.</summary>
         public static Tween To(TweenGetter<RectOffset> getter, TweenSetter<RectOffset> setter, RectOffset endValue, float duration) { return Make(getter, setter, endValue, duration, "RectOffset"); }
 
         static Tween Make(Delegate getter, Delegate setter, object endValue, float duration, string kind)
@@ -99,6 +160,7 @@ namespace Brindlemoor.Tweening
             return To(() => target.anchoredPosition, v => target.anchoredPosition = v, endValue, duration);
         }
 
+        /// <summary>Scales to the local scale.</summary>
         public static Tween DOScale(this Transform target, Vector3 endValue, float duration)
         {
             return To(() => target.localScale, v => target.localScale = v, endValue, duration);
@@ -116,11 +178,13 @@ namespace Brindlemoor.Tweening
             return To(() => (double)target.color.a, a => { Color c = target.color; c.a = (float)a; target.color = c; }, endValue, duration);
         }
 
+        /// <summary>Changes a group's alpha.</summary>
         public static Tween DOFade(this CanvasGroup target, float endValue, float duration)
         {
             return To(() => (double)target.alpha, a => target.alpha = (float)a, endValue, duration);
         }
 
+        /// <summary>Changes a text's or an image's colour, alpha included.</summary>
         public static Tween DOColor(this Graphic target, Color endValue, float duration)
         {
             return To(() => target.color, c => target.color = c, endValue, duration);

@@ -8,7 +8,16 @@ namespace Brindlemoor
     /// hash), as the updater computes them.</summary>
     public static class UtilsManifest
     {
-        public enum Operate { Delete = 0, Modify = 1, Add = 2 }
+        /// <summary>What changed for one path.</summary>
+        public enum Operate
+        {
+            /// <summary>In the old manifest only.</summary>
+            Delete = 0,
+            /// <summary>In both, with another hash.</summary>
+            Modify = 1,
+            /// <summary>In the new manifest only.</summary>
+            Add = 2,
+        }
 
         /// <summary>What turns the state of the manifest text <paramref name="from"/> into
         /// that of <paramref name="to"/>, path by path in the order found. Empty (logged)

@@ -3,46 +3,74 @@ using System.Globalization;
 
 namespace Brindlemoor
 {
-    // Plain value types, laid out as the shell's own, passed by value both ways.
+    /// <summary>Plain value types, laid out as the shell's own, passed by value both ways.</summary>
     public struct Vector2
     {
-        public float x, y;
+        /// <summary>The first component (across).</summary>
+        public float x;
+        /// <summary>The second component (up).</summary>
+        public float y;
 
+        /// <summary>The vector (x, y).</summary>
         public Vector2(float x, float y) { this.x = x; this.y = y; }
 
+        /// <summary>The sum, component by component.</summary>
         public static Vector2 operator +(Vector2 a, Vector2 b) { return new Vector2(a.x + b.x, a.y + b.y); }
+        /// <summary>Each component times <paramref name="k"/>.</summary>
         public static Vector2 operator *(Vector2 a, float k) { return new Vector2(a.x * k, a.y * k); }
 
+        /// <summary>"(x, y)" with invariant-culture numbers.</summary>
         public override string ToString()
         {
             return string.Format(CultureInfo.InvariantCulture, "({0}, {1})", x, y);
         }
     }
 
+    /// <summary>Three floats: a position, a scale or turn angles in degrees.</summary>
     public struct Vector3
     {
-        public float x, y, z;
+        /// <summary>The first component.</summary>
+        public float x;
+        /// <summary>The second component.</summary>
+        public float y;
+        /// <summary>The third component.</summary>
+        public float z;
 
+        /// <summary>The vector (x, y, z).</summary>
         public Vector3(float x, float y, float z) { this.x = x; this.y = y; this.z = z; }
 
+        /// <summary>The sum, component by component.</summary>
         public static Vector3 operator +(Vector3 a, Vector3 b) { return new Vector3(a.x + b.x, a.y + b.y, a.z + b.z); }
+        /// <summary>Each component times <paramref name="k"/>.</summary>
         public static Vector3 operator *(Vector3 a, float k) { return new Vector3(a.x * k, a.y * k, a.z * k); }
 
+        /// <summary>"(x, y, z)" with invariant-culture numbers.</summary>
         public override string ToString()
         {
             return string.Format(CultureInfo.InvariantCulture, "({0}, {1}, {2})", x, y, z);
         }
     }
 
+    /// <summary>A rotation as a unit quaternion; the shell's objects turn about z only, so most code
+    /// uses <see cref="Euler"/> with x and y at 0.</summary>
     public struct Quaternion
     {
-        public float x, y, z, w;
+        /// <summary>The axis part, x.</summary>
+        public float x;
+        /// <summary>The axis part, y.</summary>
+        public float y;
+        /// <summary>The axis part, z.</summary>
+        public float z;
+        /// <summary>The cosine of half the angle.</summary>
+        public float w;
 
+        /// <summary>The quaternion with these components (not normalised).</summary>
         public Quaternion(float x, float y, float z, float w) { this.x = x; this.y = y; this.z = z; this.w = w; }
 
+        /// <summary>No rotation.</summary>
         public static Quaternion identity { get { return new Quaternion(0, 0, 0, 1); } }
 
-        // Rotation of angle degrees about an axis.
+        /// <summary>Rotation of angle degrees about an axis.</summary>
         public static Quaternion AngleAxis(float angle, Vector3 axis)
         {
             double half = angle * Math.PI / 360.0;
@@ -82,6 +110,7 @@ namespace Brindlemoor
             return (float)(Math.Abs(degrees - 360.0) < 1e-4 ? 0 : degrees);
         }
 
+        /// <summary>The rotation <paramref name="b"/> followed by <paramref name="a"/>.</summary>
         public static Quaternion operator *(Quaternion a, Quaternion b)
         {
             return new Quaternion(
@@ -91,6 +120,7 @@ namespace Brindlemoor
                 a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
         }
 
+        /// <summary>"(x, y, z, w)" with invariant-culture numbers.</summary>
         public override string ToString()
         {
             return string.Format(CultureInfo.InvariantCulture, "({0}, {1}, {2}, {3})", x, y, z, w);

@@ -15,6 +15,7 @@ def inline(element):
     for child in element:
         if child.tag in ("see", "seealso"):
             ref = child.get("cref") or child.get("langword") or ""
+            ref = re.sub(r"\(.*\)$", "", ref)  # an overload's signature reads as noise in prose
             parts.append("`" + re.sub(r"^[A-Z]:", "", ref).replace("Brindlemoor.", "") + "`")
         elif child.tag in ("paramref", "typeparamref"):
             parts.append("`" + child.get("name", "") + "`")
