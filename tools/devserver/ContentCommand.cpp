@@ -48,15 +48,16 @@ std::optional<std::filesystem::path> OptionalPath(const CommandLine& options, co
 
 std::string_view ContentCommand::Help() {
     return "brindle-devserver content --root DIR [options]\n"
-           "  Serves DIR as static files on 127.0.0.1 over HTTP, and over HTTPS with --cert-dir.\n"
+           "  Serves DIR as static files on 127.0.0.1 over HTTP, and over HTTPS with --cert-dir;\n"
+           "  files carry ETag and Last-Modified and answer one Range (guarded by If-Range).\n"
            "  --http-port N     HTTP port (default 8080, 0 = any free port)\n"
            "  --https-port N    HTTPS port (default 8443, 0 = any free port)\n"
            "  --cert-dir DIR    where ca.pem, server.pem and server-key.pem are made or reused;\n"
            "                    clients trust ca.pem\n"
            "  --ready-file FILE written once listening: {\"http\":port,\"https\":port,\"ca\":path}\n"
            "  --journal FILE    one JSON line per request: method, path, status, bytes, time\n"
-           "  --fault RULE      PATH:option:... with fail=N, status=S, times=N, corrupt, drop, delay=MS,\n"
-           "                    stall, endless, redirect=http|https\n"
+           "  --fault RULE      PATH:option:... with fail=N, status=S, times=N, corrupt, drop, norange,\n"
+           "                    delay=MS, stall, endless, redirect=http|https\n"
            "                    e.g. --fault \"/a/b.txt:fail=2:status=500\"; may repeat\n"
            "  Control: POST /__control/fault (body: a rule), POST /__control/reset,\n"
            "           GET /__control/journal. Test paths: POST /echo/..., GET /status/<code>, GET /text/<text>.\n";

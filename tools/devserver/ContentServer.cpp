@@ -1,7 +1,12 @@
 #include "ContentServer.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <ctime>
 #include <map>
+
+#include "ByteRange.h"
 
 namespace brindle {
 namespace http = boost::beast::http;
@@ -52,6 +57,29 @@ void ApplyFault(const FaultRule& fault, HttpReply& reply, const std::string& red
     reply.body.endless = fault.endless;
 }
 
+// Validators of a file's current state: the ETag changes with its size or any
+// change of its modification time; Last-Modified has whole seconds.
+struct Validators {
+    std::string etag;
+    std::string lastModified;
+
+    static Validators Of(const std::filesystem::path& file) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) return {};
+        char tag[64];
+        std::snprintf(tag, sizeof tag, "\"%llx-%llx%09lx\"", static_cast<unsigned long long>(info.st_size),
+                      static_cast<unsigned long long>(info.st_mtim.tv_sec), static_cast<long>(info.st_mtim.tv_nsec));
+        std::tm utc{};
+        gmtime_r(&info.st_mtim.tv_sec, &utc);
+        char date[64];
+        std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+        return {tag, date};
+    }
+
+    // A range may be served when If-Range is absent or names this state exactly.
+    bool Allow(std::string_view ifRange) const { return ifRange.empty() || ifRange == etag || ifRange == lastModified; }
+};
+
 }  // namespace
 
 ContentServer::ContentServer(std::filesystem::path root, FaultRules& faults, RequestJournal& journal)
@@ -66,9 +94,11 @@ HttpReply ContentServer::Handle(const HttpRequest& request) {
     }
     if (path->StartsWith("__control")) return Control(request, *path);
 
-    HttpReply reply = IsKnownMethod(request.method()) ? Route(request, *path)
+    auto fault = faults_.Take(path->Text());
+    bool ranges = !(fault && fault->noRange);
+    HttpReply reply = IsKnownMethod(request.method()) ? Route(request, *path, ranges)
                                                       : Text(http::status::method_not_allowed, "method not allowed");
-    if (auto fault = faults_.Take(path->Text())) {
+    if (fault) {
         std::string redirectTo;
         if (fault->redirect) {
             unsigned short port = *fault->redirect == "http" ? httpPort_ : httpsPort_;
@@ -105,7 +135,7 @@ HttpReply ContentServer::Control(const HttpRequest& request, const RequestPath& 
     return Text(http::status::not_found, "no such control endpoint");
 }
 
-HttpReply ContentServer::Route(const HttpRequest& request, const RequestPath& path) const {
+HttpReply ContentServer::Route(const HttpRequest& request, const RequestPath& path, bool ranges) const {
     if (request.method() == http::verb::post) {
         return path.StartsWith("echo") ? Echo(request, path)
                                        : Text(http::status::method_not_allowed, "POST is answered under /echo");
@@ -114,7 +144,7 @@ HttpReply ContentServer::Route(const HttpRequest& request, const RequestPath& pa
     if (path.StartsWith("text") && path.Segments().size() > 1) {
         return Text(http::status::ok, path.Text().substr(std::string_view("/text/").size()));
     }
-    return ServeFile(path);
+    return ServeFile(request, path, ranges);
 }
 
 HttpReply ContentServer::Echo(const HttpRequest& request, const RequestPath& path) const {
@@ -136,7 +166,7 @@ HttpReply ContentServer::Status(const RequestPath& path) const {
     return Text(static_cast<http::status>(status), "status " + code);
 }
 
-HttpReply ContentServer::ServeFile(const RequestPath& path) const {
+HttpReply ContentServer::ServeFile(const HttpRequest& request, const RequestPath& path, bool ranges) const {
     std::filesystem::path file = path.Under(root_);
     std::error_code statError;
     if (!std::filesystem::is_regular_file(file, statError)) return Text(http::status::not_found, "not found");
@@ -147,7 +177,30 @@ HttpReply ContentServer::ServeFile(const RequestPath& path) const {
     if (!ec) reply.body.fileSize = reply.body.file.size(ec);
     if (ec) return Text(http::status::forbidden, "cannot read file");
     reply.contentType = ContentType(file);
+    if (ranges) AnswerRange(request, file, reply);
     return reply;
+}
+
+void ContentServer::AnswerRange(const HttpRequest& request, const std::filesystem::path& file, HttpReply& reply) {
+    Validators validators = Validators::Of(file);
+    reply.headers = {{http::field::accept_ranges, "bytes"},
+                     {http::field::etag, validators.etag},
+                     {http::field::last_modified, validators.lastModified}};
+    auto asked = request.find(http::field::range);
+    if (asked == request.end() || !validators.Allow(request[http::field::if_range])) return;
+    std::uint64_t size = reply.body.fileSize;
+    ByteRange range = ByteRange::Resolve(asked->value(), size);
+    if (range.kind == ByteRange::Kind::Whole) return;
+    reply.headers.emplace_back(http::field::content_range, range.ContentRange(size));
+    if (range.kind == ByteRange::Kind::Unsatisfiable) {
+        auto headers = std::move(reply.headers);
+        reply = Text(http::status::range_not_satisfiable, "range not satisfiable");
+        reply.headers = std::move(headers);
+        return;
+    }
+    reply.status = http::status::partial_content;
+    reply.body.fileOffset = range.start;
+    reply.body.fileSize = range.length;
 }
 
 void ContentServer::Record(const HttpRequest& request, const std::string& path, const HttpReply& reply) {

@@ -12,7 +12,8 @@ namespace brindle {
 
 // The content half of the dev server: static files below a root, a few
 // synthetic paths for the HTTP JSON tests (POST /echo/..., GET /status/<code>,
-// GET /text/<text>), fault injection, and the /__control/ endpoints that let a
+// GET /text/<text>), ETag/Last-Modified validators with single Range
+// requests guarded by If-Range, fault injection, and the /__control/ endpoints that let a
 // test change the faults of a running server and read its journal.
 class ContentServer : public HttpHandler {
 public:
@@ -24,10 +25,13 @@ public:
 
 private:
     HttpReply Control(const HttpRequest& request, const RequestPath& path);
-    HttpReply Route(const HttpRequest& request, const RequestPath& path) const;
+    // `ranges` false answers as a server without range support does.
+    HttpReply Route(const HttpRequest& request, const RequestPath& path, bool ranges) const;
     HttpReply Echo(const HttpRequest& request, const RequestPath& path) const;
     HttpReply Status(const RequestPath& path) const;
-    HttpReply ServeFile(const RequestPath& path) const;
+    HttpReply ServeFile(const HttpRequest& request, const RequestPath& path, bool ranges) const;
+    // Adds the file's validators, and turns the reply into the one range asked for when allowed.
+    static void AnswerRange(const HttpRequest& request, const std::filesystem::path& file, HttpReply& reply);
     void Record(const HttpRequest& request, const std::string& path, const HttpReply& reply);
 
     std::filesystem::path root_;

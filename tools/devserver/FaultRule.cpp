@@ -36,6 +36,8 @@ void ApplyOption(FaultRule& rule, std::string_view option) {
         rule.corrupt = true;
     } else if (key == "drop" && !hasValue) {
         rule.drop = true;
+    } else if (key == "norange" && !hasValue) {
+        rule.noRange = true;
     } else if (key == "stall" && !hasValue) {
         rule.stall = true;
     } else if (key == "endless" && !hasValue) {
@@ -67,7 +69,7 @@ FaultRule FaultRule::Parse(std::string_view text) {
     FaultRule rule;
     rule.path = path->Text();
     for (std::size_t i = 1; i < parts.size(); ++i) ApplyOption(rule, parts[i]);
-    if (!rule.status && !rule.corrupt && !rule.drop && rule.delay.count() == 0 && !rule.stall && !rule.endless &&
+    if (!rule.status && !rule.corrupt && !rule.drop && !rule.noRange && rule.delay.count() == 0 && !rule.stall && !rule.endless &&
         !rule.redirect) {
         throw FaultRuleError("fault rule has no effect: \"" + std::string(text) + "\"");
     }

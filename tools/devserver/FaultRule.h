@@ -19,7 +19,8 @@ public:
 //   status=S    answer with S (every request unless limited)
 //   times=N     apply the rule to the first N requests only
 //   corrupt     flip every byte of the body (same length, different content)
-//   drop        close the connection after half of the body
+//   drop        close the connection after half of the body (half of the range asked for)
+//   norange     serve the whole file, as a server without range support does
 //   delay=MS    wait before answering
 //   stall       send the headers, then nothing (the connection stays open)
 //   endless     a body that never ends (chunked)
@@ -31,6 +32,7 @@ struct FaultRule {
     std::optional<unsigned> limit;
     bool corrupt = false;
     bool drop = false;
+    bool noRange = false;
     std::chrono::milliseconds delay{0};
     bool stall = false;
     bool endless = false;

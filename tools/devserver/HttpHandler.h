@@ -5,6 +5,8 @@
 #include <boost/beast/http/string_body.hpp>
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ReplyBody.h"
 
@@ -19,6 +21,8 @@ struct HttpReply {
     std::chrono::milliseconds delay{0};  // wait this long before answering
     std::string location;                // a redirect's target, when not empty
     bool stall = false;                  // headers only, then silence
+    // Further header fields (validators, ranges), sent as given.
+    std::vector<std::pair<boost::beast::http::field, std::string>> headers;
 };
 
 // What a connection asks for each request it reads. Called on the connection's

@@ -67,6 +67,7 @@ void HttpSession<Stream>::OnRead(beast::error_code ec) {
     response_->set(http::field::content_type, reply.contentType);
     response_->keep_alive(request_.keep_alive());
     if (!reply.location.empty()) response_->set(http::field::location, reply.location);
+    for (const auto& [field, value] : reply.headers) response_->set(field, value);
     if (reply.body.endless) {
         response_->chunked(true);
     } else if (!HasNoBody(reply.status)) {

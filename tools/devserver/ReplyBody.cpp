@@ -8,7 +8,7 @@ namespace brindle {
 
 void ReplyBody::writer::init(boost::beast::error_code& ec) {
     ec = {};
-    if (body_.file.is_open()) body_.file.seek(0, ec);
+    if (body_.file.is_open()) body_.file.seek(body_.fileOffset, ec);
 }
 
 std::size_t ReplyBody::writer::ReadChunk(std::size_t wanted, boost::beast::error_code& ec) {

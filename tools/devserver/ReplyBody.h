@@ -21,6 +21,8 @@ struct ReplyBody {
     struct value_type {
         std::string text;
         boost::beast::file file;  // used instead of text when open
+        // The part of the file sent: from fileOffset, fileSize bytes.
+        std::uint64_t fileOffset = 0;
         std::uint64_t fileSize = 0;
         bool corrupt = false;
         std::optional<std::uint64_t> stopAfter;

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace brindle::test {
 
@@ -12,6 +14,8 @@ struct CurlReply {
     std::string body;
     curl_off_t contentLength = -1;  // the Content-Length header, -1 when absent
     bool reusedConnection = false;
+    // Response header fields by lower-case name (the last one of a name wins).
+    std::map<std::string, std::string> headers;
 };
 
 // A libcurl easy handle kept across requests, so consecutive requests to one
@@ -27,7 +31,8 @@ public:
     // HTTPS is verified against this CA file instead of the system store.
     void TrustCa(const std::string& caFile);
 
-    CurlReply Get(const std::string& url);
+    // `headers` are request header lines ("Range: bytes=0-9").
+    CurlReply Get(const std::string& url, const std::vector<std::string>& headers = {});
     CurlReply Head(const std::string& url);
     CurlReply Post(const std::string& url, const std::string& body, const std::string& contentType);
 
