@@ -297,13 +297,17 @@ FrameTask HotFixManager::downloadFile() {
     std::string url = rootURL + "/" + ContentKey::UrlPath(entry.first);
     Log::Info("start download:" + url);
     auto request = WebRequest::Get(url);
-    // Streamed to a part file that is renamed into place only once complete.
+    // Streamed to a part file that is renamed into place only once complete;
+    // a cut transfer keeps its part, and the next attempt asks for the rest.
     request->SetDownloadFile(Join(TempHotFixPath, entry.first));
+    request->SetResumable(true);
     // A file the size list does not name is held to the document limit.
     std::uint64_t limit = listedSize(entry.first).value_or(MaxDocumentBytes());
     request->SetMaxBytes(limit);
     request->SetTimeout(FileSeconds(limit));
-    co_await request->Send();
+    request->Send();
+    if (request->ResumedFrom() > 0) Log::Info("resume download:" + url + " from byte " + std::to_string(request->ResumedFrom()));
+    co_await *request;
     if (request->Result() == WebResult::Success) {
         fileRetry.Reset();
         Log::Info("download success:" + url);

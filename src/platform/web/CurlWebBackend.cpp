@@ -1,7 +1,10 @@
 #include "platform/web/CurlWebBackend.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/log/Log.h"
 #include "platform/web/WebRequest.h"
@@ -12,6 +15,27 @@ namespace {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     // A short count makes curl end the transfer.
     return static_cast<WebRequest*>(user)->AppendBody(data, size * count) ? size * count : 0;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    return text;
+}
+
+// "HTTP/1.1 206 Partial Content" or "HTTP/2 200": the code after the first space.
+long StatusOf(std::string_view line) {
+    auto space = line.find(' ');
+    if (space == std::string_view::npos) return 0;
+    long status = 0;
+    std::from_chars(line.data() + space + 1, line.data() + line.size(), status);
+    return status;
 }
 
 struct CurlGlobal {
@@ -37,6 +61,25 @@ CurlWebBackend::~CurlWebBackend() {
     curl_multi_cleanup(multi_);
 }
 
+std::size_t CurlWebBackend::OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    WebRequest::ResponseHead& head = transfer.head;
+    if (line.starts_with("HTTP/")) {
+        head = WebRequest::ResponseHead{};
+        head.status = StatusOf(line);
+    } else if (Trim(line).empty()) {
+        if (head.status >= 200) transfer.request->BeginBody(head);
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        std::string_view name = line.substr(0, colon);
+        std::string value(Trim(line.substr(colon + 1)));
+        if (SameName(name, "ETag")) head.etag = std::move(value);
+        if (SameName(name, "Last-Modified")) head.lastModified = std::move(value);
+        if (SameName(name, "Content-Range")) head.contentRange = std::move(value);
+    }
+    return size * count;
+}
+
 CURL* CurlWebBackend::MakeEasy(Transfer& transfer) {
     WebRequest& request = *transfer.request;
     CURL* easy = curl_easy_init();
@@ -46,6 +89,8 @@ CURL* CurlWebBackend::MakeEasy(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlWebBackend::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     // A redirect may never leave TLS: an https answer pointing at http:// fails.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/web/WebBackend.h"
+#include "platform/web/WebRequest.h"
 
 namespace brindle {
 
@@ -38,11 +39,15 @@ private:
 
     struct Transfer {
         std::shared_ptr<WebRequest> request;
+        WebRequest::ResponseHead head;
         curl_slist* headers = nullptr;
         char error[CURL_ERROR_SIZE] = {};
     };
 
     CURL* MakeEasy(Transfer& transfer);
+    // One header line of the response: the status line starts a head, the
+    // blank line ends it and hands it to the request.
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);
     void Finish(CURL* easy, CURLcode code);
 
     std::string caFile_;

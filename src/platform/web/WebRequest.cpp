@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "platform/engine/TaskScheduler.h"
 #include "platform/web/WebBackend.h"
@@ -17,6 +20,19 @@ std::string UrlEncode(const std::string& text) {
     std::string result = escaped ? escaped : "";
     curl_free(escaped);
     return result;
+}
+
+bool IsHttp(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+
+// The first byte of a Content-Range value ("bytes 100-199/200"); none when unreadable.
+std::optional<std::uint64_t> RangeStart(std::string_view value) {
+    constexpr std::string_view unit = "bytes ";
+    if (!value.starts_with(unit)) return std::nullopt;
+    value.remove_prefix(unit.size());
+    std::uint64_t start = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), start);
+    if (ec != std::errc{} || end == value.data() + value.size() || *end != '-') return std::nullopt;
+    return start;
 }
 
 }  // namespace
@@ -58,8 +74,7 @@ std::string WebRequest::FileUrl(const std::filesystem::path& path) {
 WebRequest::~WebRequest() {
     if (part_) {
         std::fclose(part_);
-        std::error_code ignored;
-        std::filesystem::remove(PartPath(), ignored);
+        if (!KeepsPart()) RemovePart();
     }
 }
 
@@ -69,16 +84,79 @@ std::filesystem::path WebRequest::PartPath() const {
     return part;
 }
 
+std::filesystem::path WebRequest::ValidatorPath() const {
+    std::filesystem::path validator = downloadFile_;
+    validator += ".part.validator";
+    return validator;
+}
+
+void WebRequest::RemovePart() const {
+    std::error_code ignored;
+    std::filesystem::remove(PartPath(), ignored);
+    std::filesystem::remove(ValidatorPath(), ignored);
+}
+
+void WebRequest::PrepareResume() {
+    std::error_code ec;
+    std::uint64_t kept = std::filesystem::file_size(PartPath(), ec);
+    std::ifstream in(ValidatorPath(), std::ios::binary);
+    std::string validator;
+    std::getline(in, validator);
+    if (ec || kept == 0 || validator.empty()) {
+        RemovePart();
+        return;
+    }
+    resumeFrom_ = kept;
+    SetHeader("Range", "bytes=" + std::to_string(kept) + "-");
+    SetHeader("If-Range", validator);
+}
+
+void WebRequest::BeginBody(const ResponseHead& head) {
+    if (downloadFile_.empty()) return;
+    if (head.status == 206) {
+        partMode_ = PartMode::Append;
+        if (resumeFrom_ == 0 || RangeStart(head.contentRange) != resumeFrom_) {
+            refusal_ = "the server answered another range than asked: \"" + head.contentRange + "\"";
+            discardPart_ = true;
+        }
+    } else if (head.status >= 200 && head.status < 300) {
+        partMode_ = PartMode::Fresh;
+        resumeFrom_ = 0;
+        if (resumable_) KeepValidator(head);
+    } else {
+        // An error page is not the file; the kept part stays for a later attempt.
+        partMode_ = PartMode::Ignore;
+        if (head.status == 416) discardPart_ = true;
+    }
+}
+
+void WebRequest::KeepValidator(const ResponseHead& head) {
+    // A weak ETag may not guard a range.
+    const std::string& validator = !head.etag.empty() && !head.etag.starts_with("W/") ? head.etag : head.lastModified;
+    discardPart_ = validator.empty();
+    std::error_code ec;
+    std::filesystem::create_directories(downloadFile_.parent_path(), ec);
+    std::ofstream out(ValidatorPath(), std::ios::binary | std::ios::trunc);
+    out << validator << '\n';
+    // Without its validator a part is never continued, so nothing is lost.
+    if (!out) discardPart_ = true;
+}
+
 bool WebRequest::AppendBody(const char* data, std::size_t size) {
     received_ += size;
-    if (maxBytes_ && received_ > *maxBytes_) {
+    if (!refusal_.empty()) return false;
+    // A continued file counts its kept part against the limit.
+    std::uint64_t total = received_ + (partMode_ == PartMode::Append ? resumeFrom_ : 0);
+    if (maxBytes_ && total > *maxBytes_) {
         refusal_ = "the body is longer than " + std::to_string(*maxBytes_) + " bytes";
+        discardPart_ = true;
         return false;
     }
     if (downloadFile_.empty()) {
         body_.append(data, size);
         return true;
     }
+    if (partMode_ == PartMode::Ignore) return true;
     if (writeFailed_) return false;
     if (!part_ && !OpenPart()) return false;
     if (std::fwrite(data, 1, size, part_) != size) {
@@ -95,7 +173,7 @@ bool WebRequest::OpenPart() {
         FailWrite(downloadFile_.parent_path(), ec.value());
         return false;
     }
-    part_ = std::fopen(PartPath().c_str(), "wb");
+    part_ = std::fopen(PartPath().c_str(), partMode_ == PartMode::Append ? "ab" : "wb");
     if (!part_) FailWrite(PartPath(), errno);
     return part_ != nullptr;
 }
@@ -114,10 +192,13 @@ std::string WebRequest::FinishDownload(bool success) {
     part_ = nullptr;
     if (success && !writeFailed_) {
         std::filesystem::rename(PartPath(), downloadFile_, ec);
-        if (!ec) return "";
+        if (!ec) {
+            std::filesystem::remove(ValidatorPath(), ec);
+            return "";
+        }
         FailWrite(downloadFile_, ec.value());
     }
-    std::filesystem::remove(PartPath(), ec);
+    if (!KeepsPart()) RemovePart();
     return writeFailed_ ? refusal_ : "";
 }
 
@@ -133,6 +214,7 @@ void WebRequest::SetHeader(std::string name, std::string value) {
 
 WebRequest& WebRequest::Send() {
     if (!backend_) {
+        if (resumable_ && !downloadFile_.empty() && IsHttp(url_)) PrepareResume();
         backend_ = &WebBackend::Current();
         backend_->Start(shared_from_this());
     }
@@ -146,7 +228,7 @@ void WebRequest::Abort() {
 void WebRequest::Complete(WebResult result, long responseCode, std::string error) {
     if (IsDone()) return;
     if (!downloadFile_.empty()) {
-        std::string writeError = FinishDownload(result == WebResult::Success);
+        std::string writeError = FinishDownload(result == WebResult::Success && refusal_.empty());
         if (!writeError.empty()) {
             result = WebResult::ConnectionError;
             error = std::move(writeError);

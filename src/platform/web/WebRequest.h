@@ -49,6 +49,18 @@ public:
     // Text() and Bytes() stay empty. Set before Send().
     void SetDownloadFile(std::filesystem::path path) { downloadFile_ = std::move(path); }
     const std::filesystem::path& DownloadFile() const { return downloadFile_; }
+    // A download file that outlives a failed or interrupted transfer: the part
+    // keeps what arrived, and the server's validator (a strong ETag, else
+    // Last-Modified) is kept beside it in ValidatorPath(). The next request
+    // for the file asks only for the rest (Range, guarded by If-Range) and
+    // appends it; an answer of the whole file (200: no range support, or the
+    // file changed) starts the part afresh. Set before Send().
+    void SetResumable(bool resumable) { resumable_ = resumable; }
+    // Bytes of the file kept from earlier attempts that this transfer
+    // continues after; 0 when it starts from the first byte.
+    std::uint64_t ResumedFrom() const { return resumeFrom_; }
+    std::filesystem::path PartPath() const;
+    std::filesystem::path ValidatorPath() const;
     // The most body bytes accepted (none unless set); the first byte over
     // fails the request as a connection error. Set before Send().
     void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
@@ -80,6 +92,14 @@ public:
     // written), not on the network or the server.
     bool LocalWriteFailed() const { return writeFailed_; }
 
+    // Backend side: the head of each final (not 1xx) response, before its body.
+    struct ResponseHead {
+        long status = 0;
+        std::string etag;
+        std::string lastModified;
+        std::string contentRange;
+    };
+    void BeginBody(const ResponseHead& head);
     // Backend side: body arrives in pieces, then exactly one Complete. False
     // when the piece is refused (over the size limit, or not writable): the
     // transfer is to be stopped, and Complete then reports why.
@@ -99,7 +119,16 @@ public:
 
 private:
     WebRequest(std::string method, std::string url) : method_(std::move(method)), url_(std::move(url)) {}
-    std::filesystem::path PartPath() const;
+    // Where the body of the answer goes: a fresh part, the end of the kept
+    // one, or nowhere (an error page).
+    enum class PartMode { Fresh, Append, Ignore };
+
+    // Asks for the rest of a kept part, or drops a part that cannot be continued.
+    void PrepareResume();
+    void KeepValidator(const ResponseHead& head);
+    // A failed resumable transfer leaves its part for the next attempt.
+    bool KeepsPart() const { return resumable_ && !writeFailed_ && !discardPart_; }
+    void RemovePart() const;
     // Closes the part file; on success moves it into place. Returns the error text, if any.
     std::string FinishDownload(bool success);
     bool OpenPart();
@@ -120,6 +149,10 @@ private:
     // Why the body was refused, reported by Complete instead of the transport's text.
     std::string refusal_;
     std::filesystem::path downloadFile_;
+    bool resumable_ = false;
+    std::uint64_t resumeFrom_ = 0;
+    PartMode partMode_ = PartMode::Fresh;
+    bool discardPart_ = false;
     std::FILE* part_ = nullptr;
     bool writeFailed_ = false;
     std::string error_;
