@@ -21,15 +21,18 @@ namespace HotFix_Project
 
         public bool Shown { get { return root != null && root.IsAlive; } }
         public int Unlocked { get { return unlocked; } }
+        public Button Bonus { get; private set; }
 
-        public void Show(JsonValue levels, Action<int> onOpen, Action onSettings)
+        // onBonus opens the content's bonus level; null when there is none.
+        public void Show(JsonValue levels, Action<int> onOpen, Action onSettings, Action onBonus)
         {
             Close();
             open = onOpen;
             Read(levels);
             root = Ui.Screen("LevelListScreen", Ui.Backdrop);
-            Ui.Label(root, "Title", "Levels", 80, Ui.Accent, 600, 140, -150, 860);
+            Ui.Label(root, "Title", "Levels", 80, Ui.Accent, 400, 140, 0, 860);
             Ui.Button(root, "Settings", "Settings", Ui.Muted, 300, 110, 360, 860, onSettings);
+            Bonus = onBonus == null ? null : Ui.Button(root, "Bonus", "New level!", Ui.Accent, 300, 110, -360, 860, onBonus);
             SceneNode list = SceneNode.Instantiate(ListTemplate, root);
             view = list.AddComponent<LoopScrollView>();
             view.ItemHeight = 160;
@@ -56,7 +59,7 @@ namespace HotFix_Project
             bool locked = index >= unlocked;
             row.FindChild("Label").GetComponent<Text>().text = "Level " + (index + 1);
             row.FindChild("Stars").GetComponent<Text>().text = locked ? "locked" : Ui.Stars(index < stars.Count ? stars[index] : 0);
-            row.GetComponent<Image>().color = locked ? Ui.Panel : new Color(0.23f, 0.35f, 0.55f);
+            row.GetComponent<Image>().color = locked ? Ui.Panel : Ui.OpenRow;
         }
 
         void Tap(int level)

@@ -18,7 +18,7 @@ namespace HotFix_Project
             Ui.Label(root, "Subtitle", "a word puzzle delivered by content updates", 44, Ui.Muted, 1000, 80, 0, 320);
             Guest = Ui.Button(root, "Guest", "Play as guest", Ui.Accent, 640, 150, 0, -100, guest);
             Ui.Button(root, "Platform", "Platform login", Ui.Muted, 640, 150, 0, -300, platform);
-            status = Ui.Label(root, "Status", "", 40, Ui.Muted, 1000, 80, 0, -500);
+            status = Ui.Label(root, "Status", Ui.ThemeName + " theme", 40, Ui.Muted, 1000, 80, 0, -500);
         }
 
         public void Tell(string text) { if (status != null && status.IsAlive) status.text = text; }

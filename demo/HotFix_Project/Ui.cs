@@ -7,11 +7,31 @@ namespace HotFix_Project
     // 1080 x 1920 design canvas: boxes, labels and buttons with a label.
     static class Ui
     {
-        public static readonly Color Backdrop = new Color(0.08f, 0.13f, 0.18f);
-        public static readonly Color Panel = new Color(0.14f, 0.2f, 0.28f);
-        public static readonly Color Accent = new Color(0.91f, 0.71f, 0.3f);
-        public static readonly Color Ink = new Color(0.95f, 0.9f, 0.79f);
-        public static readonly Color Muted = new Color(0.6f, 0.67f, 0.75f);
+        // The colour theme comes with the content (Prefabs/UI/Game/Theme), so a
+        // content update can change it; these are the colours until it is read.
+        public static Color Backdrop = new Color(0.08f, 0.13f, 0.18f);
+        public static Color Panel = new Color(0.14f, 0.2f, 0.28f);
+        public static Color Accent = new Color(0.91f, 0.71f, 0.3f);
+        public static Color Ink = new Color(0.95f, 0.9f, 0.79f);
+        public static Color Muted = new Color(0.6f, 0.67f, 0.75f);
+        public static Color OpenRow = new Color(0.23f, 0.35f, 0.55f);
+        public static string ThemeName = "built-in";
+
+        // Reads the theme's colours from the Image of each named child of its template.
+        public static void LoadTheme()
+        {
+            SceneNode theme = SceneNode.Instantiate("Prefabs/UI/Game/Theme", Canvas());
+            if (theme == null) return;
+            ThemeName = theme.FindChild("Name").GetComponent<Text>().text;
+            Func<string, Color> colour = name => theme.FindChild(name).GetComponent<Image>().color;
+            Backdrop = colour("Backdrop");
+            Panel = colour("Panel");
+            Accent = colour("Accent");
+            Ink = colour("Ink");
+            Muted = colour("Muted");
+            OpenRow = colour("OpenRow");
+            SceneNode.Destroy(theme);
+        }
 
         public static SceneNode Canvas() { return SceneNode.Find("CanvasUI"); }
 

@@ -19,6 +19,8 @@ namespace HotFix_Project
         readonly int autoplay = AutoplayLevels();
         int played;
         SceneNode runner;
+        BonusLevel bonus;
+        bool bonusRead;
 
         public WordGame(DemoSession session) { this.session = session; }
 
@@ -35,6 +37,8 @@ namespace HotFix_Project
         {
             GameLaunch.Instance.DestroyLoading();
             runner = SceneNode.Create("WordGameRunner", Ui.Canvas());
+            Ui.LoadTheme();
+            Log.Info("demo: theme " + Ui.ThemeName);
             login.Show(() => session.Login(GuestAccount()), PlatformLogin);
             Log.Info("demo: login screen up");
             if (Autoplaying) After(0.2f, () => login.Guest.Click());
@@ -92,8 +96,14 @@ namespace HotFix_Project
         void ShowList(JsonValue levels)
         {
             level.Close();
-            list.Show(levels, Open, settings.Show);
+            ReadBonus((int)levels["count"]);
+            list.Show(levels, Open, settings.Show, bonus == null ? (Action)null : OpenBonus);
             if (!Autoplaying || played >= autoplay) return;
+            if (bonus != null && !bonus.Done)
+            {
+                After(0.2f, () => list.Bonus.Click());
+                return;
+            }
             int next = list.Unlocked - 1;
             After(0.2f, () =>
             {
@@ -101,6 +111,39 @@ namespace HotFix_Project
                 if (row != null) row.Click();
                 else Open(next);  // scrolled out of sight: opened as a tap on it would
             });
+        }
+
+        // Read once: the bonus level keeps its progress for the session.
+        void ReadBonus(int serverLevels)
+        {
+            if (bonusRead) return;
+            bonusRead = true;
+            bonus = BonusLevel.FromContent(serverLevels);
+            if (bonus != null) Log.Info("demo: the content brings a new level, level " + (bonus.Level + 1));
+        }
+
+        bool IsBonus(int index) { return bonus != null && index == bonus.Level; }
+
+        void OpenBonus()
+        {
+            Sounds.Play(Sounds.Tap);
+            Log.Info("demo: opening level " + (bonus.Level + 1));
+            Reply(bonus.State());
+        }
+
+        // The bonus level's answers arrive a frame later, as the server's would.
+        void Reply(JsonValue answer) { After(0, () => Receive(answer)); }
+
+        void Check(string word)
+        {
+            if (IsBonus(level.Level)) Reply(bonus.Check(word));
+            else client.Check(level.Level, word);
+        }
+
+        void AskHint(int index)
+        {
+            if (IsBonus(index)) Reply(bonus.Hint());
+            else client.Hint(index);
         }
 
         void Open(int index)
@@ -112,11 +155,11 @@ namespace HotFix_Project
         void ShowLevel(JsonValue state)
         {
             list.Close();
-            level.Show(state, word => client.Check(level.Level, word), client.Levels, Hint);
+            level.Show(state, Check, client.Levels, Hint);
             Log.Info("demo: level " + (level.Level + 1) + ": letters " + (string)state["letters"] + ", " +
                      state["lengths"].Count + " words");
             ApplogManager.Instance.SendEvent("level_start", "{\"level\":" + (level.Level + 1) + "}");
-            if (Autoplaying) After(0.2f, () => client.Hint(level.Level));
+            if (Autoplaying) After(0.2f, () => AskHint(level.Level));
         }
 
         void Hint()
@@ -124,7 +167,7 @@ namespace HotFix_Project
             // A hint is bought with a rewarded video; the reward asks the server.
             RewardAdManager ads = RewardAdManager.Instance;
             int forLevel = level.Level;
-            ads.ActionOnRewarded = (id, value, verified, clicked) => { if (verified) client.Hint(forLevel); };
+            ads.ActionOnRewarded = (id, value, verified, clicked) => { if (verified) AskHint(forLevel); };
             ads.Init();
             ads.LoadRewardAd();
             ads.ShowRewardAd();
@@ -145,7 +188,7 @@ namespace HotFix_Project
             if (!level.Shown || (int)result["level"] != level.Level) return;
             level.Answer(result);
             if ((bool)result["done"] && (bool)result["fresh"]) Finished((int)result["stars"]);
-            else if (Autoplaying && !(bool)result["done"]) After(0.1f, () => client.Hint(level.Level));
+            else if (Autoplaying && !(bool)result["done"]) After(0.1f, () => AskHint(level.Level));
         }
 
         void Finished(int stars)

@@ -70,20 +70,34 @@ bool WaitForJournal(const DevServerProcess& game, const std::string& entry) {
     return false;
 }
 
+// The demo release on a content server, a game server, and a fresh data
+// directory for the shell's runs.
+struct DemoServers {
+    DemoServers() { std::filesystem::copy(BRINDLE_DEMO_RELEASE, content.Root(), std::filesystem::copy_options::recursive); }
+
+    // A shell on these servers; its terminal output goes to dir/<out>.
+    std::unique_ptr<ShellProcess> Start(const char* out = "shell.out") const {
+        return std::make_unique<ShellProcess>(std::vector<std::string>{"--settings", WriteSettings(dir, content, game).string(),
+                                                                       "--data-dir", data.string(), "--log-file", log.string()},
+                                              dir.Path() / out);
+    }
+
+    TempDir dir;
+    DevServerProcess content;
+    DevServerProcess game{DevServerOptions{.subcommand = "game", .serveRoot = false, .extraArgs = {}}};
+    std::filesystem::path data = dir.Path() / "data";
+    std::filesystem::path log = data / "brindle-shell.log";
+};
+
 // Fresh data directory; the game server holds back the settings request, is
 // restarted while it is outstanding, and gets it again as a resend.
 TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsCleanly) {
     Autoplay guestOnly(0);
-    TempDir dir;
-    DevServerProcess content;
-    std::filesystem::copy(BRINDLE_DEMO_RELEASE, content.Root(), std::filesystem::copy_options::recursive);
-    DevServerProcess game(DevServerOptions{.subcommand = "game", .serveRoot = false, .extraArgs = {}});
+    DemoServers run;
+    auto& [dir, content, game, data, log] = run;
     game.AddFault("hold-receipts=1");
-    std::filesystem::path data = dir.Path() / "data";
-    std::filesystem::path log = data / "brindle-shell.log";
-
-    ShellProcess shell({"--settings", WriteSettings(dir, content, game).string(), "--data-dir", data.string(), "--log-file", (data / "brindle-shell.log").string()},
-                       dir.Path() / "shell.out");
+    auto shellRun = run.Start();
+    ShellProcess& shell = *shellRun;
     ASSERT_TRUE(WaitForJournal(game, "1 \"setting\" \"save\" reconnect=false held")) << ReadFile(log);
     game.Restart();
     ASSERT_TRUE(WaitForJournal(game, "1 \"setting\" \"save\" reconnect=true processed")) << ReadFile(log);
@@ -102,6 +116,8 @@ TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsClean
                                                    {"/Release/Android/AssetBundles/prefabs/ui/loadingui/loadingui", 1},
                                                    {"/Release/Android/AssetBundles/prefabs/ui/game/levellist", 1},
                                                    {"/Release/Android/AssetBundles/prefabs/ui/game/levelrow", 1},
+                                                   {"/Release/Android/AssetBundles/prefabs/ui/game/theme", 1},
+                                                   {"/Release/Android/AssetBundles/prefabs/ui/game/bonuslevel", 1},
                                                    {"/Release/Android/AssetBundles/sounds/done.wav", 1},
                                                    {"/Release/Android/AssetBundles/sounds/miss.wav", 1},
                                                    {"/Release/Android/AssetBundles/sounds/music.ogg", 1},
@@ -144,15 +160,10 @@ std::vector<std::string> WordProgress(const DevServerProcess& game) {
 // order, and the level is finished.
 TEST(ShellEndToEndTest, PlaysLevelsWithTheGameServerRestartedInTheMiddleAndLosesNoWord) {
     Autoplay twoLevels(2);
-    TempDir dir;
-    DevServerProcess content;
-    std::filesystem::copy(BRINDLE_DEMO_RELEASE, content.Root(), std::filesystem::copy_options::recursive);
-    DevServerProcess game(DevServerOptions{.subcommand = "game", .serveRoot = false, .extraArgs = {}});
-    std::filesystem::path data = dir.Path() / "data";
-    std::filesystem::path log = data / "brindle-shell.log";
-    ShellProcess shell({"--settings", WriteSettings(dir, content, game).string(), "--data-dir", data.string(),
-                        "--log-file", log.string()},
-                       dir.Path() / "shell.out");
+    DemoServers run;
+    auto& [dir, content, game, data, log] = run;
+    auto shellRun = run.Start();
+    ShellProcess& shell = *shellRun;
     const std::string firstOfSecond = "1:" + WordGame::Words(1)[0];
     bool halfway = false;
     for (int i = 0; i < kPatience * 50 && !halfway; ++i, usleep(20000)) {
@@ -181,6 +192,49 @@ TEST(ShellEndToEndTest, PlaysLevelsWithTheGameServerRestartedInTheMiddleAndLoses
         EXPECT_EQ(CountOf(native, event), 1) << event << "\n" << native;
     EXPECT_EQ(CountOf(native, "\"level_start\""), 2);
     EXPECT_EQ(CountOf(native, "\"level_end\""), 2);
+}
+
+// The hot fix (another theme, one more level) is published while the shell
+// runs; the next start fetches only the changed files and plays the new level,
+// which the content alone defines.
+TEST(ShellEndToEndTest, AHotFixPublishedWhileTheShellRunsIsFetchedAloneByTheNextStartAndShown) {
+    DemoServers run;
+    auto& [dir, content, game, data, log] = run;
+    {
+        Autoplay guestOnly(0);
+        auto first = run.Start("first.out");
+        ASSERT_TRUE(WaitForText(log, "demo: level list: 1200 levels, 1 unlocked", kPatience)) << ReadFile(log);
+        const std::string publish = "sh " BRINDLE_DEMO_PUBLISH_HOTFIX " " + content.Root().string() + " > " +
+                                    (dir.Path() / "publish.out").string() + " 2>&1";
+        ASSERT_EQ(std::system(publish.c_str()), 0) << ReadFile(dir.Path() / "publish.out");
+        first->Signal(SIGTERM);
+        ASSERT_EQ(first->Wait(kPatience), 0) << ReadFile(dir.Path() / "first.out");
+    }
+    std::string text = ReadFile(log);
+    EXPECT_EQ(CountOf(text, "demo: theme Evening"), 1);
+    EXPECT_EQ(CountOf(text, "the content brings a new level"), 0) << "the first version has no bonus level";
+    const std::size_t before = content.JournalLines().size();
+
+    Autoplay oneLevel(1);
+    auto second = run.Start("second.out");
+    ASSERT_TRUE(WaitForText(log, "demo: level 1201 solved, 3 stars", kPatience)) << ReadFile(log);
+    second->Signal(SIGTERM);
+    EXPECT_EQ(second->Wait(kPatience), 0) << ReadFile(dir.Path() / "second.out");
+
+    const std::vector<JsonObject> journal = content.JournalLines();
+    std::vector<std::string> fetched;
+    for (std::size_t i = before; i < journal.size(); ++i) fetched.push_back(*Json::GetString(journal[i], "path"));
+    EXPECT_THAT(fetched, ::testing::UnorderedElementsAre("/Version/serverinfo.txt", "/Release/Android/filesize.txt",
+                                                         "/Release/Android/manifest.txt",
+                                                         "/Release/Android/AssetBundles/prefabs/ui/game/theme",
+                                                         "/Release/Android/AssetBundles/prefabs/ui/game/bonuslevel"));
+    text = ReadFile(log);
+    EXPECT_THAT(ReadFile(dir.Path() / "second.out"), HasSubstr("] update done: 2 files downloaded\n"));
+    EXPECT_EQ(CountOf(text, "demo: theme Spring"), 1);
+    EXPECT_EQ(CountOf(text, "demo: the content brings a new level, level 1201"), 1);
+    EXPECT_EQ(CountOf(text, "demo: level 1201: letters SPRING, 4 words"), 1);
+    EXPECT_EQ(CountOf(text, "[error]"), 0) << text;
+    for (const auto& line : WordProgress(game)) EXPECT_NE(line.rfind("1200:", 0), 0u) << "the bonus level is not the server's";
 }
 
 // The content server of the demo release and a game server, for runs that

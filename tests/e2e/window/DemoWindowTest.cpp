@@ -136,7 +136,7 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEndAndEachScreenShowsItsP
         EXPECT_GT(Share(list, {0, 484, 300, 100}, kPanel), 0.9) << "level 2 is locked";
         EXPECT_GT(Share(list, {-525, 0, 24, 1200}, kBackdrop), 0.9) << "the backdrop beside the list";
         EXPECT_GT(Share(list, {360, 860, 300, 110}, kMuted), 0.5) << "the Settings button";
-        EXPECT_GT(Share(list, {-150, 860, 600, 140}, kAccent), 0.03) << "the title";
+        EXPECT_GT(Share(list, {0, 860, 400, 140}, kAccent), 0.03) << "the title";
     }
     Click(0, 660);  // the first row
     ASSERT_TRUE(Await("demo: level 1: letters " + WordGame::Letters(0))) << ReadFile(Log());
