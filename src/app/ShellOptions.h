@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +20,12 @@ struct ShellOptions {
     std::optional<std::string> logLevel;
     bool window = false;
     bool untilStarted = false;
-    bool help = false;
-    bool version = false;
 
-    // Fills the options or returns one line per problem.
-    static std::vector<std::string> Parse(int argc, char** argv, ShellOptions& options);
-    static std::string Usage();
+    // Fills `options` from `args` (the program name left out). Returns the
+    // exit status when the shell ends here: 0 after --help or --version on
+    // `out`, 2 after a bad line named on `err`; nullopt to go on.
+    static std::optional<int> Parse(const std::vector<std::string>& args, ShellOptions& options, std::ostream& out,
+                                    std::ostream& err);
     // $XDG_DATA_HOME/brindlemoor, else ~/.local/share/brindlemoor.
     static std::filesystem::path DefaultDataDir();
     // $XDG_STATE_HOME/brindlemoor/brindle-shell.log, else ~/.local/state/brindlemoor/...

@@ -1,11 +1,11 @@
 // brindle-shell: the resident game shell.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 
 #include "app/SettingsCheck.h"
 #include "app/Shell.h"
 #include "app/ShellOptions.h"
-#include "hotfix/HotFixManager.h"
 #include "platform/log/Log.h"
 #include "platform/native/NativeResponder.h"
 #include "platform/settings/Settings.h"
@@ -30,20 +30,10 @@ int main(int argc, char** argv) {
     using namespace brindle;
     const auto processStart = Shell::Clock::now();
     ShellOptions options;
-    std::vector<std::string> problems = ShellOptions::Parse(argc, argv, options);
-    if (options.help) {
-        std::fputs(ShellOptions::Usage().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("brindle-shell %s (package version %d)\n", BRINDLE_VERSION, HotFixManager::Version);
-        return 0;
-    }
-    for (const std::string& problem : problems) Fail(2, problem);
-    if (!problems.empty()) return 2;
+    if (auto status = ShellOptions::Parse({argv + 1, argv + argc}, options, std::cout, std::cerr)) return *status;
     try {
         Settings settings = Settings::FromFile(options.settingsFile);
-        problems = SettingsCheck::Problems(settings);
+        std::vector<std::string> problems = SettingsCheck::Problems(settings);
         for (const std::string& problem : problems) Fail(2, options.settingsFile.string() + ": " + problem);
         if (!problems.empty()) return 2;
         for (const std::string& warning : SettingsCheck::Warnings(settings)) {

@@ -4,45 +4,92 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 
 namespace brindle {
 namespace {
 
-using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
-std::vector<std::string> ParseArgs(std::vector<std::string> args, ShellOptions& options) {
-    args.insert(args.begin(), "brindle-shell");
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    return ShellOptions::Parse(static_cast<int>(argv.size()), argv.data(), options);
+struct Parsed {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+};
+
+Parsed ParseArgs(const std::vector<std::string>& args, ShellOptions& options) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Parsed parsed;
+    parsed.status = ShellOptions::Parse(args, options, out, err);
+    parsed.out = out.str();
+    parsed.err = err.str();
+    return parsed;
 }
 
-TEST(ShellOptionsTest, ValuesMayFollowAnEqualsSign) {
+// A good line fills the options whichever way its values are written.
+struct GoodLine {
+    const char* name;
+    std::vector<std::string> args;
+    ShellOptions expected;
+};
+
+void PrintTo(const GoodLine& c, std::ostream* out) { *out << c.name; }
+
+ShellOptions Expect(void (*fill)(ShellOptions&)) {
     ShellOptions options;
-    auto problems = ParseArgs({"--settings=s.json", "--data-dir=/tmp/d", "--frames=90", "--log-level=debug"}, options);
-    EXPECT_THAT(problems, ElementsAre());
-    EXPECT_EQ(options.settingsFile, "s.json");
-    EXPECT_EQ(options.dataDir, "/tmp/d");
-    EXPECT_EQ(options.frames, 90);
-    EXPECT_EQ(options.logLevel, "debug");
-    EXPECT_THAT(ParseArgs({"--settings=s.json", "--window=yes"}, options), ElementsAre("--window takes no value"));
-    EXPECT_THAT(ParseArgs({"--settings=s.json", "--loud=yes"}, options), ElementsAre("unknown option --loud (see --help)"));
+    options.settingsFile = "s.json";
+    options.dataDir = "/tmp/d";
+    fill(options);
+    return options;
 }
 
-TEST(ShellOptionsTest, ReadsAFullCommandLine) {
+class ShellOptionsGoodTest : public ::testing::TestWithParam<GoodLine> {};
+
+TEST_P(ShellOptionsGoodTest, FillsTheOptions) {
     ShellOptions options;
-    auto problems = ParseArgs({"--settings", "s.json", "--data-dir", "/tmp/d", "--window", "--frames", "90",
-                               "--until-started", "--log-level", "warning", "--log-file", "/tmp/l.log"},
-                              options);
-    EXPECT_THAT(problems, ElementsAre());
-    EXPECT_EQ(options.settingsFile, "s.json");
-    EXPECT_EQ(options.dataDir, "/tmp/d");
-    EXPECT_TRUE(options.window);
-    EXPECT_EQ(options.frames, 90);
-    EXPECT_TRUE(options.untilStarted);
-    EXPECT_EQ(options.logLevel, "warning");
-    EXPECT_EQ(options.LogPath(), "/tmp/l.log");
+    Parsed parsed = ParseArgs(GetParam().args, options);
+    EXPECT_EQ(parsed.status, std::nullopt) << parsed.err;
+    EXPECT_EQ(parsed.err, "");
+    const ShellOptions& expected = GetParam().expected;
+    EXPECT_EQ(options.settingsFile, expected.settingsFile);
+    EXPECT_EQ(options.dataDir, expected.dataDir);
+    EXPECT_EQ(options.logFile, expected.logFile);
+    EXPECT_EQ(options.nativeFile, expected.nativeFile);
+    EXPECT_EQ(options.frames, expected.frames);
+    EXPECT_EQ(options.logLevel, expected.logLevel);
+    EXPECT_EQ(options.window, expected.window);
+    EXPECT_EQ(options.untilStarted, expected.untilStarted);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShellOptionsGoodTest,
+    ::testing::Values(
+        GoodLine{"SettingsOnly", {"--settings", "s.json", "--data-dir", "/tmp/d"}, Expect([](ShellOptions&) {})},
+        GoodLine{"ValuesAfterSpaces",
+                 {"--settings", "s.json", "--data-dir", "/tmp/d", "--window", "--frames", "90", "--until-started",
+                  "--log-level", "warning", "--log-file", "/tmp/l.log", "--native", "n.json"},
+                 Expect([](ShellOptions& o) {
+                     o.window = true;
+                     o.frames = 90;
+                     o.untilStarted = true;
+                     o.logLevel = "warning";
+                     o.logFile = "/tmp/l.log";
+                     o.nativeFile = "n.json";
+                 })},
+        GoodLine{"ValuesAfterEqualsSigns",
+                 {"--settings=s.json", "--data-dir=/tmp/d", "--frames=90", "--log-level=debug", "--native=n.json"},
+                 Expect([](ShellOptions& o) {
+                     o.frames = 90;
+                     o.logLevel = "debug";
+                     o.nativeFile = "n.json";
+                 })},
+        GoodLine{"HeadlessSaidAloud", {"--headless", "--settings", "s.json", "--data-dir", "/tmp/d"},
+                 Expect([](ShellOptions&) {})},
+        GoodLine{"LastValueWins", {"--settings", "a.json", "--settings", "s.json", "--data-dir=/tmp/d"},
+                 Expect([](ShellOptions&) {})}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The log is state, not data: under $XDG_STATE_HOME, whose relative values the XDG rules ignore.
 TEST(ShellOptionsTest, TheLogLivesUnderTheStateDirectoryByDefault) {
@@ -95,35 +142,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOptionsDataDirTest,
                                            DataDirCase{"DotSegments", "./a/../data dir", "data dir"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A bad line ends the shell with status 2 and one message naming the problem.
 struct BadLine {
+    const char* name;
     std::vector<std::string> args;
     std::string problem;
 };
 
-void PrintTo(const BadLine& c, std::ostream* out) { *out << c.problem; }
+void PrintTo(const BadLine& c, std::ostream* out) { *out << c.name; }
 
 class ShellOptionsBadTest : public ::testing::TestWithParam<BadLine> {};
 
-TEST_P(ShellOptionsBadTest, NamesTheProblem) {
+TEST_P(ShellOptionsBadTest, NamesTheProblemOnStderr) {
     ShellOptions options;
-    EXPECT_THAT(ParseArgs(GetParam().args, options), ElementsAre(GetParam().problem));
+    Parsed parsed = ParseArgs(GetParam().args, options);
+    EXPECT_EQ(parsed.status, 2);
+    EXPECT_EQ(parsed.out, "");
+    EXPECT_THAT(parsed.err, HasSubstr(GetParam().problem));
+    EXPECT_THAT(parsed.err, StartsWith("brindle-shell: "));
+    EXPECT_THAT(parsed.err, HasSubstr("(see brindle-shell --help)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShellOptionsBadTest,
-    ::testing::Values(BadLine{{}, "--settings FILE is required"},
-                      BadLine{{"--settings"}, "--settings needs a value"},
-                      BadLine{{"--settings", "s", "--frames", "0"}, "--frames must be a positive whole number, not \"0\""},
-                      BadLine{{"--settings", "s", "--frames", "5x"}, "--frames must be a positive whole number, not \"5x\""},
-                      BadLine{{"--settings", "s", "--log-level", "loud"},
-                              "--log-level must be debug, info, warning or error, not \"loud\""},
-                      BadLine{{"--settings", "s", "--headless", "--window"}, "--headless and --window exclude each other"},
-                      BadLine{{"--settings", "s", "--fast"}, "unknown option --fast (see --help)"}));
+    ::testing::Values(
+        BadLine{"NoSettings", {}, "--settings is required"},
+        BadLine{"SettingsWithoutValue", {"--settings"}, "--settings"},
+        BadLine{"ZeroFrames", {"--settings", "s", "--frames", "0"}, "must be a positive whole number, not \"0\""},
+        BadLine{"FramesNotANumber", {"--settings", "s", "--frames=5x"}, "must be a positive whole number, not \"5x\""},
+        BadLine{"UnknownLevel", {"--settings", "s", "--log-level", "loud"}, "loud not in {debug,info,warning,error}"},
+        BadLine{"HeadlessAndWindow", {"--settings", "s", "--headless", "--window"}, "excludes"},
+        BadLine{"FlagGivenAValue", {"--settings=s.json", "--window=yes"}, "window was given a disallowed flag override"},
+        BadLine{"UnknownOption", {"--settings", "s", "--fast"}, "not expected: --fast"},
+        BadLine{"UnknownOptionWithValue", {"--settings=s.json", "--loud=yes"}, "--loud=yes"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ShellOptionsTest, HelpAndVersionNeedNoSettings) {
-    for (const char* flag : {"--help", "--version"}) {
+    const struct {
+        const char* flag;
+        const char* said;
+    } cases[] = {
+        {"--help", "--settings FILE"},
+        {"-h", "--log-level LEVEL"},
+        {"--version", "(package version 116)"},
+    };
+    for (const auto& c : cases) {
         ShellOptions options;
-        EXPECT_THAT(ParseArgs({flag}, options), ElementsAre()) << flag;
+        Parsed parsed = ParseArgs({c.flag}, options);
+        EXPECT_EQ(parsed.status, 0) << c.flag;
+        EXPECT_THAT(parsed.out, HasSubstr(c.said)) << c.flag;
+        EXPECT_EQ(parsed.err, "") << c.flag;
     }
 }
 

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ProgramRun.h"
+
 extern char** environ;
 
 namespace brindle::test {
@@ -24,11 +26,7 @@ constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
-std::filesystem::path ServerBinary() {
-    const char* build = std::getenv("BRINDLE_BUILD_DIR");
-    if (!build) throw std::runtime_error("BRINDLE_BUILD_DIR is not set; run the tests through ctest");
-    return std::filesystem::path(build) / "tools" / "devserver" / "brindle-devserver";
-}
+std::filesystem::path ServerBinary() { return ProgramRun::Built("tools/devserver/brindle-devserver"); }
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

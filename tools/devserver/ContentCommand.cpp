@@ -9,7 +9,6 @@
 #include <optional>
 #include <thread>
 
-#include "CommandLine.h"
 #include "ContentServer.h"
 #include "DevCertificates.h"
 #include "FaultRules.h"
@@ -18,6 +17,7 @@
 #include "ReadyFile.h"
 #include "RequestJournal.h"
 #include "ServerRuntime.h"
+#include "platform/cli/UsageError.h"
 
 namespace brindle {
 namespace beast = boost::beast;
@@ -29,73 +29,60 @@ namespace {
 constexpr unsigned short kDefaultHttpPort = 8080;
 constexpr unsigned short kDefaultHttpsPort = 8443;
 
-std::filesystem::path ExistingRoot(const CommandLine& options) {
-    auto root = options.Value("root");
-    if (!root) throw UsageError("--root is required");
+std::filesystem::path ExistingRoot(const std::string& root) {
     std::error_code ec;
-    auto canonical = std::filesystem::canonical(*root, ec);
-    if (ec || !std::filesystem::is_directory(canonical)) throw UsageError("--root " + *root + " is not a directory");
+    auto canonical = std::filesystem::canonical(root, ec);
+    if (ec || !std::filesystem::is_directory(canonical)) throw UsageError("--root " + root + " is not a directory");
     return canonical;
-}
-
-std::optional<std::filesystem::path> OptionalPath(const CommandLine& options, const std::string& name) {
-    auto value = options.Value(name);
-    if (!value) return std::nullopt;
-    return std::filesystem::absolute(*value);
 }
 
 }  // namespace
 
-std::string_view ContentCommand::Help() {
-    return "brindle-devserver content --root DIR [options]\n"
-           "  Serves DIR as static files on 127.0.0.1 over HTTP, and over HTTPS with --cert-dir;\n"
-           "  files carry ETag and Last-Modified and answer one Range (guarded by If-Range).\n"
-           "  --http-port N     HTTP port (default 8080, 0 = any free port)\n"
-           "  --https-port N    HTTPS port (default 8443, 0 = any free port)\n"
-           "  --cert-dir DIR    where ca.pem, server.pem and server-key.pem are made or reused;\n"
-           "                    clients trust ca.pem\n"
-           "  --ready-file FILE written once listening: {\"http\":port,\"https\":port,\"ca\":path}\n"
-           "  --journal FILE    one JSON line per request: method, path, status, bytes, time\n"
-           "  --fault RULE      PATH:option:... with fail=N, status=S, times=N, corrupt, drop, norange,\n"
-           "                    delay=MS, stall, endless, redirect=http|https\n"
-           "                    e.g. --fault \"/a/b.txt:fail=2:status=500\"; may repeat\n"
-           "  Control: POST /__control/fault (body: a rule), POST /__control/reset,\n"
-           "           GET /__control/journal. Test paths: POST /echo/..., GET /status/<code>, GET /text/<text>.\n";
+ContentCommand::ContentCommand(CLI::App& program)
+    : command_(program.add_subcommand("content", "static content over HTTP/HTTPS with fault injection")),
+      server_(kDefaultHttpPort, kDefaultHttpsPort) {
+    command_->add_option("--root", root_, "the folder served")->required()->type_name("DIR");
+    server_.AddTo(*command_,
+                  {.httpPort = "HTTP port (0 = any free port)",
+                   .httpsPort = "HTTPS port (0 = any free port)",
+                   .readyFile = "written once listening: {\"http\":port,\"https\":port,\"ca\":path}",
+                   .journal = "one JSON line per request: method, path, status, bytes, time",
+                   .fault = "PATH:option:... with fail=N, status=S, times=N, corrupt, drop, norange, delay=MS, "
+                            "stall, endless, redirect=http|https, e.g. \"/a/b.txt:fail=2:status=500\"; may repeat"});
+    command_->footer(
+        "Serves DIR as static files on 127.0.0.1 over HTTP, and over HTTPS with --cert-dir; files carry ETag and\n"
+        "Last-Modified and answer one Range (guarded by If-Range).\n"
+        "Control: POST /__control/fault (body: a rule), POST /__control/reset, GET /__control/journal.\n"
+        "Test paths: POST /echo/..., GET /status/<code>, GET /text/<text>.");
 }
 
-int ContentCommand::Run(const std::vector<std::string>& args) {
-    CommandLine options(args, {"root", "http-port", "https-port", "cert-dir", "ready-file", "journal", "fault"},
-                        {"help"});
-    if (options.Has("help")) {
-        std::cout << Help();
-        return 0;
-    }
-    std::filesystem::path root = ExistingRoot(options);
+int ContentCommand::Run() const {
+    std::filesystem::path root = ExistingRoot(root_);
     FaultRules faults;
-    for (const auto& rule : options.Values("fault")) {
+    for (const auto& rule : server_.faults) {
         try {
             faults.Add(FaultRule::Parse(rule));
         } catch (const FaultRuleError& error) {
             throw UsageError(error.what());
         }
     }
-    RequestJournal journal(OptionalPath(options, "journal"));
+    RequestJournal journal(ServerOptions::Absolute(server_.journal));
     ContentServer server(root, faults, journal);
 
     std::optional<DevCertificates> certificates;
     std::unique_ptr<ssl::context> tls;
-    if (auto certDir = options.Value("cert-dir")) {
-        certificates = DevCertificates::Ensure(*certDir);
+    if (server_.certDir) {
+        certificates = DevCertificates::Ensure(*server_.certDir);
         tls = certificates->ServerContext();
     }
 
     ServerRuntime runtime(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    Listener http(runtime.Context(), options.Port("http-port", kDefaultHttpPort), [&server](tcp::socket socket) {
+    Listener http(runtime.Context(), server_.httpPort, [&server](tcp::socket socket) {
         std::make_shared<HttpSession<beast::tcp_stream>>(server, std::move(socket))->Start();
     });
     std::optional<Listener> https;
     if (tls) {
-        https.emplace(runtime.Context(), options.Port("https-port", kDefaultHttpsPort),
+        https.emplace(runtime.Context(), server_.httpsPort,
                       [&server, &tls](tcp::socket socket) {
                           std::make_shared<HttpSession<beast::ssl_stream<beast::tcp_stream>>>(
                               server, std::move(socket), *tls)
@@ -115,7 +102,7 @@ int ContentCommand::Run(const std::vector<std::string>& args) {
     server.SetPorts(http.Port(), https ? https->Port() : 0);
     http.Start();
     if (https) https->Start();
-    if (auto readyFile = OptionalPath(options, "ready-file")) ReadyFile::Write(*readyFile, ready);
+    if (auto readyFile = ServerOptions::Absolute(server_.readyFile)) ReadyFile::Write(*readyFile, ready);
     std::cout << line << std::endl;
 
     runtime.Run();

@@ -1,18 +1,27 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "ServerOptions.h"
 
 namespace brindle {
 
-// `brindle-devserver content`: parses its options, sets up the content
-// server on HTTP (and HTTPS with --cert-dir) and serves until a signal.
+// `brindle-devserver content`: the content server on HTTP (and HTTPS with
+// --cert-dir), serving until a signal.
 class ContentCommand {
 public:
-    static std::string_view Help();
-    // Returns the process exit code. Throws UsageError for bad options.
-    static int Run(const std::vector<std::string>& args);
+    // Adds the subcommand and its options to the program's command line.
+    explicit ContentCommand(CLI::App& program);
+
+    bool Chosen() const { return command_->parsed(); }
+    // Returns the process exit code. Throws UsageError for unusable options.
+    int Run() const;
+
+private:
+    CLI::App* command_;
+    std::string root_;
+    ServerOptions server_;
 };
 
 }  // namespace brindle

@@ -5,7 +5,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "CommandLine.h"
 #include "DevCertificates.h"
 #include "GameJournal.h"
 #include "GameServer.h"
@@ -14,6 +13,7 @@
 #include "WordGame.h"
 #include "ReadyFile.h"
 #include "ServerRuntime.h"
+#include "platform/cli/UsageError.h"
 
 namespace brindle {
 using boost::asio::ip::tcp;
@@ -30,40 +30,27 @@ std::string Url(const char* scheme, unsigned short port) {
 
 }  // namespace
 
-std::string_view GameCommand::Help() {
-    return "brindle-devserver game [options]\n"
-           "  The game server on 127.0.0.1: WebSocket at /vuvaroroz/api/v1/websocket over ws, and "
-           "over\n"
-           "  wss with --cert-dir. Answers each queued request with a receipt {\"seq\":n}, a "
-           "response and\n"
-           "  a completion {\"seqfinish\":n}; unqueued ones with {\"seq\":0} and a response. "
-           "Actions:\n"
-           "  login, setting/save, echo, and the word puzzle (cmd \"word\": levels, level, check, "
-           "hint;\n"
-           "  data has \"user\", \"level\" from 0, \"word\"). A resend (\"isreconnect\":true) of a done seq is not done "
-           "again.\n"
-           "  --http-port N     ws port (default 10080, 0 = any free port)\n"
-           "  --https-port N    wss port (default 10443, 0 = any free port)\n"
-           "  --cert-dir DIR    certificates as for the content server; clients trust ca.pem\n"
-           "  --ready-file FILE written once listening: "
-           "{\"http\",\"https\",\"ws\",\"wss\",\"ca\"}\n"
-           "  --journal FILE    one JSON line per request: seq, cmd, action, isreconnect, outcome, "
-           "time;\n"
-           "                    word progress is kept beside it in word-progress.jsonl\n"
-           "  --fault RULE      hold-receipts=N | close-after=N | refuse=MS; may repeat\n"
-           "  Control (plain HTTP on either port): POST /__control/fault (body: a rule), POST "
-           "/__control/reset.\n";
+GameCommand::GameCommand(CLI::App& program)
+    : command_(program.add_subcommand("game", "the WebSocket game server (ws/wss) with fault injection")),
+      server_(kDefaultWsPort, kDefaultWssPort) {
+    server_.AddTo(*command_,
+                  {.httpPort = "ws port (0 = any free port)",
+                   .httpsPort = "wss port (0 = any free port)",
+                   .readyFile = "written once listening: {\"http\",\"https\",\"ws\",\"wss\",\"ca\"}",
+                   .journal = "one JSON line per request: seq, cmd, action, isreconnect, outcome, time; word "
+                              "progress is kept beside it in word-progress.jsonl",
+                   .fault = "hold-receipts=N | close-after=N | refuse=MS; may repeat"});
+    command_->footer(
+        "The game server on 127.0.0.1: WebSocket at /vuvaroroz/api/v1/websocket over ws, and over wss with\n"
+        "--cert-dir. Answers each queued request with a receipt {\"seq\":n}, a response and a completion\n"
+        "{\"seqfinish\":n}; unqueued ones with {\"seq\":0} and a response. Actions: login, setting/save, echo,\n"
+        "and the word puzzle (cmd \"word\": levels, level, check, hint; data has \"user\", \"level\" from 0,\n"
+        "\"word\"). A resend (\"isreconnect\":true) of a done seq is not done again.\n"
+        "Control (plain HTTP on either port): POST /__control/fault (body: a rule), POST /__control/reset.");
 }
 
-int GameCommand::Run(const std::vector<std::string>& args) {
-    CommandLine options(
-        args, {"http-port", "https-port", "cert-dir", "ready-file", "journal", "fault"}, {"help"});
-    if (options.Has("help")) {
-        std::cout << Help();
-        return 0;
-    }
-    std::optional<std::filesystem::path> journalFile;
-    if (auto value = options.Value("journal")) journalFile = std::filesystem::absolute(*value);
+int GameCommand::Run() const {
+    std::optional<std::filesystem::path> journalFile = ServerOptions::Absolute(server_.journal);
     GameJournal journal(journalFile);
     // Word progress sits beside the request journal, so a restart with the
     // same journal finds it again.
@@ -71,7 +58,7 @@ int GameCommand::Run(const std::vector<std::string>& args) {
     if (journalFile) progressFile = journalFile->parent_path() / "word-progress.jsonl";
     WordGame words(progressFile);
     GameServer server(journal, words);
-    for (const auto& rule : options.Values("fault")) {
+    for (const auto& rule : server_.faults) {
         try {
             server.AddFault(rule);
         } catch (const std::invalid_argument& error) {
@@ -80,20 +67,20 @@ int GameCommand::Run(const std::vector<std::string>& args) {
     }
     std::optional<DevCertificates> certificates;
     std::unique_ptr<boost::asio::ssl::context> tls;
-    if (auto certDir = options.Value("cert-dir")) {
-        certificates = DevCertificates::Ensure(*certDir);
+    if (server_.certDir) {
+        certificates = DevCertificates::Ensure(*server_.certDir);
         tls = certificates->ServerContext();
     }
 
     ServerRuntime runtime(2);
     Listener ws(
-        runtime.Context(), options.Port("http-port", kDefaultWsPort),
+        runtime.Context(), server_.httpPort,
         [&server](tcp::socket socket) {
             std::make_shared<GameSession<GamePlainStream>>(server, std::move(socket))->Start();
         });
     std::optional<Listener> wss;
     if (tls) {
-        wss.emplace(runtime.Context(), options.Port("https-port", kDefaultWssPort),
+        wss.emplace(runtime.Context(), server_.httpsPort,
                     [&server, &tls](tcp::socket socket) {
                         std::make_shared<GameSession<GameTlsStream>>(server, std::move(socket),
                                                                      *tls)
@@ -110,8 +97,7 @@ int GameCommand::Run(const std::vector<std::string>& args) {
     }
     ws.Start();
     if (wss) wss->Start();
-    if (auto readyFile = options.Value("ready-file"))
-        ReadyFile::Write(std::filesystem::absolute(*readyFile), ready);
+    if (auto readyFile = ServerOptions::Absolute(server_.readyFile)) ReadyFile::Write(*readyFile, ready);
     std::cout << line << std::endl;
     runtime.Run();
     std::cout << "brindle-devserver game: stopped" << std::endl;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
+#include <CLI/CLI.hpp>
+
+#include "ServerOptions.h"
 
 namespace brindle {
 
@@ -10,9 +10,16 @@ namespace brindle {
 // --cert-dir), serving until a signal.
 class GameCommand {
 public:
-    static std::string_view Help();
-    // Returns the process exit code. Throws UsageError for bad options.
-    static int Run(const std::vector<std::string>& args);
+    // Adds the subcommand and its options to the program's command line.
+    explicit GameCommand(CLI::App& program);
+
+    bool Chosen() const { return command_->parsed(); }
+    // Returns the process exit code. Throws UsageError for unusable options.
+    int Run() const;
+
+private:
+    CLI::App* command_;
+    ServerOptions server_;
 };
 
 }  // namespace brindle

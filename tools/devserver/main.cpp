@@ -1,52 +1,30 @@
 // brindle-devserver: the local servers behind the demo and the integration
 // tests. Each subcommand is one server; they share the listener, runtime,
-// certificates and command-line handling of this folder.
+// certificates and server options of this folder.
 #include <exception>
 #include <iostream>
-#include <string>
-#include <vector>
 
-#include "CommandLine.h"
 #include "ContentCommand.h"
 #include "GameCommand.h"
-
-namespace {
-
-void PrintUsage(std::ostream& out) {
-    out << "usage: brindle-devserver <command> [options]\n"
-           "commands:\n"
-           "  content   static content over HTTP/HTTPS with fault injection\n"
-           "  game      the WebSocket game server (ws/wss) with fault injection\n"
-           "run \"brindle-devserver <command> --help\" for its options, \"brindle-devserver --version\" for the version\n\n"
-        << brindle::ContentCommand::Help() << "\n"
-        << brindle::GameCommand::Help();
-}
-
-}  // namespace
+#include "platform/cli/CommandLine.h"
+#include "platform/cli/UsageError.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        PrintUsage(args.empty() ? std::cerr : std::cout);
-        return args.empty() ? 2 : 0;
-    }
-    if (args[0] == "--version") {
-        std::cout << "brindle-devserver " BRINDLE_VERSION "\n";
-        return 0;
-    }
-    std::string command = args[0];
-    args.erase(args.begin());
+    using namespace brindle;
+    CLI::App program("brindle-devserver: the local content and game servers of the demo and the tests.",
+                     "brindle-devserver");
+    CommandLine::Prepare(program, "brindle-devserver " BRINDLE_VERSION);
+    ContentCommand content(program);
+    GameCommand game(program);
+    // After the subcommands, which would take it on as theirs.
+    program.footer("Run \"brindle-devserver COMMAND --help\" for a command's options.");
+    if (auto status = CommandLine::Parse(program, argc, argv)) return *status;
     try {
-        if (command == "content") return brindle::ContentCommand::Run(args);
-        if (command == "game") return brindle::GameCommand::Run(args);
-        std::cerr << "brindle-devserver: unknown command \"" << command << "\"\n";
-        PrintUsage(std::cerr);
-        return 2;
-    } catch (const brindle::UsageError& error) {
-        std::cerr << "brindle-devserver " << command << ": " << error.what() << "\n";
-        return 2;
+        return content.Chosen() ? content.Run() : game.Run();
+    } catch (const UsageError& error) {
+        return CommandLine::Refuse(program, error.what(), std::cerr);
     } catch (const std::exception& error) {
-        std::cerr << "brindle-devserver " << command << ": " << error.what() << "\n";
+        std::cerr << CommandLine::Name(program) << ": " << error.what() << "\n";
         return 1;
     }
 }

@@ -1,6 +1,6 @@
 #include "ContentVerifier.h"
 
-#include "CommandLine.h"
+#include "platform/cli/UsageError.h"
 #include "hotfix/UtilsManifest.h"
 
 namespace brindle {

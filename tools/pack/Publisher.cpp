@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AtomicWrite.h"
-#include "CommandLine.h"
+#include "platform/cli/UsageError.h"
 #include "ServerInfoDocument.h"
 #include "crypto/AESByte.h"
 #include "crypto/ContentSignature.h"

@@ -7,25 +7,29 @@
 
 #include "hotfix/ContentKey.h"
 
+#include "platform/cli/CommandLine.h"
+#include "platform/cli/UsageError.h"
+
 namespace brindle {
 namespace {
 
 struct EntryOption {
     const char* option;
     const char* key;
+    const char* help;
 };
 
 constexpr EntryOption kEntryOptions[] = {
-    {"release", "releasepaths"},
-    {"before", "beforepaths"},
-    {"ios-examine", "IsIOSExamines"},
-    {"wechat-examine", "IsWechatExamines"},
-    {"yingyongbao-examine", "IsYingYongBaoExamines"},
+    {"--release", "releasepaths", "content path for package KEY when it equals the version; may repeat"},
+    {"--before", "beforepaths", "content path for package KEY when it is newer; may repeat"},
+    {"--ios-examine", "IsIOSExamines", "iOS review flag per package key (\"true\" sets it); may repeat"},
+    {"--wechat-examine", "IsWechatExamines", "the same for WeChat"},
+    {"--yingyongbao-examine", "IsYingYongBaoExamines", "the same for Yingyongbao"},
 };
 
 constexpr EntryOption kFlagOptions[] = {
-    {"show-log-release", "allusershowlogrealease"},
-    {"show-log-before", "allusershowlogbefore"},
+    {"--show-log-release", "allusershowlogrealease", "\"true\" enables the log viewer in release mode (default \"false\")"},
+    {"--show-log-before", "allusershowlogbefore", "the same in before mode"},
 };
 
 }  // namespace
@@ -58,8 +62,19 @@ void ServerInfoDocument::SetEntries(JsonObject& document, const char* key, const
     }
 }
 
-void ServerInfoDocument::Apply(const CommandLine& options) {
-    if (auto version = options.Value("version")) {
+void ServerInfoDocument::AddOptions(CLI::App& publish, Changes& changes) {
+    publish.add_option("--version", changes.version, "the online package version (required for a new document)")
+        ->type_name("N");
+    for (const auto& entry : kEntryOptions) {
+        CommandLine::Repeated(publish, entry.option, changes.entries[entry.key], entry.help)->type_name("KEY=V");
+    }
+    for (const auto& flag : kFlagOptions) {
+        publish.add_option(flag.option, changes.flags[flag.key], flag.help)->type_name("V");
+    }
+}
+
+void ServerInfoDocument::Apply(const Changes& changes) {
+    if (const auto& version = changes.version) {
         std::size_t used = 0;
         long long number = 0;
         try {
@@ -74,9 +89,14 @@ void ServerInfoDocument::Apply(const CommandLine& options) {
     } else if (!document_.contains("version")) {
         throw UsageError("--version is required when the release has no Version/serverinfo.txt yet");
     }
-    for (const auto& entry : kEntryOptions) SetEntries(document_, entry.key, options.Values(entry.option));
+    // In the table's order, so a new document lists its keys as ever.
+    for (const auto& entry : kEntryOptions) {
+        auto pairs = changes.entries.find(entry.key);
+        SetEntries(document_, entry.key, pairs == changes.entries.end() ? std::vector<std::string>{} : pairs->second);
+    }
     for (const auto& flag : kFlagOptions) {
-        if (auto value = options.Value(flag.option)) document_[flag.key] = *value;
+        auto value = changes.flags.find(flag.key);
+        if (value != changes.flags.end() && value->second) document_[flag.key] = *value->second;
         if (!document_.contains(flag.key)) document_[flag.key] = "false";
     }
 }
@@ -113,15 +133,5 @@ void ServerInfoDocument::CheckPaths(const std::filesystem::path& release, const 
 }
 
 std::string ServerInfoDocument::Text() const { return Json::Serialize(document_); }
-
-const char* ServerInfoDocument::OptionHelp() {
-    return "  --version N                the online package version (required for a new document)\n"
-           "  --release KEY=PATH         content path for package KEY when it equals the version; may repeat\n"
-           "  --before KEY=PATH          content path for package KEY when it is newer; may repeat\n"
-           "  --show-log-release V       \"true\" enables the log viewer in release mode (default \"false\")\n"
-           "  --show-log-before V        the same in before mode\n"
-           "  --ios-examine KEY=V        review flags per package key; likewise --wechat-examine,\n"
-           "                             --yingyongbao-examine (\"true\" sets the flag)\n";
-}
 
 }  // namespace brindle

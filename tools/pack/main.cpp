@@ -6,11 +6,12 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "AtomicWrite.h"
-#include "CommandLine.h"
 #include "ContentVerifier.h"
 #include "Publisher.h"
 #include "ServerInfoDocument.h"
@@ -19,54 +20,88 @@
 #include "crypto/CipherSettings.h"
 #include "crypto/ContentSignature.h"
 #include "hotfix/UtilsHash.h"
+#include "platform/cli/CommandLine.h"
+#include "platform/cli/UsageError.h"
 #include "platform/settings/Settings.h"
 
 using namespace brindle;
 
 namespace {
 
-void PrintHelp(std::ostream& out) {
-    out << "brindle-pack: publishes shell content and helps debug it.\n"
-           "  brindle-pack --version   prints the version\n"
-           "\n"
-           "  brindle-pack publish --settings FILE --source DIR --out RELEASE --path NAME [document options]\n"
-           "      Writes RELEASE/NAME/Android: every file of DIR (keys relative to DIR, e.g.\n"
-           "      HotFixDll/HotFix_Project.dll, AssetBundles/...), the assembly, symbols and UI bundles\n"
-           "      scrambled, plus manifest.txt and filesize.txt; then writes or updates\n"
-           "      RELEASE/Version/serverinfo.txt. The old release stays whole until the new one is done.\n"
-           "      --sign KEY: also writes each of those three documents' Ed25519 signature beside it\n"
-           "      (name + \".sig\"), KEY being a private key file made by keygen.\n"
-        << ServerInfoDocument::OptionHelp()
-        << "  brindle-pack scramble   --settings FILE --in FILE --out FILE   scramble a whole file\n"
-           "  brindle-pack unscramble --settings FILE --in FILE --out FILE   and back\n"
-           "  brindle-pack seal --settings FILE --text TEXT   salted AES text cipher, printed in Base62\n"
-           "  brindle-pack open --settings FILE --text TEXT   and back\n"
-           "  brindle-pack keygen --out KEY                   new Ed25519 key pair: KEY (private, mode 600)\n"
-           "                                                  and KEY.pub, the ContentPublicKey value\n"
-           "  brindle-pack hash --file FILE                   SHA-1 as the manifest writes it\n"
-           "  brindle-pack verify --dir DIR                   DIR against DIR/manifest.txt; lists every\n"
-           "                                                  missing, extra or mismatched file\n"
-           "\n"
-           "The settings file holds the scrambler tables \"orNums\" and \"addNums\" and the passphrase\n"
-           "\"KeyText\". Exit status: 0 done, 1 failed or differences found, 2 bad usage.\n";
+// Every subcommand's options; each subcommand binds the ones it takes.
+struct PackOptions {
+    std::string settings;
+    std::string source;
+    std::string out;
+    std::string path;
+    std::optional<std::string> sign;
+    std::string in;
+    std::string text;
+    std::string file;
+    std::string dir;
+    ServerInfoDocument::Changes changes;
+};
+
+void AddSettings(CLI::App& command, PackOptions& o, bool required) {
+    CLI::Option* option =
+        command.add_option("--settings", o.settings, "the settings file with orNums, addNums and KeyText")
+            ->type_name("FILE");
+    if (required) option->required();
 }
 
-std::string Required(const CommandLine& options, const std::string& name) {
-    auto value = options.Value(name);
-    if (!value || value->empty()) throw UsageError("--" + name + " is required");
-    return *value;
+void AddPublish(CLI::App& pack, PackOptions& o) {
+    CLI::App* publish = pack.add_subcommand("publish", "publishes DIR as release content");
+    AddSettings(*publish, o, true);
+    publish->add_option("--source", o.source, "the content folder")->required()->type_name("DIR");
+    publish->add_option("--out", o.out, "the release folder")->required()->type_name("RELEASE");
+    publish->add_option("--path", o.path, "the content path below it, e.g. Release")->required()->type_name("NAME");
+    publish->add_option("--sign", o.sign, "a private key file made by keygen")->type_name("KEY");
+    ServerInfoDocument::AddOptions(*publish, o.changes);
+    publish->footer(
+        "Writes RELEASE/NAME/Android: every file of DIR (keys relative to DIR, e.g. HotFixDll/HotFix_Project.dll,\n"
+        "AssetBundles/...), the assembly, symbols and UI bundles scrambled, plus manifest.txt and filesize.txt;\n"
+        "then writes or updates RELEASE/Version/serverinfo.txt. The old release stays whole until the new one\n"
+        "is done. With --sign, each of those three documents' Ed25519 signature is written beside it (name +\n"
+        "\".sig\").");
+}
+
+void AddCommands(CLI::App& pack, PackOptions& o) {
+    AddPublish(pack, o);
+    for (const auto& [name, help] : {std::pair{"scramble", "scrambles a whole file"},
+                                     std::pair{"unscramble", "and back"}}) {
+        CLI::App* command = pack.add_subcommand(name, help);
+        AddSettings(*command, o, true);
+        command->add_option("--in", o.in, "the file read")->required()->type_name("FILE");
+        command->add_option("--out", o.out, "the file written")->required()->type_name("FILE");
+    }
+    for (const auto& [name, help] : {std::pair{"seal", "salted AES text cipher, printed in Base62"},
+                                     std::pair{"open", "and back"}}) {
+        CLI::App* command = pack.add_subcommand(name, help);
+        AddSettings(*command, o, true);
+        command->add_option("--text", o.text, "the text")->required();
+    }
+    pack.add_subcommand("keygen", "new Ed25519 key pair: KEY (private, mode 600) and KEY.pub, the ContentPublicKey value")
+        ->add_option("--out", o.out, "the private key file made")
+        ->required()
+        ->type_name("KEY");
+    CLI::App* hash = pack.add_subcommand("hash", "SHA-1 as the manifest writes it");
+    AddSettings(*hash, o, false);
+    hash->add_option("--file", o.file, "the file hashed")->required()->type_name("FILE");
+    CLI::App* verify =
+        pack.add_subcommand("verify", "DIR against DIR/manifest.txt; lists every missing, extra or mismatched file");
+    AddSettings(*verify, o, false);
+    verify->add_option("--dir", o.dir, "the content folder")->required()->type_name("DIR");
 }
 
 // Refuses the passphrase and tables the shell would refuse: content made with
 // them could never be read by a shell that starts.
-void LoadSettings(const CommandLine& options) {
-    std::string file = Required(options, "settings");
-    Settings settings = Settings::FromFile(file);
+void LoadSettings(const PackOptions& o) {
+    Settings settings = Settings::FromFile(o.settings);
     std::string refused;
     for (const std::string& problem : CipherSettings::Problems(settings)) {
         refused += (refused.empty() ? "" : "; ") + problem;
     }
-    if (!refused.empty()) throw std::runtime_error(file + ": " + refused);
+    if (!refused.empty()) throw std::runtime_error(o.settings + ": " + refused);
     Settings::SetCurrent(std::move(settings));
 }
 
@@ -88,8 +123,8 @@ void WriteKeyFile(const std::filesystem::path& path, const std::string& key, mod
     if (!written || !closed) throw std::runtime_error("cannot write " + path.string());
 }
 
-int Keygen(const CommandLine& options) {
-    std::filesystem::path out = Required(options, "out");
+int Keygen(const PackOptions& o) {
+    std::filesystem::path out = o.out;
     std::filesystem::path pub = out;
     pub += ".pub";
     if (std::filesystem::exists(out) || std::filesystem::exists(pub)) {
@@ -102,94 +137,80 @@ int Keygen(const CommandLine& options) {
     return 0;
 }
 
-int Publish(const CommandLine& options) {
-    LoadSettings(options);
-    std::filesystem::path release = Required(options, "out");
+int Publish(const PackOptions& o) {
+    LoadSettings(o);
+    std::filesystem::path release = o.out;
     ServerInfoDocument info = ServerInfoDocument::Load(release / "Version" / "serverinfo.txt");
-    info.Apply(options);
+    info.Apply(o.changes);
     std::string signingKey;
-    if (auto keyFile = options.Value("sign")) signingKey = ReadKeyFile(*keyFile);
-    auto summary =
-        Publisher::Publish(Required(options, "source"), release, Required(options, "path"), info, signingKey);
+    if (o.sign) signingKey = ReadKeyFile(*o.sign);
+    auto summary = Publisher::Publish(o.source, release, o.path, info, signingKey);
     std::cout << "published " << summary.files << " files (" << summary.scrambled << " scrambled, "
-              << summary.bytes << " bytes) to " << (release / Required(options, "path") / "Android").string()
+              << summary.bytes << " bytes) to " << (release / o.path / "Android").string()
               << '\n';
     return 0;
 }
 
-int Scramble(const CommandLine& options, bool scramble) {
-    LoadSettings(options);
-    std::string in = Required(options, "in");
-    std::ifstream file(in, std::ios::binary);
-    if (!file) throw UsageError("cannot read --in " + in);
+int Scramble(const PackOptions& o, bool scramble) {
+    LoadSettings(o);
+    std::ifstream file(o.in, std::ios::binary);
+    if (!file) throw UsageError("cannot read --in " + o.in);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (scramble) {
         AESByte::Instance().Encrypt(bytes);
     } else {
         AESByte::Instance().Decrypt(bytes);
     }
-    AtomicWrite::File(Required(options, "out"), std::span<const std::uint8_t>(bytes));
+    AtomicWrite::File(o.out, std::span<const std::uint8_t>(bytes));
     return 0;
 }
 
-int Seal(const CommandLine& options, bool seal) {
-    LoadSettings(options);
-    std::string text = Required(options, "text");
-    std::cout << (seal ? AES256::Instance().Encrypt(text) : AES256::Instance().Decrypt(text)) << '\n';
+int Seal(const PackOptions& o, bool seal) {
+    LoadSettings(o);
+    std::cout << (seal ? AES256::Instance().Encrypt(o.text) : AES256::Instance().Decrypt(o.text)) << '\n';
     return 0;
 }
 
-int Run(const std::string& command, const std::vector<std::string>& args) {
-    if (command == "publish") {
-        std::set<std::string> valued = {"settings", "source", "out", "path", "version", "release", "before",
-                                        "show-log-release", "show-log-before", "ios-examine", "wechat-examine",
-                                        "yingyongbao-examine", "sign"};
-        return Publish(CommandLine(args, valued, {}));
-    }
-    if (command == "keygen") return Keygen(CommandLine(args, {"out"}, {}));
-    if (command == "scramble" || command == "unscramble") {
-        return Scramble(CommandLine(args, {"settings", "in", "out"}, {}), command == "scramble");
-    }
-    if (command == "seal" || command == "open") {
-        return Seal(CommandLine(args, {"settings", "text"}, {}), command == "seal");
-    }
-    if (command == "hash") {
-        CommandLine options(args, {"settings", "file"}, {});
-        std::string file = Required(options, "file");
-        if (!std::filesystem::is_regular_file(file)) throw UsageError("--file " + file + " is not a file");
-        std::cout << UtilsHash::GetHashCode(file) << '\n';
-        return 0;
-    }
-    if (command == "verify") {
-        CommandLine options(args, {"settings", "dir"}, {});
-        int problems = ContentVerifier::Verify(Required(options, "dir"), std::cout);
-        if (problems > 0) std::cerr << problems << " file(s) differ from the manifest\n";
-        return problems > 0 ? 1 : 0;
-    }
-    throw UsageError("unknown command \"" + command + "\"");
+int Hash(const PackOptions& o) {
+    if (!std::filesystem::is_regular_file(o.file)) throw UsageError("--file " + o.file + " is not a file");
+    std::cout << UtilsHash::GetHashCode(o.file) << '\n';
+    return 0;
+}
+
+int Verify(const PackOptions& o) {
+    int problems = ContentVerifier::Verify(o.dir, std::cout);
+    if (problems > 0) std::cerr << problems << " file(s) differ from the manifest\n";
+    return problems > 0 ? 1 : 0;
+}
+
+int Run(const std::string& command, const PackOptions& o) {
+    if (command == "publish") return Publish(o);
+    if (command == "keygen") return Keygen(o);
+    if (command == "scramble" || command == "unscramble") return Scramble(o, command == "scramble");
+    if (command == "seal" || command == "open") return Seal(o, command == "seal");
+    if (command == "hash") return Hash(o);
+    return Verify(o);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        PrintHelp(args.empty() ? std::cerr : std::cout);
-        return args.empty() ? 2 : 0;
-    }
-    if (args[0] == "--version") {
-        std::cout << "brindle-pack " BRINDLE_VERSION "\n";
-        return 0;
-    }
-    std::string command = args[0];
-    args.erase(args.begin());
+    CLI::App pack("brindle-pack: publishes shell content and helps debug it.", "brindle-pack");
+    CommandLine::Prepare(pack, "brindle-pack " BRINDLE_VERSION);
+    PackOptions options;
+    AddCommands(pack, options);
+    // After the subcommands, which would take it on as theirs.
+    pack.footer(
+        "Run \"brindle-pack COMMAND --help\" (e.g. \"brindle-pack publish --help\") for a command's options.\n"
+        "The settings file holds the scrambler tables \"orNums\" and \"addNums\" and the passphrase \"KeyText\".\n"
+        "Exit status: 0 done, 1 failed or differences found, 2 bad usage.");
+    if (auto status = CommandLine::Parse(pack, argc, argv)) return *status;
     try {
-        return Run(command, args);
+        return Run(pack.get_subcommands().front()->get_name(), options);
     } catch (const UsageError& error) {
-        std::cerr << "brindle-pack " << command << ": " << error.what() << "\n(see brindle-pack --help)\n";
-        return 2;
+        return CommandLine::Refuse(pack, error.what(), std::cerr);
     } catch (const std::exception& error) {
-        std::cerr << "brindle-pack " << command << ": " << error.what() << '\n';
+        std::cerr << CommandLine::Name(pack) << ": " << error.what() << '\n';
         return 1;
     }
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ProgramRun.h"
 #include "TempDir.h"
 #include "crypto/AES256.h"
 #include "crypto/AESByte.h"
@@ -42,12 +43,6 @@ void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string Unscrambled(std::string bytes) {
     auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
     AESByte::Instance().Decrypt(std::span<std::uint8_t>(data, bytes.size()));
@@ -63,11 +58,7 @@ std::string Pattern(std::size_t size, int seed) {
 
 const std::string kAssembly = "HotFixDll/HotFix_Project.dll";
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = test::ProgramOutcome;
 
 class BrindlePackTest : public ::testing::Test {
 protected:
@@ -91,27 +82,9 @@ protected:
         return file;
     }
 
-    static fs::path Program() {
-        const char* build = std::getenv("BRINDLE_BUILD_DIR");
-        if (!build) throw std::runtime_error("BRINDLE_BUILD_DIR is not set; run the tests through ctest");
-        return fs::path(build) / "tools/pack/brindle-pack";
-    }
+    static fs::path Program() { return test::ProgramRun::Built("tools/pack/brindle-pack"); }
 
-    Outcome Pack(const std::vector<std::string>& args) const {
-        std::string command = Quote(Program().string());
-        for (const auto& arg : args) command += " " + Quote(arg);
-        fs::path errFile = dir.Path() / "stderr.txt";
-        command += " 2>" + Quote(errFile.string());
-        Outcome outcome;
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return outcome;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
-        int status = ::pclose(pipe);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.err = ReadText(errFile);
-        return outcome;
-    }
+    Outcome Pack(const std::vector<std::string>& args) const { return test::ProgramRun::Run(Program(), args); }
 
     fs::path Source(const std::map<std::string, std::string>& files, const std::string& name = "source") const {
         fs::path source = dir.Path() / name;
@@ -316,6 +289,42 @@ TEST_F(BrindlePackTest, BadInputIsRefusedWithAMessageAndStatus) {
     Outcome help = Pack({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("brindle-pack publish"), std::string::npos);
+}
+
+// The command line as written by hand: values after a space or an equals
+// sign, help and the version wherever asked, a bad line named on stderr.
+TEST_F(BrindlePackTest, CommandLinesAreReadAsWritten) {
+    fs::path file = dir.Path() / "f.bin";
+    WriteText(file, "abc");
+    const std::string sha1 = UtilsHash::GetHashCode(file) + "\n";
+    const std::string settings = "--settings=" + settingsFile.string();
+    fs::path source = Source({{kAssembly, "d"}});
+    const test::ProgramLine cases[] = {
+        {"help", {"--help"}, 0, "Subcommands:", ""},
+        {"short help", {"-h"}, 0, "brindle-pack publish", ""},
+        {"publish help", {"publish", "--help"}, 0, "--sign KEY", ""},
+        {"keygen help", {"keygen", "-h"}, 0, "--out KEY", ""},
+        {"version", {"--version"}, 0, "brindle-pack ", ""},
+        {"value after a space", {"hash", "--file", file.string()}, 0, sha1, ""},
+        {"value after an equals sign", {"hash", "--file=" + file.string()}, 0, sha1, ""},
+        {"settings accepted and unused", {"hash", settings, "--file", file.string()}, 0, sha1, ""},
+        {"publish --version is the package's",
+         {"publish", settings, "--source=" + source.string(), "--out=" + release.string(), "--path=Release",
+          "--version=116", "--release=116=Release", "--release", "115=Release", "--before=116=Release",
+          "--before", "115=Release"},
+         0, "published 1 files", ""},
+        {"no command", {}, 2, "", "Usage: brindle-pack"},
+        {"unknown command", {"frobnicate"}, 2, "", "brindle-pack: The following argument was not expected: frobnicate"},
+        {"unknown option", {"hash", "--file", file.string(), "--fast"}, 2, "", "brindle-pack hash: The following argument was not expected: --fast"},
+        {"required option missing", {"seal", "--text", "x"}, 2, "", "brindle-pack seal: --settings is required"},
+        {"value missing", {"hash", "--file"}, 2, "", "--file"},
+        {"option of another command", {"keygen", "--out", "k", "--text", "x"}, 2, "", "brindle-pack keygen: The following arguments were not expected"},
+        {"the hint names the command", {"verify"}, 2, "", "(see brindle-pack verify --help)"},
+    };
+    for (const auto& c : cases) test::ProgramRun::ExpectEnding(Pack(c.args), c);
+    JsonObject info = ReadJson(release / "Version/serverinfo.txt");
+    EXPECT_EQ(Json::Serialize(info["releasepaths"]), R"({"116":"Release","115":"Release"})");
+    EXPECT_EQ(info["version"].as_int64(), 116);
 }
 
 // What the shell could not use, refused in one line with status 1 before
