@@ -297,7 +297,7 @@ TEST_F(BrindlePackTest, CommandLinesAreReadAsWritten) {
     fs::path file = dir.Path() / "f.bin";
     WriteText(file, "abc");
     const std::string sha1 = UtilsHash::GetHashCode(file) + "\n";
-    const std::string settings = "--settings=" + settingsFile.string();
+    const std::string settingsOption = "--settings=" + settingsFile.string();
     fs::path source = Source({{kAssembly, "d"}});
     const test::ProgramLine cases[] = {
         {"help", {"--help"}, 0, "Subcommands:", ""},
@@ -307,9 +307,9 @@ TEST_F(BrindlePackTest, CommandLinesAreReadAsWritten) {
         {"version", {"--version"}, 0, "brindle-pack ", ""},
         {"value after a space", {"hash", "--file", file.string()}, 0, sha1, ""},
         {"value after an equals sign", {"hash", "--file=" + file.string()}, 0, sha1, ""},
-        {"settings accepted and unused", {"hash", settings, "--file", file.string()}, 0, sha1, ""},
+        {"settings accepted and unused", {"hash", settingsOption, "--file", file.string()}, 0, sha1, ""},
         {"publish --version is the package's",
-         {"publish", settings, "--source=" + source.string(), "--out=" + release.string(), "--path=Release",
+         {"publish", settingsOption, "--source=" + source.string(), "--out=" + release.string(), "--path=Release",
           "--version=116", "--release=116=Release", "--release", "115=Release", "--before=116=Release",
           "--before", "115=Release"},
          0, "published 1 files", ""},
