@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log/Log.h"
 #include "platform/render/Geometry.h"
@@ -24,12 +25,29 @@ UiPainter::~UiPainter() {
 void UiPainter::Paint(const std::vector<UiDrawItem>& items, float screenWidth) {
     float scale = UiLayout::CanvasScale(screenWidth);
     for (const UiDrawItem& item : items) {
+        if (!Clip(item)) continue;
         if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
             DrawImage(*image, item);
         } else if (auto* text = dynamic_cast<const Text*>(item.graphic)) {
             text_.Draw(*text, item, scale);
         }
     }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool UiPainter::Clip(const UiDrawItem& item) {
+    if (!item.clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return true;
+    }
+    // Whole pixels whose centres lie inside the clip.
+    const int left = static_cast<int>(std::lround(item.clip->x)), top = static_cast<int>(std::lround(item.clip->y));
+    const int right = static_cast<int>(std::lround(item.clip->x + item.clip->width));
+    const int bottom = static_cast<int>(std::lround(item.clip->y + item.clip->height));
+    if (right <= left || bottom <= top) return false;  // SDL would take an empty clip for none
+    const SDL_Rect clip{left, top, right - left, bottom - top};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    return true;
 }
 
 SDL_Texture* UiPainter::TextureFor(const SpritePtr& sprite) {

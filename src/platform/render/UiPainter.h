@@ -34,6 +34,8 @@ private:
         SDL_Texture* texture = nullptr;
     };
 
+    // Cuts drawing to the item's clip; false when nothing of it can show.
+    bool Clip(const UiDrawItem& item);
     void DrawImage(const Image& image, const UiDrawItem& item);
     SDL_Texture* TextureFor(const SpritePtr& sprite);
 

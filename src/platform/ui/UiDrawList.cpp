@@ -1,22 +1,32 @@
 #include "platform/ui/UiDrawList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiLayout.h"
 
 namespace brindle {
 
 namespace {
 
+std::optional<UiRect> Narrowed(const std::optional<UiRect>& clip, const UiRect& by) {
+    return clip ? clip->Intersect(by) : by;
+}
+
 struct Walk {
     float screenWidth, screenHeight;
     std::vector<UiDrawItem>& out;
+    // Content nodes of the scroll areas passed on the way down, with their viewports' screen rectangles.
+    std::vector<std::pair<const SceneNode*, UiRect>> viewports;
 
-    void Node(SceneNode& node, const UiRect& design, float rotation, float alpha, bool hittable) {
+    void Node(SceneNode& node, const UiRect& design, float rotation, float alpha, bool hittable,
+              std::optional<UiRect> clip) {
         if (!node.ActiveInHierarchy()) return;
         if (const auto* group = node.GetComponent<CanvasGroup>(); group && group->IsActiveAndEnabled()) {
             alpha *= group->Alpha();
@@ -29,15 +39,27 @@ struct Walk {
             pivot = {(design.x + rect->pivot.x * design.width) * scale,
                      screenHeight - (design.y + rect->pivot.y * design.height) * scale};
         }
+        for (const auto& [content, viewport] : viewports) {
+            if (content == &node) clip = Narrowed(clip, viewport);
+        }
         for (const auto& component : node.Components()) {
             auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (graphic && graphic->IsActiveAndEnabled()) out.push_back({&node, graphic, screen, pivot, rotation, alpha, hittable});
+            if (graphic && graphic->IsActiveAndEnabled())
+                out.push_back({&node, graphic, screen, pivot, rotation, alpha, hittable, clip});
+        }
+        if (const auto* mask = node.GetComponent<RectMask2D>(); mask && mask->IsActiveAndEnabled()) clip = Narrowed(clip, screen);
+        const std::size_t passed = viewports.size();
+        if (const auto* scroll = node.GetComponent<ScrollRect>(); scroll && scroll->content && scroll->IsActiveAndEnabled()) {
+            SceneNode& view = scroll->viewport ? *scroll->viewport : node;
+            auto viewRect = &view == &node ? screen : UiLayout::ScreenRect(view, screenWidth, screenHeight);
+            if (viewRect) viewports.emplace_back(scroll->content, *viewRect);
         }
         for (const auto& child : node.Children()) {
             const RectTransform* rect = child->Rect();
             UiRect childRect = rect ? UiLayout::ChildRect(design, *rect) : design;
-            Node(*child, childRect, rotation + child->GetTransform().eulerAngles.z, alpha, hittable);
+            Node(*child, childRect, rotation + child->GetTransform().eulerAngles.z, alpha, hittable, clip);
         }
+        viewports.resize(passed);
     }
 };
 
@@ -63,11 +85,12 @@ std::vector<UiDrawItem> UiDrawList::Build(Engine& engine, float screenWidth, flo
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiDrawItem> items;
-    Walk walk{screenWidth, screenHeight, items};
+    Walk walk{screenWidth, screenHeight, items, {}};
     for (Canvas* canvas : canvases) {
         if (!canvas->IsActiveAndEnabled()) continue;
         SceneNode& node = canvas->Node();
-        walk.Node(node, UiLayout::CanvasDesignRect(screenWidth, screenHeight), UiLayout::WorldRotationZ(node), 1, true);
+        walk.Node(node, UiLayout::CanvasDesignRect(screenWidth, screenHeight), UiLayout::WorldRotationZ(node), 1, true,
+                  std::nullopt);
     }
     return items;
 }

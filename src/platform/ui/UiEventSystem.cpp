@@ -40,7 +40,8 @@ void UiEventSystem::SetScreenSize(float width, float height) {
 SceneNode* UiEventSystem::Raycast(Vec2 position) const {
     auto items = UiDrawList::Build(engine_, screenWidth_, screenHeight_);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (it->hittable && it->graphic->raycastTarget && it->screenRect.Contains(position)) return it->node;
+        if (it->hittable && it->graphic->raycastTarget && it->screenRect.Contains(position) && it->InClip(position))
+            return it->node;
     }
     return nullptr;
 }

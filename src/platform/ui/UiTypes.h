@@ -20,6 +20,13 @@ struct UiRect {
     bool Contains(Vec2 point) const {
         return point.x >= x && point.x < x + width && point.y >= y && point.y < y + height;
     }
+    // The overlap of two rectangles; zero width or height when they do not meet.
+    UiRect Intersect(const UiRect& other) const {
+        float left = x > other.x ? x : other.x, top = y > other.y ? y : other.y;
+        float right = x + width < other.x + other.width ? x + width : other.x + other.width;
+        float bottom = y + height < other.y + other.height ? y + height : other.y + other.height;
+        return {left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
+    }
     bool operator==(const UiRect&) const = default;
 };
 

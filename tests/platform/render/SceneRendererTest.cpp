@@ -7,6 +7,7 @@
 #include "platform/render/ImageCodec.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace brindle {
 namespace {
@@ -125,6 +126,40 @@ TEST(SceneRendererTest, CanvasesDrawInSortOrder) {
     scene.AddImage("OnTop", {0, 0}, {200, 200}, {255, 0, 0, 255}, top);
     scene.AddImage("Below", {0, 0}, {200, 200}, {0, 0, 255, 255});
     EXPECT_EQ(scene.Frame().GetPixel(270, 480), (Color{255, 0, 0, 255}));
+}
+
+
+// A list taller than its scroll area: the rows (a turned one and a label
+// among them) show only inside the viewport, 400 x 200 units at the centre
+// (pixels 170..369 by 430..529); the backdrop around it is not cut.
+TEST(SceneRendererTest, AScrollAreasContentIsDrawnOnlyInsideItsViewport) {
+    RenderScene scene;
+    constexpr Color kBackdrop{0, 0, 90, 255}, kRow{250, 250, 250, 255};
+    SceneNode* list = &scene.AddImage("List", {0, 0}, {600, 400}, kBackdrop)->Node();
+    SceneNode* viewport = scene.Place("Viewport", {0, 0}, {400, 200}, list);
+    SceneNode* content = scene.Place("Content", {0, 0}, {400, 1000}, viewport);
+    scene.AddImage("Row", {0, -80}, {400, 100}, kRow, content);
+    scene.AddImage("Turned", {0, 90}, {300, 60}, kRow, content)->Node().GetTransform().eulerAngles.z = 20;
+    SceneNode* label = scene.Place("Label", {0, -100}, {400, 200}, content);
+    auto* text = label->AddComponent<Text>();
+    text->text = "WWWW";
+    text->fontSize = 160;
+    auto* scroll = list->AddComponent<ScrollRect>();
+    scroll->content = content;
+    scroll->viewport = viewport;
+    Texture2D frame = scene.Frame();
+    EXPECT_EQ(frame.GetPixel(270, 525), kRow) << "the row inside";
+    EXPECT_TRUE(Near(frame.GetPixel(270, 436), kRow)) << "the turned row inside";
+    int outside = 0;
+    for (int y = 380; y < 580; ++y) {
+        for (int x = 120; x < 420; ++x) {
+            const bool inView = x >= 170 && x < 370 && y >= 430 && y < 530;
+            if (!inView && frame.GetPixel(x, y) != kBackdrop) ++outside;
+        }
+    }
+    EXPECT_EQ(outside, 0) << "pixels of the content drawn outside the viewport";
+    scroll->SetEnabled(false);
+    EXPECT_EQ(scene.Frame().GetPixel(270, 535), kRow) << "uncut without the scroll area";
 }
 
 }  // namespace

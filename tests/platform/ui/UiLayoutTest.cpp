@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "TestEngine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiLayout.h"
 
 namespace brindle {
@@ -91,6 +97,63 @@ TEST_F(UiTreeTest, RotationsAddUpAndWorldRotationCanBeSet) {
     // Pivot at the spinner's centre: 100 design units right of the screen centre.
     EXPECT_FLOAT_EQ(items[1].pivot.x, 640);
     EXPECT_FLOAT_EQ(items[1].pivot.y, 960);
+}
+
+
+// The clip each drawn node gets, by name; "none" when it has none.
+std::map<std::string, std::string> Clips(Engine& engine) {
+    std::map<std::string, std::string> clips;
+    for (const UiDrawItem& item : UiDrawList::Build(engine, 1080, 1920)) {
+        const auto& c = item.clip;
+        clips[item.node->Name()] = c ? std::to_string(int(c->x)) + "," + std::to_string(int(c->y)) + " " +
+                                           std::to_string(int(c->width)) + "x" + std::to_string(int(c->height))
+                                     : "none";
+    }
+    return clips;
+}
+
+// A 1080 x 1920 screen is the design at scale 1 (y flipped): a box centred at
+// design offset (x, y) of size (w, h) covers screen x 540+x-w/2, y 960-y-h/2.
+TEST_F(UiTreeTest, AScrollAreasContentIsClippedToItsViewportForDrawingAndHits) {
+    SceneNode* canvas = Canvas::CreateRoot(t.engine(), "CanvasUI", 0);
+    SceneNode* list = Box("List", canvas, {0, 0}, {400, 300});
+    SceneNode* viewport = Box("Viewport", list, {0, 0}, {400, 200});
+    SceneNode* content = Box("Content", viewport, {0, 0}, {400, 1000});
+    Box("Inside", content, {0, 0}, {400, 100});
+    Box("Straddling", content, {0, 120}, {400, 100});
+    Box("Outside", content, {0, 400}, {400, 100});
+    Box("Beside", list, {0, 0}, {20, 300});  // a scroll bar: not content
+    auto* scroll = list->AddComponent<ScrollRect>();
+    scroll->content = content;
+    scroll->viewport = viewport;
+    const std::string view = "340,860 400x200";
+    EXPECT_EQ(Clips(t.engine()), (std::map<std::string, std::string>{{"List", "none"},
+                                                                      {"Viewport", "none"},
+                                                                      {"Content", view},
+                                                                      {"Inside", view},
+                                                                      {"Straddling", view},
+                                                                      {"Outside", view},
+                                                                      {"Beside", "none"}}));
+    UiEventSystem events(t.engine(), 1080, 1920);
+    EXPECT_EQ(events.Raycast({700, 870}), content->FindChild("Straddling")) << "the part inside the viewport";
+    EXPECT_EQ(events.Raycast({700, 830}), list) << "the part cut off is not hit";
+    scroll->viewport = nullptr;  // the scroll area's own rectangle
+    EXPECT_EQ(Clips(t.engine())["Straddling"], "340,810 400x300");
+    scroll->SetEnabled(false);
+    EXPECT_EQ(Clips(t.engine())["Straddling"], "none");
+}
+
+TEST_F(UiTreeTest, MasksNestByIntersectingAndADisabledOneClipsNothing) {
+    SceneNode* canvas = Canvas::CreateRoot(t.engine(), "CanvasUI", 0);
+    SceneNode* outer = Box("Outer", canvas, {0, 0}, {400, 400});
+    SceneNode* inner = Box("Inner", outer, {100, 100}, {400, 400});
+    Box("Leaf", inner, {0, 0}, {1000, 1000});
+    outer->AddComponent<RectMask2D>();
+    auto* innerMask = inner->AddComponent<RectMask2D>();
+    EXPECT_EQ(Clips(t.engine()), (std::map<std::string, std::string>{
+                                     {"Outer", "none"}, {"Inner", "340,760 400x400"}, {"Leaf", "440,760 300x300"}}));
+    innerMask->SetEnabled(false);
+    EXPECT_EQ(Clips(t.engine())["Leaf"], "340,760 400x400");
 }
 
 }  // namespace
