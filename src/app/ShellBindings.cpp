@@ -12,6 +12,7 @@
 #include "scripthost/ScriptCatalogue.h"
 #include "ui/ChildToolsBindings.h"
 #include "ui/FrameAnimationBindings.h"
+#include "ui/LayoutGroupBindings.h"
 #include "ui/PanelAnimatorBindings.h"
 #include "ui/PanelWordBindings.h"
 #include "ui/LoopScrollViewBindings.h"
@@ -34,6 +35,7 @@ void ShellBindings::Register() {
     UtilsTimeBindings::Register();
     ChildToolsBindings::Register();
     FrameAnimationBindings::Register();
+    LayoutGroupBindings::Register();
     PanelAnimatorBindings::Register();
     PanelWordBindings::Register();
     UiBindings::Register();

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -110,6 +111,7 @@ void ComponentBindings::Register() {
     RegisterKind<Graphic>("Graphic", false);
     RegisterKind<Image>("Image", true);
     RegisterKind<Text>("Text", true);
+    RegisterKind<RectMask2D>("RectMask2D", true);
     ScriptDomain::BindApi("SceneNode", "FindComponent", &FindComponent);
     ScriptDomain::BindApi("SceneNode", "AddComponentOf", &AddComponentOf);
     ScriptDomain::BindApi("Component", "KindName", &KindName);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/engine/SceneNode.h"
 
@@ -48,14 +49,17 @@ public:
     // asked first when a component is named, so register a derived type after
     // its base. An addable kind may be added by script code; adding mirrors a
     // UI template: the node gets a rectangle first.
+    // A kind that cannot be made (an abstract base) is never addable.
     template <typename T>
     static void RegisterKind(std::string name, bool addable) {
-        AddKind({std::move(name), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
-                 addable ? +[](SceneNode& node) -> Component* {
-                     node.EnsureRect();
-                     return node.AddComponent<T>();
-                 }
-                         : nullptr});
+        Component* (*add)(SceneNode&) = nullptr;
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            if (addable) add = [](SceneNode& node) -> Component* {
+                node.EnsureRect();
+                return node.AddComponent<T>();
+            };
+        }
+        AddKind({std::move(name), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, add});
     }
 
     struct Kind {

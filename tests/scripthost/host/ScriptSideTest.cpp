@@ -280,6 +280,8 @@ const ScriptCase kCases[] = {
     {"ListTests", "UniformRowsFromAList"},
     {"ListTests", "MeasuredRowsFromAnArray"},
     {"ListTests", "ThousandRowsAtRow500"},
+    {"LayoutTests", "RowOfTiles"},
+    {"LayoutTests", "GridElementsAndAMask"},
 };
 
 // A screen built by script code alone: a title, a list of 1,000 rows
@@ -335,6 +337,8 @@ const MisuseCase kMisuses[] = {
     {"MissingTemplate", "SceneNode.Instantiate: no template Prefabs/UI/Nothing/Here"},
     {"ReparentBelowItself", "SceneNode.SetParent: A cannot go below itself"},
     {"NullRoutine", "StartCoroutine: the routine is null"},
+    {"LayoutAlignmentOutOfRange", "LayoutGroup.childAlignment: 12 is not one of its 9 values"},
+    {"LayoutRootNull", "LayoutRebuilder.ForceRebuildLayoutImmediate: the layout root is null"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, ScriptMisuseTest, ::testing::ValuesIn(kMisuses),

@@ -44,6 +44,19 @@ namespace HotFix_Project
             Log.Info("misuse done: " + (b.parent == a && a.parent == null));
         }
 
+        public static void LayoutAlignmentOutOfRange()
+        {
+            HorizontalLayoutGroup group = SceneNode.Create("Row", SceneNode.Find("CanvasUI")).AddComponent<HorizontalLayoutGroup>();
+            group.childAlignment = (TextAnchor)12;
+            Log.Info("misuse done: " + (group.childAlignment == TextAnchor.UpperLeft));
+        }
+
+        public static void LayoutRootNull()
+        {
+            LayoutRebuilder.ForceRebuildLayoutImmediate(null);
+            Log.Info("misuse done: True");
+        }
+
         public static void NullRoutine()
         {
             Log.Info("misuse done: " + (SceneNode.Create("R").StartCoroutine(null) == null));
