@@ -89,9 +89,38 @@ namespace Brindlemoor
     /// its cell; the block of cells is placed by <see cref="LayoutGroup.childAlignment"/>.</summary>
     public sealed class GridLayoutGroup : LayoutGroup
     {
-        public enum Corner { UpperLeft, UpperRight, LowerLeft, LowerRight }
-        public enum Axis { Horizontal, Vertical }
-        public enum Constraint { Flexible, FixedColumnCount, FixedRowCount }
+        /// <summary>A corner of the grid's rectangle.</summary>
+        public enum Corner
+        {
+            /// <summary>Top left.</summary>
+            UpperLeft,
+            /// <summary>Top right.</summary>
+            UpperRight,
+            /// <summary>Bottom left.</summary>
+            LowerLeft,
+            /// <summary>Bottom right.</summary>
+            LowerRight,
+        }
+
+        /// <summary>The direction cells fill first.</summary>
+        public enum Axis
+        {
+            /// <summary>Along a row, then the next row.</summary>
+            Horizontal,
+            /// <summary>Down a column, then the next column.</summary>
+            Vertical,
+        }
+
+        /// <summary>What fixes the number of cells in a line.</summary>
+        public enum Constraint
+        {
+            /// <summary>As many as fit the inner room.</summary>
+            Flexible,
+            /// <summary><see cref="constraintCount"/> columns.</summary>
+            FixedColumnCount,
+            /// <summary><see cref="constraintCount"/> rows.</summary>
+            FixedRowCount,
+        }
 
         internal GridLayoutGroup(IntPtr node, IntPtr component) : base(node, component) { }
 
@@ -103,6 +132,7 @@ namespace Brindlemoor
         public Corner startCorner { get { return (Corner)GetSetting(node, component, 0); } set { SetSetting(node, component, 0, (int)value); } }
         /// <summary>Horizontal: cells fill a row before the next row.</summary>
         public Axis startAxis { get { return (Axis)GetSetting(node, component, 1); } set { SetSetting(node, component, 1, (int)value); } }
+        /// <summary>Flexible by default.</summary>
         public Constraint constraint { get { return (Constraint)GetSetting(node, component, 2); } set { SetSetting(node, component, 2, (int)value); } }
         /// <summary>Columns (or rows) under a fixed constraint; at least 1 (default 2).</summary>
         public int constraintCount { get { return GetSetting(node, component, 3); } set { SetSetting(node, component, 3, value); } }
@@ -120,14 +150,19 @@ namespace Brindlemoor
     {
         internal LayoutElement(IntPtr node, IntPtr component) : base(node, component) { }
 
+        /// <summary>The width below which the group does not shrink it.</summary>
         public float minWidth { get { return GetSize(node, component, 0); } set { SetSize(node, component, 0, value); } }
+        /// <summary>The height below which the group does not shrink it.</summary>
         public float minHeight { get { return GetSize(node, component, 1); } set { SetSize(node, component, 1, value); } }
+        /// <summary>The width it gets when there is room.</summary>
         public float preferredWidth { get { return GetSize(node, component, 2); } set { SetSize(node, component, 2, value); } }
+        /// <summary>The height it gets when there is room.</summary>
         public float preferredHeight { get { return GetSize(node, component, 3); } set { SetSize(node, component, 3, value); } }
         /// <summary>Weight in the share of spare width (0: none).</summary>
         public float flexibleWidth { get { return GetSize(node, component, 4); } set { SetSize(node, component, 4, value); } }
         /// <summary>Weight in the share of spare height (0: none).</summary>
         public float flexibleHeight { get { return GetSize(node, component, 5); } set { SetSize(node, component, 5, value); } }
+        /// <summary>Whether the group above leaves this object out.</summary>
         public bool ignoreLayout { get { return GetIgnore(node, component); } set { SetIgnore(node, component, value); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetSize(IntPtr node, IntPtr component, int field);
@@ -140,11 +175,22 @@ namespace Brindlemoor
     /// scroll area with a <see cref="VerticalLayoutGroup"/> grows with its rows.</summary>
     public sealed class ContentSizeFitter : Component
     {
-        public enum FitMode { Unconstrained, MinSize, PreferredSize }
+        /// <summary>What an axis is sized to.</summary>
+        public enum FitMode
+        {
+            /// <summary>Left as it is.</summary>
+            Unconstrained,
+            /// <summary>The content's minimum size.</summary>
+            MinSize,
+            /// <summary>The content's preferred size.</summary>
+            PreferredSize,
+        }
 
         internal ContentSizeFitter(IntPtr node, IntPtr component) : base(node, component) { }
 
+        /// <summary>What the width is sized to (default Unconstrained).</summary>
         public FitMode horizontalFit { get { return (FitMode)GetFit(node, component, 0); } set { SetFit(node, component, 0, (int)value); } }
+        /// <summary>What the height is sized to (default Unconstrained).</summary>
         public FitMode verticalFit { get { return (FitMode)GetFit(node, component, 1); } set { SetFit(node, component, 1, (int)value); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetFit(IntPtr node, IntPtr component, int axis);
