@@ -89,7 +89,8 @@ double LoadToStart() {
                   [check = ContentCheck(PublishedDir() / "HotFix")](const std::string& key,
                                                                     std::span<const std::uint8_t> bytes) {
                       return check.Mismatch(key, bytes);
-                  }});
+                  },
+                  {}});
     SceneNode* launch = engine.CreateNode("GameLaunch");
     const auto begin = std::chrono::steady_clock::now();
     launch->StartTask(host.LoadHotFixAssembly());

@@ -98,6 +98,11 @@ void ConnectScriptHost(Engine& engine) {
         },
         [check = ContentCheck(engine.App().persistentDataPath / "HotFix")](
             const std::string& key, std::span<const std::uint8_t> bytes) { return check.Mismatch(key, bytes); },
+        [](const std::string& key, const HotFixScriptManager::Links::Done& done) {
+            HotFixManager* updater = HotFixManager::Instance();
+            if (!updater) return done("no updater to fetch " + key + " again with");
+            updater->Refetch(key, done);
+        },
     });
 }
 

@@ -29,8 +29,12 @@ std::string ManifestEntry(const std::optional<JsonObject>& manifest, const std::
 
 ContentCheck::ContentCheck(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
 
+std::string ContentCheck::Expected(const std::string& key) const {
+    return ManifestEntry(LiveManifest(contentDir_), key);
+}
+
 std::string ContentCheck::Mismatch(const std::string& key, std::span<const std::uint8_t> bytes) const {
-    const std::string expected = ManifestEntry(LiveManifest(contentDir_), key);
+    const std::string expected = Expected(key);
     if (expected.empty()) return "no manifest entry for " + key;
     const std::string actual = UtilsHash::Get(bytes);
     if (actual != expected) return key + " is " + actual + ", the manifest says " + expected;

@@ -16,6 +16,9 @@ public:
 
     // Empty when the bytes are the ones the manifest names, else why not.
     std::string Mismatch(const std::string& key, std::span<const std::uint8_t> bytes) const;
+    // The hash the live manifest names for the key; empty when it names none
+    // (or cannot be read, which is logged).
+    std::string Expected(const std::string& key) const;
 
 private:
     std::filesystem::path contentDir_;

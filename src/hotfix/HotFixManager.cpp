@@ -107,6 +107,12 @@ void HotFixManager::CheckHotFix(CompleteCallback callback) {
     Node().StartTask(downloadManifest());
 }
 
+void HotFixManager::Refetch(const std::string& key, ContentRepair::Done done) {
+    std::uint64_t limit = MaxDocumentBytes();
+    ContentRepair::Source source{rootURL + "/" + ContentKey::UrlPath(key), limit, FileSeconds(limit)};
+    Node().StartTask(ContentRepair::Fetch(key, std::move(source), CurHotFixPath, TempHotFixPath, std::move(done)));
+}
+
 void HotFixManager::setPercent(float value) const {
     if (loadingBar.setPercent) loadingBar.setPercent(value);
 }

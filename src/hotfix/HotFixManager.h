@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "hotfix/ContentRepair.h"
 #include "hotfix/RetryBackoff.h"
 #include "hotfix/UpdatePlan.h"
 #include "hotfix/UtilsManifest.h"
@@ -85,6 +86,11 @@ public:
     // Each file counts once, however many passes and retries it took.
     int FilesDownloaded() const { return static_cast<int>(downloadedKeys.size()); }
     bool IsComplete() const { return isComplete; }
+
+    // Once the update has completed: fetches one live file again whose bytes
+    // a reader found are not the ones the live manifest names, on this object.
+    // `done` gets "" once the file is whole again, else why not.
+    void Refetch(const std::string& key, ContentRepair::Done done);
 
     bool IsUseMainScript = true;
     int maxDownloadNum = 10;

@@ -63,26 +63,46 @@ std::string HotFixScriptManager::Mismatch(const char* key, const Stream& scrambl
     return problem;
 }
 
+std::string HotFixScriptManager::TakeAssembly(const WebRequest& request, bool check, Stream& dll) const {
+    std::string refusal = request.Error();
+    if (!refusal.empty()) Log::Error(refusal);
+    dll.assign(request.Bytes().begin(), request.Bytes().end());
+    std::string mismatch = check ? Mismatch(AssemblyKey, dll) : "";
+    return refusal.empty() ? mismatch : refusal;
+}
+
 FrameTask HotFixScriptManager::LoadHotFixAssembly() {
     if (UseMainScript()) {
         isHotFixLoaded = true;
         Start();
         co_return;
     }
-    auto request = RequestContentFile(AssemblyKey);
-    co_await *request;
-    // The first reason found is the one reported; the later checks still log theirs.
-    std::string refusal = request->Error();
-    if (!refusal.empty()) {
-        Log::Error(refusal);
-    }
     std::string noScrambler;
     const AESByte* scrambler = Scrambler(noScrambler);
-    Stream dll(request->Bytes().begin(), request->Bytes().end());
-    std::string mismatch = scrambler ? Mismatch(AssemblyKey, dll) : noScrambler;
-    if (refusal.empty()) refusal = mismatch;
-    if (scrambler) scrambler->Decrypt(dll);
+    Stream dll;
+    auto request = RequestContentFile(AssemblyKey);
+    co_await *request;
+    std::string refusal = TakeAssembly(*request, scrambler != nullptr, dll);
     request.reset();
+    // Live bytes damaged or gone since the update: fetched again once, then
+    // read once more, so the next start does not meet the same refusal.
+    if (!refusal.empty() && scrambler && links_.refetch) {
+        Log::Warning(std::string("script assembly: fetching ") + AssemblyKey + " again");
+        auto fetched = std::make_shared<std::optional<std::string>>();
+        links_.refetch(AssemblyKey, [fetched](const std::string& error) { *fetched = error; });
+        while (!*fetched) co_await NextFrame{};
+        if (!fetched->value().empty()) {
+            refusal += "; fetching it again failed: " + fetched->value();
+        } else {
+            request = RequestContentFile(AssemblyKey);
+            co_await *request;
+            refusal = TakeAssembly(*request, true, dll);
+            if (!refusal.empty()) refusal = "still refused after fetching it again: " + refusal;
+            request.reset();
+        }
+    }
+    if (refusal.empty() && !scrambler) refusal = noScrambler;
+    if (scrambler) scrambler->Decrypt(dll);
 
     request = RequestContentFile(SymbolKey);
     co_await *request;

@@ -52,14 +52,18 @@ public:
 
     // What the host asks of the subsystems beside it, which it cannot name:
     // whether the game-server socket is open (the start gate), whether the
-    // scene runs the built-in entry class instead of a downloaded one, and
-    // why a content file read back is not the one the updater verified (empty
-    // when it is). The scene's assembly gives them; until then the socket is
-    // closed, the entry class is downloaded and no content is trusted.
+    // scene runs the built-in entry class instead of a downloaded one, why a
+    // content file read back is not the one the updater verified (empty when
+    // it is), and to fetch such a file again (`done` gets "" once it is whole,
+    // else why not). The scene's assembly gives them; until then the socket
+    // is closed, the entry class is downloaded, no content is trusted and
+    // none is fetched again.
     struct Links {
+        using Done = std::function<void(const std::string& error)>;
         std::function<bool()> isConnected;
         std::function<bool()> useMainScript;
         std::function<std::string(const std::string& key, std::span<const std::uint8_t> bytes)> mismatch;
+        std::function<void(const std::string& key, Done done)> refetch;
     };
     void Connect(Links links) { links_ = std::move(links); }
 
@@ -72,6 +76,10 @@ private:
 
     bool UseMainScript() const;
     static std::shared_ptr<WebRequest> RequestContentFile(const char* key);
+    // The scrambled bytes of a finished read of the assembly, and why they
+    // cannot be loaded ("" when they can). `check`: compare them with the
+    // manifest. The first reason found is reported; later checks log theirs.
+    std::string TakeAssembly(const WebRequest& request, bool check, Stream& dll) const;
     void LoadAssembly();
     // Empty when the scrambled bytes are the ones the manifest names, else why not (logged).
     std::string Mismatch(const char* key, const Stream& scrambled) const;

@@ -259,20 +259,60 @@ protected:
     std::filesystem::path data = dir.Path() / "data";
 };
 
-// A script assembly changed on disk after the update is refused: the terminal
-// says why, never that it loaded or started, and --until-started fails.
-TEST_F(ShellTerminalTest, ARefusedAssemblyIsNamedAndUntilStartedExitsOne) {
+// A script assembly changed on disk after the update is fetched again in the
+// same run and loaded once more. When the served bytes are still not the
+// manifest's, the terminal says why, never that it loaded or started, and
+// --until-started fails; the file is fetched once, never in a loop.
+struct DamagedAssemblyCase {
+    const char* name;
+    std::string fault;  // on the served assembly ("" for none)
+    int exitCode;
+    std::vector<std::string> said;
+};
+
+void PrintTo(const DamagedAssemblyCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedAssemblyTest : public ShellTerminalTest, public ::testing::WithParamInterface<DamagedAssemblyCase> {};
+
+TEST_P(DamagedAssemblyTest, IsFetchedAgainOnceInTheSameRun) {
+    const DamagedAssemblyCase& c = GetParam();
+    const std::string served = "/Release/Android/HotFixDll/HotFix_Project.dll";
     std::filesystem::path settings = WriteSettings(dir, content, game);
     std::string out;
     ASSERT_EQ(Run({"--until-started"}, settings, out), 0) << out;
     ASSERT_THAT(out, HasSubstr("] script started\n"));
     std::ofstream(data / "HotFix/HotFixDll/HotFix_Project.dll", std::ios::app) << "x";
+    content.Reset();
+    if (!c.fault.empty()) content.AddFault(served + ":" + c.fault);
 
-    EXPECT_EQ(Run({"--until-started"}, settings, out), 1) << out;
-    EXPECT_THAT(out, HasSubstr("] script assembly not loaded: HotFixDll/HotFix_Project.dll is "));
-    EXPECT_THAT(out, Not(HasSubstr("assembly loaded")));
-    EXPECT_THAT(out, Not(HasSubstr("script started")));
+    EXPECT_EQ(Run({"--until-started"}, settings, out), c.exitCode) << out;
+    EXPECT_THAT(out, HasSubstr("warning: script assembly: fetching HotFixDll/HotFix_Project.dll again\n"));
+    for (const std::string& text : c.said) EXPECT_THAT(out, HasSubstr(text));
+    EXPECT_EQ(content.RequestCount(served), 1) << "fetched again once, and nothing else";
+    EXPECT_EQ(content.RequestCount("/Release/Android/HotFixDll/HotFix_Project.pdb"), 0);
+    EXPECT_EQ(content.RequestCount("/Release/Android/manifest.txt"), 1);
+    if (c.exitCode != 0) {
+        EXPECT_THAT(out, Not(HasSubstr("assembly loaded")));
+        EXPECT_THAT(out, Not(HasSubstr("script started")));
+        return;
+    }
+    // The next start finds the content whole: nothing is fetched again.
+    content.Reset();
+    EXPECT_EQ(Run({"--until-started"}, settings, out), 0) << out;
+    EXPECT_THAT(out, Not(HasSubstr("fetching")));
+    EXPECT_EQ(content.RequestCount(served), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedAssemblyTest,
+    ::testing::Values(
+        DamagedAssemblyCase{"RepairedAndStarted", "", 0, {"] script started\n"}},
+        DamagedAssemblyCase{"ServedStillWrong",
+                            "corrupt",
+                            1,
+                            {"] script assembly not loaded: HotFixDll/HotFix_Project.dll is ",
+                             "; fetching it again failed: HotFixDll/HotFix_Project.dll: the file fetched again is "}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The server information is not there (404): the failures show as warnings
 // naming the address, a few seconds apart; the retry dialog's message shows,

@@ -21,11 +21,6 @@ const std::string kSizesPath = "/Release/Android/filesize.txt";
 
 std::string Hash(std::string_view bytes) { return UtilsHash::Get(bytes); }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class HotFixFaultTest : public ::testing::Test {
 protected:
     void Idle(double seconds) {
@@ -197,15 +192,15 @@ TEST_F(HotFixFaultTest, FailedPromotionKeepsTheLiveReleaseAndRetriesOnlyThePromo
     harness.Publish(second);
     // A directory in the way of the new file: moving it into place fails.
     fs::create_directories(harness.Live() / added / "in-the-way");
-    const std::string oldManifest = ReadText(harness.Live() / "manifest.txt");
+    const std::string oldManifest = harness.ReadText(harness.Live() / "manifest.txt");
     harness.StartUpdate();
     Idle(3);
     EXPECT_EQ(harness.CompleteCount(), 0);
     EXPECT_GE(ErrorsContaining((harness.Live() / added).string()), 2) << "logged with its path, and retried";
     EXPECT_LE(ErrorsContaining("copyTempToHotFixDir fail!"), 4);
     EXPECT_FALSE(log.Contains("try again!"));
-    EXPECT_EQ(ReadText(harness.Live() / "manifest.txt"), oldManifest);
-    EXPECT_EQ(ReadText(harness.Live() / kBundle), first.at(kBundle));
+    EXPECT_EQ(harness.ReadText(harness.Live() / "manifest.txt"), oldManifest);
+    EXPECT_EQ(harness.ReadText(harness.Live() / kBundle), first.at(kBundle));
     EXPECT_EQ(harness.Server().RequestCount(kManifestPath), 1) << "nothing is downloaded again";
 
     fs::remove_all(harness.Live() / added);

@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 const std::string kDll = "HotFixDll/HotFix_Project.dll";
 const std::string kBundle = "AssetBundles/maps/one.bundle";
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 enum class Signer { None, Old, New, Stranger };
 enum class Tamper { Nothing, ManifestHash, SizeList };
 
@@ -76,9 +71,9 @@ protected:
         fs::path served = harness.Server().Root() / "Release/Android";
         if (tamper == Tamper::ManifestHash) {
             // The attacker's own file under the served name, its hash in the manifest.
-            std::string manifest = ReadText(served / "manifest.txt");
+            std::string manifest = harness.ReadText(served / "manifest.txt");
             std::string attack = "attacker's assembly";
-            manifest.replace(manifest.find(UtilsHash::Get(ReadText(served / kDll))), 40,
+            manifest.replace(manifest.find(UtilsHash::Get(harness.ReadText(served / kDll))), 40,
                              UtilsHash::Get(attack));
             harness.Server().WriteFile("Release/Android/" + kDll, attack);
             harness.Server().WriteFile("Release/Android/manifest.txt", manifest);
@@ -108,14 +103,14 @@ TEST_P(HotFixSignatureTest, SecondReleaseIsTakenOnlyWhenATrustedKeySignedWhatIsS
     EXPECT_EQ(completed, c.accepted);
     if (c.accepted) {
         EXPECT_EQ(harness.LiveMismatch(), "");
-        EXPECT_TRUE(ReadText(harness.Live() / kBundle) == second.at(kBundle))
+        EXPECT_TRUE(harness.ReadText(harness.Live() / kBundle) == second.at(kBundle))
             << "the second release is live";
         EXPECT_FALSE(log.Contains("content signature refused"));
         return;
     }
     EXPECT_TRUE(log.Contains("content signature refused"))
         << "no line says why the release was refused";
-    EXPECT_TRUE(ReadText(harness.Live() / kBundle) == first.at(kBundle))
+    EXPECT_TRUE(harness.ReadText(harness.Live() / kBundle) == first.at(kBundle))
         << "the live content must stay the first release";
     EXPECT_FALSE(fs::exists(harness.Staging() / kBundle))
         << "nothing of a refused release is fetched";

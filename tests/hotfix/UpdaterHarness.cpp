@@ -20,13 +20,6 @@
 namespace brindle::test {
 namespace {
 
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
@@ -35,6 +28,13 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
+
+std::string UpdaterHarness::ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 UpdaterHarness::UpdaterHarness(DevServerOptions options) : server_(std::move(options)) {
     JsonObject& settings = settings_;

@@ -60,6 +60,9 @@ public:
     int CompleteCount() const { return completeCount_; }
     void StopEngine();
 
+    // A file's whole bytes ("" when it cannot be read).
+    static std::string ReadText(const std::filesystem::path& path);
+
     // Empty when the live folder holds exactly the files of its manifest with
     // their hashes, and that manifest is the served one; else what differs.
     std::string LiveMismatch() const;

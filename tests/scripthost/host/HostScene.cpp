@@ -88,6 +88,10 @@ HostScene::HostScene(bool useMainScript) {
                                   reinterpret_cast<const void*>(&HoldObjects));
     launch = test.engine().CreateNode("GameLaunch");
     ShellBindings::Register();
+    ConnectHost({});
+}
+
+void HostScene::ConnectHost(Refetch refetch) {
     host.Connect({
         [this] { return connected; },
         [] { return HotFixManager::Instance() && HotFixManager::Instance()->IsUseMainScript; },
@@ -95,6 +99,7 @@ HostScene::HostScene(bool useMainScript) {
         [this](const std::string& key, std::span<const std::uint8_t> bytes) {
             return ContentCheck(ContentDir()).Mismatch(key, bytes);
         },
+        std::move(refetch),
     });
 }
 

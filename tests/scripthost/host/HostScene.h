@@ -29,6 +29,11 @@ public:
     // Changes one byte of the published assembly, after the manifest was written.
     void Tamper();
 
+    // From now on the host fetches a refused file again through this (the
+    // updater's place in the shell); without it, nothing is fetched again.
+    using Refetch = std::function<void(const std::string& key, HotFixScriptManager::Links::Done done)>;
+    void ConnectHost(Refetch refetch);
+
     // Starts the load task on the launch node and runs frames until it ends.
     void Load();
     // The usual start of a script case: published, connected, loaded.

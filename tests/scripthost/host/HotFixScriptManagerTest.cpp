@@ -235,6 +235,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedAssemblyTest,
                                            RefusalCase{"MissingFile", &RemoveAssembly, "HotFix_Project.dll"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// What the updater's fetch does in a case: brings the published bytes back,
+// leaves the damage as it is, or fails.
+enum class Fetch { Restores, LeavesTheDamage, Fails };
+
+struct RefetchCase {
+    const char* name;
+    void (*damage)(HostScene&);
+    Fetch fetch;
+    int fetches;         // how often the host asks
+    const char* reason;  // part of the load error; "" when the script starts
+};
+
+void PrintTo(const RefetchCase& c, std::ostream* out) { *out << c.name; }
+
+// Runs `step` a few frames later, as a fetch over the network would.
+FrameTask Later(std::function<void()> step) {
+    for (int i = 0; i < 3; ++i) co_await NextFrame{};
+    step();
+}
+
+class RefetchedAssemblyTest : public ::testing::TestWithParam<RefetchCase> {};
+
+TEST_P(RefetchedAssemblyTest, IsFetchedAgainOnceAndLoadedOnceMore) {
+    const RefetchCase param = GetParam();
+    RunIsolated([&] {
+        HostScene scene;
+        scene.Publish();
+        param.damage(scene);
+        std::vector<std::string> asked;
+        scene.ConnectHost([&](const std::string& key, HotFixScriptManager::Links::Done done) {
+            asked.push_back(key);
+            scene.launch->StartTask(Later([&scene, &param, done] {
+                if (param.fetch == Fetch::Restores) scene.Publish();
+                done(param.fetch == Fetch::Fails ? "no route to the content server" : "");
+            }));
+        });
+        scene.connected = true;
+        scene.Load();
+        EXPECT_EQ(asked, std::vector<std::string>(param.fetches, HotFixScriptManager::AssemblyKey));
+        const bool starts = std::string(param.reason).empty();
+        EXPECT_EQ(scene.host.Assembly() != nullptr, starts);
+        EXPECT_EQ(scene.Count("script: Start"), starts ? 1 : 0);
+        if (!starts) {
+            EXPECT_NE(scene.host.LoadError().find(param.reason), std::string::npos) << scene.host.LoadError();
+        } else {
+            EXPECT_EQ(scene.host.LoadError(), "");
+        }
+        EXPECT_EQ(scene.log.Count(LogLevel::Warning, "script assembly: fetching HotFixDll/HotFix_Project.dll again"),
+                  param.fetches);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefetchedAssemblyTest,
+    ::testing::Values(
+        RefetchCase{"WholeIsNotFetched", [](HostScene&) {}, Fetch::Restores, 0, ""},
+        RefetchCase{"ChangedBytesMadeWholeStart", [](HostScene& s) { s.Tamper(); }, Fetch::Restores, 1, ""},
+        RefetchCase{"MissingFileMadeWholeStarts", &RemoveAssembly, Fetch::Restores, 1, ""},
+        RefetchCase{"StillChangedAfterTheFetchIsRefused", [](HostScene& s) { s.Tamper(); }, Fetch::LeavesTheDamage,
+                    1, "still refused after fetching it again: HotFixDll/HotFix_Project.dll is "},
+        RefetchCase{"FailedFetchIsRefusedWithItsReason", [](HostScene& s) { s.Tamper(); }, Fetch::Fails, 1,
+                    "; fetching it again failed: no route to the content server"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(HotFixScriptManagerTest, SymbolsThatDoNotMatchTheManifestAreLeftOut) {
     RunIsolated([] {
         HostScene scene;
