@@ -57,8 +57,9 @@ void AddLogViewer(Engine& engine) {
 // The managers reach each other only through what is wired here. Each link
 // looks its target up when it is used: the scene is taken down in reverse
 // order of creation, so a target may already be gone.
-ConnLinks ConnectionLinks() {
+ConnLinks ConnectionLinks(const Settings& settings) {
     ConnLinks links;
+    links.settings = ConnSettings::From(settings);
     links.scriptHost = {
         [] { return HotFixScriptManager::Instance().IsMainStart(); },
         [](const std::string& className, const std::string& methodName) {
@@ -111,7 +112,7 @@ void ConnectScriptHost(Engine& engine) {
 void AddConnManager(Engine& engine, const Settings& settings) {
     SceneNode* node = PersistentNode(engine, "ConnManager");
     node->SetActive(false);
-    auto* conn = node->AddComponent<ConnManager>(ConnectionLinks());
+    auto* conn = node->AddComponent<ConnManager>(ConnectionLinks(settings));
     conn->addressType = static_cast<int>(settings.Int("addressType"));
     conn->address = settings.StringOr("address", "");
     conn->IsUseSelectAddress = SettingsCheck::UseSelectAddress(settings);

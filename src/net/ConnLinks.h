@@ -5,13 +5,14 @@
 
 #include "net/ConnHttp.h"
 #include "net/ConnScriptHost.h"
+#include "net/ConnSettings.h"
 #include "net/ConnSocket.h"
 
 namespace brindle {
 
 // What the connection needs of the scene around it, which sits above it and
-// cannot be named here; app/ gives these when it assembles the scene, tests
-// give their own. Every member may be empty.
+// cannot be named here, and its values from the settings; app/ gives these
+// when it assembles the scene, tests give their own. Every member may be empty.
 struct ConnLinks {
     // The send time-outs: `add` arms a repeating timer of `seconds` and
     // answers its id ("" when none could be armed), `remove` disarms one.
@@ -22,6 +23,7 @@ struct ConnLinks {
 
     // Makes the socket for an address; empty: the WebSocket client.
     ConnSocket::Factory socketFactory;
+    ConnSettings settings;
     ConnScriptHost scriptHost;
     Timers timers;
     // Shows the boot's "connecting" note after repeated closes.

@@ -8,7 +8,6 @@
 #include "platform/engine/SceneNode.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/settings/Settings.h"
 
 namespace brindle {
 namespace {
@@ -17,18 +16,14 @@ constexpr double kReconnectDelaySeconds = 3;
 // The close code of a frame over the size limit.
 constexpr int kMessageTooBig = 1009;
 
-std::string SelectAddress(int addressType, std::string sceneAddress) {
-    const Settings& settings = Settings::Current();
+std::string SelectAddress(const ConnSettings& settings, int addressType, std::string sceneAddress) {
     switch (static_cast<ConnManager::AddressType>(addressType)) {
         case ConnManager::AddressType::Local_Pellow_80:
-            return "ws://" + settings.StringOr("LocalServerHost", "") + ":10080" +
-                   ConnManager::WebSocketPath;
+            return "ws://" + settings.localServerHost + ":10080" + ConnManager::WebSocketPath;
         case ConnManager::AddressType::Remote_80:
-            return "ws://" + settings.StringOr("RemoteServerHost", "") + ":10080" +
-                   ConnManager::WebSocketPath;
+            return "ws://" + settings.remoteServerHost + ":10080" + ConnManager::WebSocketPath;
         case ConnManager::AddressType::Remote_40:
-            return "wss://" + settings.StringOr("RemoteServerHost", "") +
-                   ConnManager::WebSocketPath;
+            return "wss://" + settings.remoteServerHost + ConnManager::WebSocketPath;
     }
     return sceneAddress;
 }
@@ -69,7 +64,7 @@ ConnManager::~ConnManager() {
 }
 
 void ConnManager::Awake() {
-    address = SelectAddress(addressType, address);
+    address = SelectAddress(links.settings, addressType, address);
     instance = this;
     toBeSendMsgs = JsonArray();
     queueText.Reset(toBeSendMsgs);
@@ -86,7 +81,7 @@ void ConnManager::OnDestroy() {
 void ConnManager::Init(std::function<void()> onOpenCallback) {
     onOpen = std::move(onOpenCallback);
     Log::Info("Connecting...:" + address);
-    socket = links.socketFactory ? links.socketFactory(address) : std::make_unique<WebSocketConnSocket>(address);
+    socket = links.socketFactory ? links.socketFactory(address) : std::make_unique<WebSocketConnSocket>(address, links.settings);
     socket->OnOpen = [this] { Socket_OnOpen(); };
     socket->OnMessage = [this](bool isText, std::string text) { Socket_OnMessage(isText, text); };
     socket->OnClose = [this](int code, std::string reason) { Socket_OnClose(code, reason); };

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/log/Log.h"
-#include "platform/settings/Settings.h"
 
 namespace brindle {
 
@@ -14,14 +13,10 @@ constexpr int kMessageTooBig = 1009;
 
 }  // namespace
 
-WebSocketConnSocket::WebSocketConnSocket(std::string url) : url_(std::move(url)) {
-    const Settings& settings = Settings::Current();
-    auto limit =
-        settings.IntOr("WebSocketMaxMessageBytes",
-                       static_cast<std::int64_t>(WebSocketClient::kDefaultMaxMessageBytes));
-    if (limit > 0) client_.SetMaxMessageBytes(static_cast<std::size_t>(limit));
-    maxMessageBytes_ = limit > 0 ? limit : static_cast<std::int64_t>(WebSocketClient::kDefaultMaxMessageBytes);
-    client_.SetCaFile(settings.StringOr("CAFile", ""));
+WebSocketConnSocket::WebSocketConnSocket(std::string url, const ConnSettings& settings)
+    : url_(std::move(url)), maxMessageBytes_(settings.maxMessageBytes) {
+    client_.SetMaxMessageBytes(static_cast<std::size_t>(maxMessageBytes_));
+    client_.SetCaFile(settings.caFile);
     // The client's callbacks are copied before each call, so reading ours at
     // delivery time picks up whatever the owner subscribed.
     client_.OnOpen = [this] {

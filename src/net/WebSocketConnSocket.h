@@ -3,19 +3,18 @@
 #include <cstdint>
 #include <string>
 
+#include "net/ConnSettings.h"
 #include "net/ConnSocket.h"
 #include "platform/ws/WebSocketClient.h"
 
 namespace brindle {
 
-// The connection manager's socket on the platform WebSocket client. The frame
-// size limit comes from the setting "WebSocketMaxMessageBytes" (1 MiB when
-// absent; a server frame over it closes the connection with code 1009, logged
-// at error level) and the trusted roots for wss from "CAFile" (system roots
-// when empty).
+// The connection manager's socket on the platform WebSocket client, with the
+// frame size limit (a server frame over it closes the connection with code
+// 1009, logged at error level) and the trusted roots for wss of its settings.
 class WebSocketConnSocket final : public ConnSocket {
 public:
-    explicit WebSocketConnSocket(std::string url);
+    WebSocketConnSocket(std::string url, const ConnSettings& settings);
 
     void ConnectAsync() override;
     void CloseAsync() override;

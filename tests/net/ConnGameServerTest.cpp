@@ -4,6 +4,7 @@
 
 #include "DevServerProcess.h"
 #include "LiveEngine.h"
+#include "platform/log/LogCapture.h"
 #include "server/SilentWsPeer.h"
 
 namespace brindle::test {
@@ -22,10 +23,12 @@ std::string Request(const std::string& action, int n) {
 
 // A connection manager on a live engine, talking to one game server.
 struct LiveConn {
-    explicit LiveConn(DevServerProcess& server, const char* scheme)
+    explicit LiveConn(DevServerProcess& server, const char* scheme, std::int64_t maxMessageBytes = 0)
         : live(server.CaFile().string()) {
+        ConnLinks links = live.Links();
+        if (maxMessageBytes > 0) links.settings.maxMessageBytes = maxMessageBytes;
         conn = live.engine().CreateNode("Conn")->AddComponent<ConnManager>(
-            live.Links(), -1, Json::GetString(server.ReadyInfo(), scheme).value());
+            std::move(links), -1, Json::GetString(server.ReadyInfo(), scheme).value());
         conn->IsDebug = false;
         // The script code logs in again after every reconnect.
         live.onCall = [this](const std::string& method) {
@@ -71,6 +74,21 @@ TEST(ConnGameServer, ARequestAndItsResponseReachTheScriptOverWsAndWss) {
         EXPECT_EQ(Json::GetInt32(lines[0], "seq"), 1);
         EXPECT_EQ(Json::GetInt32(lines[1], "seq"), 0);
     }
+}
+
+// The frame limit the connection is given reaches its socket: a response
+// over it closes the socket, and the error names the limit.
+TEST(ConnGameServer, AResponseOverTheGivenFrameLimitClosesTheSocketAndNamesTheLimit) {
+    DevServerProcess server(GameServerOptions());
+    LogCapture log;
+    LiveConn client(server, "ws", 2048);
+    client.conn->SendImmediate(R"({"module":"demo","action":"echo","x":")" + std::string(4000, 'x') + R"("})");
+    ASSERT_TRUE(client.live.RunUntil([&] { return !client.conn->IsConnected(); }, 10));
+    auto lines = log.StartingWith("WebSocket: a frame over the size limit closed ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_NE(lines[0].text.find("this side's limit is 2048 bytes"), std::string::npos) << lines[0].text;
+    EXPECT_TRUE(client.live.received.empty());
 }
 
 TEST(ConnGameServer, AWithheldReceiptForcesAReconnectAndAMarkedResendOfTheSameSeq) {

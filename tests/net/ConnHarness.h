@@ -14,7 +14,6 @@
 #include "platform/json/Json.h"
 #include "platform/log/LogCapture.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/settings/Settings.h"
 
 namespace brindle::test {
 
@@ -23,16 +22,8 @@ namespace brindle::test {
 class ConnHarness : public ::testing::Test {
 protected:
     void SetUp() override {
-        JsonObject settings;
-        settings["RemoteServerHost"] = "game.test";
-        settings["LocalServerHost"] = "10.0.0.5";
-        Settings::SetCurrent(Settings(settings));
         t.engine().CreateNode("Timers")->AddComponent<TimerManager>();
         node = t.engine().CreateNode("Conn");
-    }
-
-    void TearDown() override {
-        Settings::SetCurrent(Settings());
     }
 
     // A fake socket, a script host that records, and the scene's timers.
@@ -48,6 +39,8 @@ protected:
             [this](const std::string& text) { received.push_back(text); },
         };
         links.timers = SceneTimers();
+        links.settings.remoteServerHost = "game.test";
+        links.settings.localServerHost = "10.0.0.5";
         return links;
     }
 

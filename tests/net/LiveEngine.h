@@ -18,7 +18,7 @@ namespace brindle::test {
 // with a timer manager and a script host that records what it is handed.
 class LiveEngine {
 public:
-    explicit LiveEngine(const std::string& caFile = "") {
+    explicit LiveEngine(const std::string& caFile = "") : caFile_(caFile) {
         JsonObject settings;
         settings["CAFile"] = caFile;
         Settings::SetCurrent(Settings(settings));
@@ -44,6 +44,7 @@ public:
             [this](const std::string& text) { received.push_back(text); },
         };
         links.timers = SceneTimers();
+        links.settings.caFile = caFile_;
         return links;
     }
 
@@ -57,6 +58,7 @@ public:
     std::function<void(const std::string&)> onCall;
 
 private:
+    std::string caFile_;
     TempDir dir_;
     std::unique_ptr<Engine> engine_;
 };
