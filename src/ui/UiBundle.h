@@ -54,6 +54,24 @@ public:
 //     PanelWord        ImageWord (slash path to a node with an Image; default this node's)
 //     AnimationEvent   StateName, TriggerName, FloatName, FloatValue, IntName, IntValue,
 //                      BoolName, BoolValue (after the node's Animator)
+//     Toggle     isOn, interactable, graphic (slash path below it, shown while on),
+//                group (slash path from the template's root to a node with a
+//                ToggleGroup; "." the root itself)
+//     ToggleGroup      allowSwitchOff
+//     CanvasGroup      alpha, interactable, blocksRaycasts
+//     InputField       text, characterLimit, interactable, textComponent and
+//                      placeholder (slash paths below it)
+//     PointerEvents, RectMask2D (no fields)
+//     HorizontalLayoutGroup, VerticalLayoutGroup  padding [left, right, top, bottom],
+//                childAlignment (as Text's alignment), spacing, childControlWidth,
+//                childControlHeight, childForceExpandWidth, childForceExpandHeight
+//     GridLayoutGroup  padding, childAlignment, cellSize [w, h], spacing [x, y],
+//                startCorner ("UpperLeft", "UpperRight", "LowerLeft", "LowerRight"),
+//                startAxis ("Horizontal", "Vertical"), constraint ("Flexible",
+//                "FixedColumnCount", "FixedRowCount"), constraintCount
+//     LayoutElement    minWidth, minHeight, preferredWidth, preferredHeight,
+//                      flexibleWidth, flexibleHeight, ignoreLayout
+//     ContentSizeFitter horizontalFit, verticalFit ("Unconstrained", "MinSize", "PreferredSize")
 // Unknown component types and members are refused, so a typo fails loudly.
 class UiBundle {
 public:

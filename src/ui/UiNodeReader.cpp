@@ -1,7 +1,9 @@
 #include "ui/UiNodeReader.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include "platform/engine/SceneNode.h"
 #include "ui/UiBundle.h"
 
 namespace brindle {
@@ -62,6 +64,47 @@ Color UiNodeReader::ColorValue(std::string_view key, Color fallback) {
         return static_cast<std::uint8_t>(std::strtoul(text.substr(at, 2).c_str(), nullptr, 16));
     };
     return {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : std::uint8_t{255}};
+}
+
+RectOffset UiNodeReader::Offsets(std::string_view key, RectOffset fallback) {
+    const JsonValue* value = Take(key);
+    if (!value) return fallback;
+    const JsonArray* four = value->if_array();
+    int sides[4] = {};
+    for (std::size_t i = 0; four && four->size() == 4 && i < 4; ++i) {
+        auto number = Json::AsDouble((*four)[i]);
+        if (!number || *number != std::floor(*number) || std::abs(*number) > 1e6) four = nullptr;
+        else sides[i] = static_cast<int>(*number);
+    }
+    if (!four || four->size() != 4) Fail(std::string(key) + " is not four whole numbers [left, right, top, bottom]");
+    return {sides[0], sides[1], sides[2], sides[3]};
+}
+
+int UiNodeReader::Choice(std::string_view key, std::initializer_list<const char*> names, int fallback) {
+    if (!Has(key)) return fallback;
+    const std::string given = String(key, "");
+    int index = 0;
+    std::string known;
+    for (const char* name : names) {
+        if (given == name) return index;
+        known += (index++ ? ", " : "") + std::string(name);
+    }
+    Fail(std::string(key) + " is not one of " + known);
+}
+
+TextAlignment UiNodeReader::Alignment(std::string_view key, TextAlignment fallback) {
+    return static_cast<TextAlignment>(Choice(key,
+                                             {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                              "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"},
+                                             static_cast<int>(fallback)));
+}
+
+SceneNode* UiNodeReader::Node(std::string_view key, const SceneNode& from) {
+    const std::string path = String(key, "");
+    if (path.empty()) return nullptr;
+    SceneNode* found = from.FindChild(path);
+    if (!found) Fail(std::string(key) + " names no child: " + path);
+    return found;
 }
 
 const JsonArray* UiNodeReader::Array(std::string_view key) {

@@ -1,7 +1,7 @@
 #include "ui/UiTemplate.h"
 
 #include <algorithm>
-#include <map>
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
@@ -25,19 +25,12 @@
 #include "ui/PanelWordMove.h"
 #include "ui/Rotate.h"
 #include "ui/TextSpacing.h"
+#include "ui/UiComponentReader.h"
 #include "ui/UiNodeReader.h"
 
 namespace brindle {
 
 namespace {
-
-const std::map<std::string, TextAlignment, std::less<>> kAlignments{
-    {"UpperLeft", TextAlignment::UpperLeft},     {"UpperCenter", TextAlignment::UpperCenter},
-    {"UpperRight", TextAlignment::UpperRight},   {"MiddleLeft", TextAlignment::MiddleLeft},
-    {"MiddleCenter", TextAlignment::MiddleCenter}, {"MiddleRight", TextAlignment::MiddleRight},
-    {"LowerLeft", TextAlignment::LowerLeft},     {"LowerCenter", TextAlignment::LowerCenter},
-    {"LowerRight", TextAlignment::LowerRight},
-};
 
 class Builder {
 public:
@@ -45,6 +38,11 @@ public:
 
     // The root node made so far, for clean-up after a failure.
     SceneNode* created = nullptr;
+
+    // Resolves the references that may point anywhere in the built tree.
+    void Link(SceneNode& root) {
+        for (const auto& link : links_) link(root);
+    }
 
     SceneNode* Node(const JsonObject& json, SceneNode* parent, const std::string& where) {
         UiNodeReader reader(json, where);
@@ -85,14 +83,6 @@ private:
         reader.Finish();
     }
 
-    SceneNode* Reference(UiNodeReader& reader, SceneNode& node, const char* key) {
-        std::string path = reader.String(key, "");
-        if (path.empty()) return nullptr;
-        SceneNode* found = node.FindChild(path);
-        if (!found) reader.Fail(std::string(key) + " names no child: " + path);
-        return found;
-    }
-
     void Graphic(UiNodeReader& reader, brindle::Graphic& graphic) {
         graphic.color = reader.ColorValue("color", graphic.color);
         graphic.raycastTarget = reader.Bool("raycastTarget", graphic.raycastTarget);
@@ -101,15 +91,15 @@ private:
     void SliderFields(UiNodeReader& reader, SceneNode& node, Slider& slider) {
         slider.minValue = reader.Number("minValue", 0);
         slider.maxValue = reader.Number("maxValue", 1);
-        slider.fillRect = Reference(reader, node, "fill");
-        slider.handleRect = Reference(reader, node, "handle");
+        slider.fillRect = reader.Node("fill", node);
+        slider.handleRect = reader.Node("handle", node);
         slider.interactable = reader.Bool("interactable", true);
         slider.SetValueWithoutNotify(reader.Number("value", 0));
     }
 
     void ScrollFields(UiNodeReader& reader, SceneNode& node, ScrollRect& scroll) {
-        scroll.content = Reference(reader, node, "content");
-        scroll.viewport = Reference(reader, node, "viewport");
+        scroll.content = reader.Node("content", node);
+        scroll.viewport = reader.Node("viewport", node);
         scroll.horizontal = reader.Bool("horizontal", true);
         scroll.vertical = reader.Bool("vertical", true);
         scroll.clamped = reader.Bool("clamped", false);
@@ -130,9 +120,7 @@ private:
             text->text = reader.String("text", "");
             text->fontSize = static_cast<int>(reader.Number("fontSize", static_cast<float>(text->fontSize)));
             text->font = reader.String("font", text->font);
-            auto alignment = kAlignments.find(reader.String("alignment", "MiddleCenter"));
-            if (alignment == kAlignments.end()) reader.Fail("unknown alignment");
-            text->alignment = alignment->second;
+            text->alignment = reader.Alignment("alignment", TextAlignment::MiddleCenter);
         } else if (type == "Button") {
             node.AddComponent<Button>()->interactable = reader.Bool("interactable", true);
         } else if (type == "Slider") {
@@ -149,7 +137,7 @@ private:
             node.AddComponent<Canvas>(static_cast<int>(reader.Number("sortOrder", 0)));
         } else if (type == "ChildTools") {
             node.AddComponent<ChildTools>();
-        } else if (!Visual(type, reader, node)) {
+        } else if (!Visual(type, reader, node) && !UiComponentReader::Read(type, reader, node, links_)) {
             reader.Fail("unknown component type \"" + type + "\"");
         }
         reader.Finish();
@@ -181,10 +169,10 @@ private:
             node.AddComponent<Rotate>();
         } else if (type == "FlashRotate") {
             auto* flash = node.AddComponent<FlashRotate>();
-            flash->ImageFlash1 = Reference(reader, node, "ImageFlash1");
-            flash->ImageFlash2 = Reference(reader, node, "ImageFlash2");
+            flash->ImageFlash1 = reader.Node("ImageFlash1", node);
+            flash->ImageFlash2 = reader.Node("ImageFlash2", node);
         } else if (type == "PanelWord") {
-            SceneNode* word = Reference(reader, node, "ImageWord");
+            SceneNode* word = reader.Node("ImageWord", node);
             node.AddComponent<PanelWord>()->ImageWord = (word ? *word : node).GetComponent<Image>();
         } else if (type == "PanelWordMove") {
             node.AddComponent<PanelWordMove>();
@@ -211,6 +199,7 @@ private:
 
     Engine& engine_;
     const UiBundle& bundle_;
+    std::vector<UiComponentReader::Link> links_;
 };
 
 }  // namespace
@@ -223,6 +212,7 @@ SceneNode* UiTemplate::Instantiate(Engine& engine, SceneNode* parent) const {
     Builder builder(engine, *bundle);
     try {
         SceneNode* node = builder.Node(*root, nullptr, "");
+        builder.Link(*node);
         node->SetParent(parent);
         return node;
     } catch (...) {

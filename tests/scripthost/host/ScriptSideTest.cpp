@@ -77,6 +77,20 @@ constexpr const char* kForm = R"({"format":"brindle-ui-bundle","version":1,"spri
     {"name":"List","rect":{"sizeDelta":[400,400]},"children":[{"name":"Content","rect":{"sizeDelta":[400,2000]}}],
      "components":[{"type":"Image"},{"type":"ScrollRect","content":"Content","horizontal":true,"vertical":true}]}]}}})";
 
+// A published template with each of the newer component types.
+constexpr const char* kEveryComponent = R"({"format":"brindle-ui-bundle","version":1,"sprites":{},"objects":{"everycomponent":
+  {"name":"Every","rect":{"sizeDelta":[600,800]},"components":[{"type":"ToggleGroup"}],"children":[
+    {"name":"Music","children":[{"name":"Check"}],"components":[{"type":"Toggle","isOn":true,"graphic":"Check","group":"."}]},
+    {"name":"Sound","components":[{"type":"Toggle","group":"."}]},
+    {"name":"Faded","components":[{"type":"CanvasGroup","alpha":0.25,"interactable":false},{"type":"PointerEvents"},{"type":"RectMask2D"}]},
+    {"name":"Name","children":[{"name":"Shown","components":[{"type":"Text"}]}],
+     "components":[{"type":"InputField","text":"Ann","characterLimit":8,"textComponent":"Shown"}]},
+    {"name":"Tiles","rect":{"sizeDelta":[400,100]},"children":[{"name":"A","rect":{"sizeDelta":[100,100]}},{"name":"B","rect":{"sizeDelta":[100,100]}}],
+     "components":[{"type":"HorizontalLayoutGroup","spacing":20,"padding":[10,0,0,0],"childControlWidth":false,"childControlHeight":false,"childForceExpandWidth":false}]},
+    {"name":"Levels","rect":{"sizeDelta":[300,300]},"components":[{"type":"GridLayoutGroup","cellSize":[90,90],"constraint":"FixedColumnCount","constraintCount":3}]},
+    {"name":"Words","components":[{"type":"VerticalLayoutGroup"},{"type":"ContentSizeFitter","verticalFit":"MinSize"}],
+     "children":[{"name":"W","components":[{"type":"LayoutElement","minHeight":70}]}]}]}}})";
+
 // A started host with a canvas, a downloaded bundle and a built-in one.
 class ScriptSideScene {
 public:
@@ -98,6 +112,7 @@ public:
         Canvas::CreateRoot(engine, "CanvasUI", 0);
         WriteScrambled(UiTemplateLoader::BundleRoot(engine) / "prefabs/ui/test/scriptpanel",
                        Panel("scriptpanel", "from the bundle"));
+        WriteScrambled(UiTemplateLoader::BundleRoot(engine) / "prefabs/ui/test/everycomponent", kEveryComponent);
         const fs::path builtIn = scene.test.dir().Path() / "builtin";
         WritePlain(builtIn / "prefabs/ui/test/scriptpanel.json", Panel("scriptpanel", "built in"));
         WritePlain(builtIn / "prefabs/ui/test/builtinpanel.json", Panel("builtinpanel", "built in"));
@@ -282,6 +297,7 @@ const ScriptCase kCases[] = {
     {"ListTests", "ThousandRowsAtRow500"},
     {"LayoutTests", "RowOfTiles"},
     {"LayoutTests", "GridElementsAndAMask"},
+    {"LayoutTests", "APublishedTemplateCarriesTheNewerComponents"},
 };
 
 // A screen built by script code alone: a title, a list of 1,000 rows

@@ -109,5 +109,43 @@ namespace HotFix_Project
             column.Destroy();
             yield break;
         }
+        public static IEnumerator APublishedTemplateCarriesTheNewerComponents()
+        {
+            SceneNode every = SceneNode.Instantiate("Prefabs/UI/Test/EveryComponent", SceneNode.Find("CanvasUI"));
+            Check.That(every != null, "built from the downloaded bundle");
+            ToggleGroup group = every.GetComponent<ToggleGroup>();
+            Toggle music = every.FindChild("Music").GetComponent<Toggle>();
+            Toggle sound = every.FindChild("Sound").GetComponent<Toggle>();
+            Check.That(group != null && music.group == group && sound.group == group, "both toggles in the root's group");
+            Check.That(music.isOn && !sound.isOn && music.graphic.activeSelf, "music on, its check shown");
+            sound.isOn = true;
+            Check.That(!music.isOn, "one on at a time");
+
+            SceneNode faded = every.FindChild("Faded");
+            CanvasGroup fade = faded.GetComponent<CanvasGroup>();
+            Check.Near(0.25f, fade.alpha, "alpha");
+            Check.That(!fade.interactable && fade.blocksRaycasts, "flags");
+            Check.That(faded.GetComponent<PointerEvents>() != null && faded.GetComponent<RectMask2D>() != null, "pointer events and a mask");
+
+            InputField field = every.FindChild("Name").GetComponent<InputField>();
+            Check.Equal("Ann", field.text, "the field's text");
+            Check.Equal(8, field.characterLimit, "its limit");
+            Check.Equal("Ann", field.textComponent.GetComponent<Text>().text, "shown");
+
+            HorizontalLayoutGroup tiles = every.FindChild("Tiles").GetComponent<HorizontalLayoutGroup>();
+            Check.Near(20, tiles.spacing, "spacing");
+            Check.Equal(10, tiles.padding.left, "padding");
+            LayoutRebuilder.ForceRebuildLayoutImmediate(every.rectTransform);
+            Check.Near(new Vector2(180, -50), every.FindChild("Tiles/B").rectTransform.anchoredPosition, "the second tile: 10 + 100 + 20, centre 50 on");
+            GridLayoutGroup levels = every.FindChild("Levels").GetComponent<GridLayoutGroup>();
+            Check.Equal(GridLayoutGroup.Constraint.FixedColumnCount, levels.constraint, "grid constraint");
+            Check.Equal(3, levels.constraintCount, "grid columns");
+            SceneNode words = every.FindChild("Words");
+            Check.Equal(ContentSizeFitter.FitMode.MinSize, words.GetComponent<ContentSizeFitter>().verticalFit, "fit mode");
+            Check.Near(70, words.FindChild("W").GetComponent<LayoutElement>().minHeight, "element size");
+            Check.Near(70, words.rectTransform.sizeDelta.y, "the column fits its word at its minimum");
+            every.Destroy();
+            yield break;
+        }
     }
 }
