@@ -206,7 +206,7 @@ void ConnManager::SendImmediate(const std::string& text) {
 
 void ConnManager::saveQueue() {
     PrefsStore& prefs = GetEngine().Prefs();
-    prefs.SetString(toBeSendMsgsKey, queueText.Text(toBeSendMsgs));
+    queueText.Store(toBeSendMsgs, prefs, toBeSendMsgsKey);
     prefs.Save();
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -146,6 +150,63 @@ TEST_F(ConnQueue, TheStoredTextIsTheWholeQueueThroughEveryChange) {
     }
     EXPECT_EQ(QueuedSeqs(), (std::vector<int>{1, 2}));
     EXPECT_EQ(SentSeqs(), (std::vector<int>{2, 4, 4, 1}));
+}
+
+// Someone else's write to the queue's key; the next store writes the text whole.
+using ForeignWrite = std::function<void(PrefsStore&)>;
+
+// The store's copy of the text is edited in place at its two ends; after any
+// mix of adds, completions in and out of order, transmissions and writes to
+// the key from elsewhere it is the whole queue serialised, and so is what a
+// store reopened from the file holds.
+TEST_F(ConnQueue, TheEditedTextIsTheWholeQueueAfterAnyMixAndAfterAReopen) {
+    const ForeignWrite foreign[] = {
+        [](PrefsStore& prefs) { prefs.SetString("toBeSendMsgsKey", "stale"); },
+        [](PrefsStore& prefs) { prefs.DeleteKey("toBeSendMsgsKey"); },
+        [](PrefsStore& prefs) { prefs.DeleteAll(); },
+        [](PrefsStore& prefs) { prefs.SetInt("toBeSendMsgsKey", 3); },
+    };
+    const std::filesystem::path file = t.dir().Path() / "prefs.sqlite";
+    Ready();
+    std::minstd_rand random(12);
+    int sent = 0;
+    int reopened = 0;
+    std::size_t longest = 0;
+    // Handled at once, without the frame that would transmit the first entry next.
+    auto complete = [this](int seq) {
+        server.socket->Push(R"({"seqfinish":)" + std::to_string(seq) + "}");
+        server.socket->Poll();
+    };
+    for (int step = 0; step < 500; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const auto pick = random() % 12;
+        if (pick < 5) {
+            conn->Send(Request("a" + std::to_string(step)));
+            ++sent;
+        } else if (pick < 8) {
+            // From long completed to the newest, so often past the first.
+            complete(sent - static_cast<int>(random() % 8));
+        } else if (pick == 8) {
+            foreign[random() % std::size(foreign)](t.engine().Prefs());
+            complete(0);
+        } else if (pick == 9) {
+            // The first entry goes out and its flag is cleared, not stored
+            // until the next add or completion.
+            Frame();
+            continue;
+        } else {
+            const std::string stored = Stored();
+            t.engine().SetPrefs(nullptr);  // closed: every Save committed
+            EXPECT_EQ(PrefsStore(file).GetString("toBeSendMsgsKey"), stored);
+            t.engine().SetPrefs(std::make_unique<PrefsStore>(file));
+            ++reopened;
+            continue;
+        }
+        ASSERT_EQ(Stored(), Json::Serialize(conn->ToBeSendMsgs()));
+        longest = std::max(longest, conn->ToBeSendMsgs().size());
+    }
+    EXPECT_GT(reopened, 10);
+    EXPECT_GE(longest, 10u) << "the mix builds queues long enough to edit in the middle";
 }
 
 struct ReceiptCase {

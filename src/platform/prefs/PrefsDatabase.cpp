@@ -92,6 +92,7 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenInMemory() {
 PrefsDatabase::PrefsDatabase(SqliteConnection connection)
     : connection_(std::move(connection)),
       readAll_(connection_.Handle(), "SELECT key, type, value FROM prefs"),
+      readOne_(connection_.Handle(), "SELECT type, value FROM prefs WHERE key = ?1"),
       write_(connection_.Handle(),
              "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
@@ -115,6 +116,7 @@ void PrefsDatabase::Apply(const PrefsChanges& changes) {
     RunStep(begin_);
     try {
         ApplyRows(changes);
+        ApplyEdits(changes);
         RunStep(commit_);
     } catch (const SqliteError&) {
         // SQLite may have rolled back already; the first error is the one to report.
@@ -131,6 +133,7 @@ void PrefsDatabase::Apply(const PrefsChanges& changes) {
 void PrefsDatabase::ApplyRows(const PrefsChanges& changes) {
     if (changes.DeletesAll()) RunStep(deleteAll_);
     for (const auto& [key, value] : changes.Changed()) {
+        if (changes.Edited().contains(key)) continue;  // written once, edited, below
         if (value) {
             WriteRow(key, *value);
         } else {
@@ -138,6 +141,28 @@ void PrefsDatabase::ApplyRows(const PrefsChanges& changes) {
             RunStep(delete_);
         }
     }
+}
+
+void PrefsDatabase::ApplyEdits(const PrefsChanges& changes) {
+    for (const auto& [key, edits] : changes.Edited()) {
+        std::string text = EditBase(changes, key);
+        for (const PrefsEdit& edit : edits) edit.ApplyTo(text);
+        WriteRow(key, PrefsValue(std::move(text)));
+    }
+}
+
+// The string that the edits of key apply to: what the changes' row for it
+// holds or, without one, the file's row (empty when it holds no string).
+std::string PrefsDatabase::EditBase(const PrefsChanges& changes, std::string_view key) {
+    if (const auto row = changes.Changed().find(key); row != changes.Changed().end()) {
+        const std::string* text = row->second ? std::get_if<std::string>(&*row->second) : nullptr;
+        return text ? *text : std::string();
+    }
+    if (changes.DeletesAll()) return {};
+    readOne_.Bind(1, key);
+    std::string text = readOne_.Step() && readOne_.ColumnInt(0) == kPrefsString ? readOne_.ColumnText(1) : std::string();
+    readOne_.Reset();
+    return text;
 }
 
 void PrefsDatabase::WriteRow(std::string_view key, const PrefsValue& value) {

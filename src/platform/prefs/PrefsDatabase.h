@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/prefs/PrefsChanges.h"
@@ -13,8 +14,9 @@ namespace brindle {
 
 // The SQLite side of PrefsStore: one table of (key, type, value) rows behind
 // cached statements, read whole at open and changed one transaction per
-// Apply. One thread at a time: the store opens and reads it, then hands it
-// to its writer. Every failure throws SqliteError.
+// Apply (a string edited in place is read, edited and written whole). One
+// thread at a time: the store opens and reads it, then hands it to its
+// writer. Every failure throws SqliteError.
 class PrefsDatabase {
 public:
     // Opens or creates the store and checks it: a file that is not a
@@ -34,10 +36,13 @@ public:
 private:
     explicit PrefsDatabase(SqliteConnection connection);
     void ApplyRows(const PrefsChanges& changes);
+    void ApplyEdits(const PrefsChanges& changes);
+    std::string EditBase(const PrefsChanges& changes, std::string_view key);
     void WriteRow(std::string_view key, const PrefsValue& value);
 
     SqliteConnection connection_;
     SqliteStatement readAll_;
+    SqliteStatement readOne_;
     SqliteStatement write_;
     SqliteStatement delete_;
     SqliteStatement deleteAll_;

@@ -25,11 +25,14 @@ namespace {
 
 // A record: magic, payload length and payload CRC-32, each four bytes little
 // endian, then the payload: a delete-all byte (0 or 1), then for each changed
-// key its type (a PrefsValue index, or kDeleted), the key, and the value.
-// Texts are a four-byte length and their bytes; numbers are four bytes.
+// key its type (a PrefsValue index, kDeleted or kEdited), the key, and the
+// value: for kEdited a count of edits, each an offset, a length to erase and
+// the text to insert. Texts are a four-byte length and their bytes; numbers
+// are four bytes.
 constexpr std::uint32_t kMagic = 0x31565350;  // "PSV1"
 constexpr std::size_t kHeaderSize = 12;
 constexpr std::uint8_t kDeleted = 0xff;
+constexpr std::uint8_t kEdited = 0xfe;
 
 void PutU32(std::string& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
@@ -64,35 +67,82 @@ std::size_t ValueSize(const PrefsValue& value) {
     return text ? 4 + text->size() : 4;
 }
 
-// The newest change of each key over layers, oldest first: what they leave
-// the store as, when applied in order. Pointers into the layers, no copies.
-struct Merged {
-    bool deletesAll = false;
-    std::map<std::string_view, const std::optional<PrefsValue>*> rows;
+constexpr std::size_t kEditSize = 4 + 4 + 4;
+
+// One key of a record: a value (null: deleted) or edits.
+struct Entry {
+    std::string_view key;
+    const PrefsValue* value = nullptr;
+    const std::vector<PrefsEdit>* edits = nullptr;
 };
 
-Merged Merge(std::span<const PrefsChanges* const> layers) {
-    Merged merged;
-    for (const PrefsChanges* layer : layers) {
-        if (layer->DeletesAll()) {
-            merged.deletesAll = true;
-            merged.rows.clear();
-        }
-        for (const auto& [key, value] : layer->Changed()) merged.rows.insert_or_assign(key, &value);
-    }
-    return merged;
+// What a record holds, pointing into the changes and values it was made
+// from: no copies.
+struct Record {
+    bool deletesAll = false;
+    std::vector<Entry> entries;
+};
+
+Entry FromRow(std::string_view key, const std::optional<PrefsValue>& row) {
+    return {key, row ? &*row : nullptr, nullptr};
 }
 
-std::string Encode(const Merged& changes) {
+// The key as it stands now, whole.
+Entry FromCurrent(std::string_view key, const PrefsRows& current) {
+    const auto it = current.find(key);
+    return {key, it != current.end() ? &it->second : nullptr, nullptr};
+}
+
+std::size_t EntrySize(const Entry& entry) {
+    std::size_t size = 1 + 4 + entry.key.size();
+    if (entry.value) size += ValueSize(*entry.value);
+    if (entry.edits) {
+        size += 4;
+        for (const PrefsEdit& edit : *entry.edits) size += kEditSize + edit.insert.size();
+    }
+    return size;
+}
+
+std::size_t EncodedSize(const Record& record) {
     std::size_t size = kHeaderSize + 1;
-    for (const auto& [key, value] : changes.rows) size += 1 + 4 + key.size() + (*value ? ValueSize(**value) : 0);
+    for (const Entry& entry : record.entries) size += EntrySize(entry);
+    return size;
+}
+
+std::uint8_t TypeOf(const Entry& entry) {
+    if (entry.edits) return kEdited;
+    return entry.value ? static_cast<std::uint8_t>(entry.value->index()) : kDeleted;
+}
+
+void PutEdits(std::string& out, const std::vector<PrefsEdit>& edits) {
+    PutU32(out, static_cast<std::uint32_t>(edits.size()));
+    for (const PrefsEdit& edit : edits) {
+        PutU32(out, static_cast<std::uint32_t>(edit.offset));
+        PutU32(out, static_cast<std::uint32_t>(edit.erase));
+        PutText(out, edit.insert);
+    }
+}
+
+bool FitsFourBytes(const Record& record) {
+    constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
+    if (EncodedSize(record) - kHeaderSize > kMax) return false;
+    for (const Entry& entry : record.entries) {
+        if (!entry.edits) continue;
+        for (const PrefsEdit& edit : *entry.edits)
+            if (edit.offset > kMax || edit.erase > kMax) return false;
+    }
+    return true;
+}
+
+std::string Encode(const Record& changes) {
     std::string record(kHeaderSize, '\0');
-    record.reserve(size);
+    record.reserve(EncodedSize(changes));
     record.push_back(changes.deletesAll ? 1 : 0);
-    for (const auto& [key, value] : changes.rows) {
-        record.push_back(static_cast<char>(*value ? (*value)->index() : kDeleted));
-        PutText(record, key);
-        if (*value) PutValue(record, **value);
+    for (const Entry& entry : changes.entries) {
+        record.push_back(static_cast<char>(TypeOf(entry)));
+        PutText(record, entry.key);
+        if (entry.value) PutValue(record, *entry.value);
+        if (entry.edits) PutEdits(record, *entry.edits);
     }
     const std::string_view payload = std::string_view(record).substr(kHeaderSize);
     std::string header;
@@ -125,6 +175,19 @@ bool TakeText(std::string_view& in, std::string_view& text) {
     return TakeU32(in, size) && Take(in, size, text);
 }
 
+bool TakeEdits(std::string_view& in, std::string_view key, PrefsChanges& changes) {
+    std::uint32_t count = 0;
+    if (!TakeU32(in, count)) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t offset = 0;
+        std::uint32_t erase = 0;
+        std::string_view insert;
+        if (!TakeU32(in, offset) || !TakeU32(in, erase) || !TakeText(in, insert)) return false;
+        changes.Edit(key, {offset, erase, std::string(insert)});
+    }
+    return true;
+}
+
 bool TakeChange(std::string_view& in, std::uint8_t type, std::string_view key,
                 PrefsChanges& changes) {
     std::string_view text;
@@ -145,6 +208,8 @@ bool TakeChange(std::string_view& in, std::uint8_t type, std::string_view key,
             if (!TakeU32(in, bits)) return false;
             changes.Set(key, std::bit_cast<float>(bits));
             return true;
+        case kEdited:
+            return TakeEdits(in, key, changes);
         default:
             return false;
     }
@@ -177,12 +242,57 @@ std::optional<PrefsChanges> TakeRecord(std::string_view& in) {
     return DecodePayload(payload);
 }
 
+// The record of one Save. A key edited in place goes in as its edits only
+// when the log holds the key's whole value already (and this Save does not
+// delete everything); otherwise it goes in whole, as it stands now.
+Record SaveRecord(const PrefsChanges& changes, const PrefsRows& current,
+                  const PrefsSaveLog::KeySet& whole) {
+    Record record{changes.DeletesAll(), {}};
+    for (const auto& [key, row] : changes.Changed())
+        if (!changes.Edited().contains(key)) record.entries.push_back(FromRow(key, row));
+    for (const auto& [key, edits] : changes.Edited()) {
+        const bool asEdits = !changes.DeletesAll() && !changes.Changed().contains(key) && whole.contains(key);
+        record.entries.push_back(asEdits ? Entry{key, nullptr, &edits} : FromCurrent(key, current));
+    }
+    return record;
+}
+
+// The newest change of each key over layers, oldest first, each key whole:
+// what they leave the store as, when applied in order. A key edited in any
+// layer after its last row is taken as it stands now.
+Record MergedRecord(std::span<const PrefsChanges* const> layers, const PrefsRows& current) {
+    bool deletesAll = false;
+    std::map<std::string_view, const std::optional<PrefsValue>*> rows;  // null: edited
+    for (const PrefsChanges* layer : layers) {
+        if (layer->DeletesAll()) {
+            deletesAll = true;
+            rows.clear();
+        }
+        for (const auto& [key, value] : layer->Changed()) rows.insert_or_assign(key, &value);
+        for (const auto& [key, edits] : layer->Edited()) rows.insert_or_assign(key, nullptr);
+    }
+    Record record{deletesAll, {}};
+    for (const auto& [key, row] : rows)
+        record.entries.push_back(row ? FromRow(key, *row) : FromCurrent(key, current));
+    return record;
+}
+
+// Notes what a record written to the log leaves it holding.
+void Remember(const Record& record, PrefsSaveLog::KeySet& whole, bool& holdsEdits) {
+    if (record.deletesAll) whole.clear();
+    for (const Entry& entry : record.entries) {
+        if (entry.edits) {
+            holdsEdits = true;
+        } else {
+            whole.emplace(entry.key);
+        }
+    }
+}
+
 }  // namespace
 
-std::size_t PrefsSaveLog::RecordSize(const PrefsChanges& changes) {
-    std::size_t size = kHeaderSize + 1;
-    for (const auto& [key, value] : changes.Changed()) size += 1 + 4 + key.size() + (value ? ValueSize(*value) : 0);
-    return size;
+std::size_t PrefsSaveLog::RecordSize(const PrefsChanges& changes, const PrefsRows& current) const {
+    return EncodedSize(SaveRecord(changes, current, whole_));
 }
 
 PrefsSaveLog::PrefsSaveLog(std::filesystem::path file) : file_(std::move(file)) {
@@ -202,22 +312,23 @@ PrefsSaveLog::~PrefsSaveLog() {
     ::close(fd_);
 }
 
-void PrefsSaveLog::Append(const PrefsChanges& changes) {
-    const PrefsChanges* layers[] = {&changes};
-    const std::string record = Encode(Merge(layers));
-    if (record.size() - kHeaderSize > std::numeric_limits<std::uint32_t>::max()) {
+void PrefsSaveLog::Append(const PrefsChanges& changes, const PrefsRows& current) {
+    const Record record = SaveRecord(changes, current, whole_);
+    if (!FitsFourBytes(record)) {
         errno = EFBIG;
         Fail("append to");
     }
-    size_ += WriteAll(fd_, record, "append to");
+    size_ += WriteAll(fd_, Encode(record), "append to");
+    Remember(record, whole_, holdsEdits_);
 }
 
-void PrefsSaveLog::Replace(std::span<const PrefsChanges* const> layers) {
-    const std::string record = Encode(Merge(layers));
-    if (record.size() - kHeaderSize > std::numeric_limits<std::uint32_t>::max()) {
+void PrefsSaveLog::Replace(std::span<const PrefsChanges* const> layers, const PrefsRows& current) {
+    const Record merged = MergedRecord(layers, current);
+    if (!FitsFourBytes(merged)) {
         errno = EFBIG;
         Fail("compact");
     }
+    const std::string record = Encode(merged);
     std::filesystem::path fresh = file_;
     fresh += ".new";
     const int out = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
@@ -239,6 +350,13 @@ void PrefsSaveLog::Replace(std::span<const PrefsChanges* const> layers) {
     ::close(fd_);
     fd_ = out;
     size_ = record.size();
+    Forget();
+    Remember(merged, whole_, holdsEdits_);
+}
+
+void PrefsSaveLog::Forget() {
+    whole_.clear();
+    holdsEdits_ = false;
 }
 
 // O_APPEND puts every part at the end, so a short write just goes on.
@@ -282,6 +400,7 @@ PrefsSaveLog::Contents PrefsSaveLog::Read() const {
 void PrefsSaveLog::Truncate() {
     if (::ftruncate(fd_, 0) != 0) Fail("truncate");
     size_ = 0;
+    Forget();
 }
 
 void PrefsSaveLog::DropFront(std::uint64_t offset) {
@@ -309,6 +428,8 @@ void PrefsSaveLog::DropFront(std::uint64_t offset) {
     ::close(fd_);
     fd_ = out;
     size_ -= offset;
+    // The whole values may have been cut off; edits would then have nothing to apply to.
+    whole_.clear();
 }
 
 void PrefsSaveLog::Discard() noexcept {

@@ -2,11 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/prefs/PrefsChanges.h"
+#include "platform/prefs/PrefsValue.h"
 
 namespace brindle {
 
@@ -17,6 +21,12 @@ namespace brindle {
 // out even if the process dies. Each record stands alone (a checksummed
 // header and the changes of one Save), so a record cut short by a kill in
 // the middle of its write is found and dropped, with everything after it.
+//
+// A string edited in place is recorded as its edits once the log holds its
+// whole value (written whole the first time after the log is emptied, cut or
+// compacted), so a Save costs the bytes it changes. The log therefore never
+// holds edits to a value it does not hold itself: replaying it gives the same
+// result whatever part of it the store file has committed already.
 //
 // Every failure throws std::system_error naming the step and the file. Not
 // thread-safe: the store's writer guards it with its own lock.
@@ -35,17 +45,26 @@ public:
     PrefsSaveLog(const PrefsSaveLog&) = delete;
     PrefsSaveLog& operator=(const PrefsSaveLog&) = delete;
 
-    void Append(const PrefsChanges& changes);
+    using KeySet = std::set<std::string, std::less<>>;
+
+    // Records one Save; `current` holds the store's values after it, where
+    // a key edited in place is read whole when the log needs it so.
+    void Append(const PrefsChanges& changes, const PrefsRows& current);
     // Replaces the file's records with one: the newest change of each key
-    // over layers, oldest first. It is written to a new file that then
-    // replaces this one, so a kill at any moment leaves either the old log
-    // or the new one whole.
-    void Replace(std::span<const PrefsChanges* const> layers);
-    // The bytes that Append(changes) adds.
-    static std::size_t RecordSize(const PrefsChanges& changes);
+    // over layers, oldest first, every key whole (an edited one as it stands
+    // in `current`). It is written to a new file that then replaces this
+    // one, so a kill at any moment leaves either the old log or the new one
+    // whole.
+    void Replace(std::span<const PrefsChanges* const> layers, const PrefsRows& current);
+    // The bytes that Append(changes, current) adds.
+    std::size_t RecordSize(const PrefsChanges& changes, const PrefsRows& current) const;
+    // Whether a record since the log was last emptied or compacted holds
+    // edits; such a log must not be cut at a record boundary (DropFront).
+    bool HoldsEdits() const { return holdsEdits_; }
     Contents Read() const;
     void Truncate();
-    // Keeps only the records from byte `offset` on. They go to a new file
+    // Keeps only the records from byte `offset` on, which must hold no
+    // edits (HoldsEdits() false). They go to a new file
     // that then replaces this one, so a kill at any moment leaves either the
     // old log or the new one whole.
     void DropFront(std::uint64_t offset);
@@ -60,10 +79,14 @@ private:
     [[noreturn]] void Fail(const char* step) const;
     // Writes all of bytes to fd; answers how many that was.
     std::uint64_t WriteAll(int fd, std::string_view bytes, const char* step) const;
+    void Forget();
 
     std::filesystem::path file_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    // The keys whose whole value (or deletion) a record in the file holds.
+    KeySet whole_;
+    bool holdsEdits_ = false;
 };
 
 }  // namespace brindle

@@ -228,6 +228,20 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     Set(key, value);
 }
 
+bool PrefsStore::EditString(std::string_view key, std::size_t size, std::vector<PrefsEdit> edits) {
+    ReportFailures();
+    const auto it = values_.find(key);
+    std::string* text = it != values_.end() ? std::get_if<std::string>(&it->second) : nullptr;
+    if (!text || text->size() != size) return false;
+    for (PrefsEdit& edit : edits) {
+        // Fitted here, so that every later replay of it cuts the same way.
+        PrefsEdit fitted = std::move(edit).FittedTo(text->size());
+        fitted.ApplyTo(*text);
+        unsaved_.Edit(key, std::move(fitted));
+    }
+    return true;
+}
+
 bool PrefsStore::HasKey(std::string_view key) const {
     ReportFailures();
     return values_.find(key) != values_.end();
@@ -247,7 +261,7 @@ void PrefsStore::DeleteAll() {
 
 void PrefsStore::Save() {
     ReportFailures();
-    if (!unsaved_.Empty()) writer_->Commit(std::exchange(unsaved_, {}));
+    if (!unsaved_.Empty()) writer_->Commit(std::exchange(unsaved_, {}), values_);
 }
 
 void PrefsStore::WaitForSaved() {

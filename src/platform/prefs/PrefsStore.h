@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/prefs/PrefsChanges.h"
+#include "platform/prefs/PrefsEdit.h"
 #include "platform/prefs/PrefsValue.h"
 
 namespace brindle {
@@ -53,6 +56,11 @@ public:
     void SetString(std::string_view key, std::string_view value);
     void SetInt(std::string_view key, std::int32_t value);
     void SetFloat(std::string_view key, float value);
+    // Changes the string value of key in place by edits, in order, when it
+    // holds a string of `size` bytes; false, changing nothing, otherwise. The
+    // next Save then writes about the edited bytes rather than the whole
+    // value (a long queue text that grows at one end and shrinks at the other).
+    bool EditString(std::string_view key, std::size_t size, std::vector<PrefsEdit> edits);
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();

@@ -36,12 +36,12 @@ PrefsWriter::~PrefsWriter() {
     thread_.join();
 }
 
-void PrefsWriter::Commit(PrefsChanges changes) {
+void PrefsWriter::Commit(PrefsChanges changes, const PrefsRows& current) {
     {
         std::lock_guard lock(mutex_);
         // Under the same lock as the hand-over: the thread cannot empty the
         // log between the two and lose a record whose commit is still to come.
-        if (saveLog_) Record(changes);
+        if (saveLog_) Record(changes, current);
         waiting_.Absorb(std::move(changes));
     }
     wake_.notify_one();
@@ -50,15 +50,15 @@ void PrefsWriter::Commit(PrefsChanges changes) {
 // Under the lock. A Save that rewrites a key each time (a whole queue) would
 // grow the log by the key's size on every Save while commits lag; instead
 // the log is replaced by the newest value of each key not yet committed.
-void PrefsWriter::Record(const PrefsChanges& changes) {
+void PrefsWriter::Record(const PrefsChanges& changes, const PrefsRows& current) {
     try {
         const std::uint64_t limit = std::max(kCompactFloor, kCompactFactor * compactedSize_);
-        if (saveLog_->Size() + PrefsSaveLog::RecordSize(changes) < limit) {
-            saveLog_->Append(changes);
+        if (saveLog_->Size() + saveLog_->RecordSize(changes, current) < limit) {
+            saveLog_->Append(changes, current);
             return;
         }
         const PrefsChanges* layers[] = {&failed_, &committing_, &waiting_, &changes};
-        saveLog_->Replace(layers);
+        saveLog_->Replace(layers, current);
         compactedSize_ = saveLog_->Size();
         ++compactions_;
     } catch (const std::system_error& error) {
@@ -116,11 +116,13 @@ void PrefsWriter::Run() {
 
 // Under the lock, after a commit of every record before committedEnd; an
 // offset into the log as it was, so of no use once it has been compacted.
+// A log holding edits is not cut (an edit after the cut may apply to a
+// value before it): its next compaction shortens it instead.
 void PrefsWriter::ShortenSaveLog(std::uint64_t committedEnd, bool offsetValid) {
     try {
         if (waiting_.Empty()) {
             saveLog_->Truncate();
-        } else if (offsetValid && committedEnd >= kCutFrontAt) {
+        } else if (offsetValid && committedEnd >= kCutFrontAt && !saveLog_->HoldsEdits()) {
             saveLog_->DropFront(committedEnd);
         }
     } catch (const std::system_error& error) {

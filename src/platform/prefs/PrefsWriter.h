@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/prefs/PrefsChanges.h"
+#include "platform/prefs/PrefsValue.h"
 
 namespace brindle {
 
@@ -42,7 +43,9 @@ public:
     PrefsWriter& operator=(const PrefsWriter&) = delete;
 
     // Returns once the changes are in the save log (when there is one).
-    void Commit(PrefsChanges changes);
+    // `current` holds the store's values after them, for the log to read an
+    // edited value whole from when it needs to.
+    void Commit(PrefsChanges changes, const PrefsRows& current);
     // Returns once everything handed over so far is committed or has failed.
     void WaitUntilIdle();
     // The messages of the commits that failed since the last call.
@@ -53,7 +56,7 @@ public:
 private:
     void Run();
     bool Idle() const { return !busy_ && waiting_.Empty(); }
-    void Record(const PrefsChanges& changes);
+    void Record(const PrefsChanges& changes, const PrefsRows& current);
     void ShortenSaveLog(std::uint64_t committedEnd, bool offsetValid);
     void DropSaveLog(const std::system_error& error);
 

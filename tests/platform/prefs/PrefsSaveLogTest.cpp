@@ -49,6 +49,18 @@ void ExpectSameChanges(const PrefsChanges& read, const PrefsChanges& written) {
         }
         ++w;
     }
+    ASSERT_EQ(read.Edited().size(), written.Edited().size());
+    auto e = written.Edited().begin();
+    for (const auto& [key, edits] : read.Edited()) {
+        EXPECT_EQ(key, e->first);
+        ASSERT_EQ(edits.size(), e->second.size()) << key;
+        for (std::size_t i = 0; i < edits.size(); ++i) {
+            EXPECT_EQ(edits[i].offset, e->second[i].offset) << key << " edit " << i;
+            EXPECT_EQ(edits[i].erase, e->second[i].erase) << key << " edit " << i;
+            EXPECT_EQ(edits[i].insert, e->second[i].insert) << key << " edit " << i;
+        }
+        ++e;
+    }
 }
 
 PrefsChanges EveryKind() {
@@ -84,7 +96,7 @@ TEST_F(PrefsSaveLogTest, RecordsReadBackInOrderAsWritten) {
     {
         PrefsSaveLog log(file_);
         EXPECT_TRUE(log.Read().records.empty());
-        for (const PrefsChanges& changes : written) log.Append(changes);
+        for (const PrefsChanges& changes : written) log.Append(changes, {});
     }
     const PrefsSaveLog::Contents contents = PrefsSaveLog(file_).Read();
     EXPECT_FALSE(contents.droppedTail);
@@ -97,11 +109,11 @@ TEST_F(PrefsSaveLogTest, RecordsReadBackInOrderAsWritten) {
 
 TEST_F(PrefsSaveLogTest, TruncateEmptiesAndLaterRecordsStartAfresh) {
     PrefsSaveLog log(file_);
-    log.Append(EveryKind());
+    log.Append(EveryKind(), {});
     log.Truncate();
     EXPECT_EQ(fs::file_size(file_), 0u);
     EXPECT_TRUE(log.Read().records.empty());
-    log.Append(DeleteAllThen("k", 1));
+    log.Append(DeleteAllThen("k", 1), {});
     const PrefsSaveLog::Contents contents = log.Read();
     ASSERT_EQ(contents.records.size(), 1u);
     EXPECT_FALSE(contents.droppedTail);
@@ -110,14 +122,14 @@ TEST_F(PrefsSaveLogTest, TruncateEmptiesAndLaterRecordsStartAfresh) {
 
 TEST_F(PrefsSaveLogTest, DropFrontKeepsTheRecordsAfterTheCut) {
     PrefsSaveLog log(file_);
-    log.Append(DeleteAllThen("first", 1));
-    log.Append(EveryKind());
+    log.Append(DeleteAllThen("first", 1), {});
+    log.Append(EveryKind(), {});
     const std::uint64_t cut = log.Size();
     EXPECT_EQ(cut, fs::file_size(file_));
-    log.Append(DeleteAllThen("third", 3));
+    log.Append(DeleteAllThen("third", 3), {});
     log.DropFront(cut);
     EXPECT_EQ(log.Size(), fs::file_size(file_));
-    log.Append(DeleteAllThen("fourth", 4));
+    log.Append(DeleteAllThen("fourth", 4), {});
 
     const PrefsSaveLog::Contents contents = PrefsSaveLog(file_).Read();
     EXPECT_FALSE(contents.droppedTail);
@@ -130,7 +142,7 @@ TEST_F(PrefsSaveLogTest, DropFrontKeepsTheRecordsAfterTheCut) {
 
 TEST_F(PrefsSaveLogTest, ReplaceLeavesOneRecordOfTheNewestValueOfEachKey) {
     PrefsSaveLog log(file_);
-    log.Append(DeleteAllThen("old", 1));
+    log.Append(DeleteAllThen("old", 1), {});
     PrefsChanges first;
     first.Set("queue", std::string(1000, 'a'));
     first.Set("kept", 7);
@@ -140,9 +152,9 @@ TEST_F(PrefsSaveLogTest, ReplaceLeavesOneRecordOfTheNewestValueOfEachKey) {
     third.Set("queue", std::string("newest"));
     third.Delete("gone");
     const PrefsChanges* layers[] = {&first, &second, &third};
-    log.Replace(layers);
+    log.Replace(layers, {});
     EXPECT_EQ(log.Size(), fs::file_size(file_));
-    log.Append(DeleteAllThen("after", 4));
+    log.Append(DeleteAllThen("after", 4), {});
 
     PrefsChanges expected = std::move(first);
     expected.Absorb(std::move(second));
@@ -158,6 +170,100 @@ TEST_F(PrefsSaveLogTest, ReplaceLeavesOneRecordOfTheNewestValueOfEachKey) {
         << "only the log itself";
 }
 
+PrefsChanges Edits(std::string_view key, std::vector<PrefsEdit> edits) {
+    PrefsChanges changes;
+    for (PrefsEdit& edit : edits) changes.Edit(key, std::move(edit));
+    return changes;
+}
+
+PrefsChanges SetText(std::string_view key, std::string text) {
+    PrefsChanges changes;
+    changes.Set(key, std::move(text));
+    return changes;
+}
+
+// What the log holds before a Save that edits "queue" in place.
+struct EditedSaveCase {
+    const char* name;
+    std::function<void(PrefsSaveLog&)> before;
+    bool asEdits;  // or whole, from the store's current value
+};
+
+void PrintTo(const EditedSaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const EditedSaveCase kEditedSaveCases[] = {
+    {"AFreshLog", [](PrefsSaveLog&) {}, false},
+    {"TheWholeValue", [](PrefsSaveLog& log) { log.Append(SetText("queue", "[a]"), {}); }, true},
+    {"TheWholeValueThenEdits",
+     [](PrefsSaveLog& log) {
+         log.Append(SetText("queue", "[]"), {});
+         log.Append(Edits("queue", {{1, 0, "a"}}), {{"queue", std::string("[a]")}});
+     },
+     true},
+    {"AnotherKeyOnly", [](PrefsSaveLog& log) { log.Append(SetText("other", "[a]"), {}); }, false},
+    {"TheWholeValueThenTruncated",
+     [](PrefsSaveLog& log) {
+         log.Append(SetText("queue", "[a]"), {});
+         log.Truncate();
+     },
+     false},
+    {"TheWholeValueThenCut",
+     [](PrefsSaveLog& log) {
+         log.Append(SetText("queue", "[a]"), {});
+         log.Append(SetText("other", "x"), {});
+         log.DropFront(log.Size());
+     },
+     false},
+    {"TheWholeValueThenEverythingDeleted",
+     [](PrefsSaveLog& log) {
+         log.Append(SetText("queue", "[a]"), {});
+         log.Append(DeleteAllThen("other", 1), {});
+     },
+     false},
+    {"ACompactionThatHeldIt",
+     [](PrefsSaveLog& log) {
+         const PrefsChanges edited = Edits("queue", {{1, 0, "a"}});
+         const PrefsChanges* layers[] = {&edited};
+         log.Replace(layers, {{"queue", std::string("[a]")}});
+     },
+     true},
+    {"ACompactionWithoutIt",
+     [](PrefsSaveLog& log) {
+         log.Append(SetText("queue", "[a]"), {});
+         const PrefsChanges other = SetText("other", "x");
+         const PrefsChanges* layers[] = {&other};
+         log.Replace(layers, {});
+     },
+     false},
+};
+
+class PrefsSaveLogEditTest : public PrefsSaveLogTest,
+                             public ::testing::WithParamInterface<EditedSaveCase> {};
+
+// An edit goes into the log as an edit only on top of a whole value the log
+// holds itself; otherwise the key goes in whole, as it stands in the store.
+TEST_P(PrefsSaveLogEditTest, AnEditedKeyIsRecordedAsItsEditsOnlyOverAWholeValueInTheLog) {
+    PrefsSaveLog log(file_);
+    GetParam().before(log);
+    const std::size_t recordsBefore = log.Read().records.size();
+    const PrefsChanges edited = Edits("queue", {{2, 0, std::string(",b\0c", 4)}, {1, 1, "A"}});
+    const PrefsRows current = {{"queue", std::string("[A,b\0c]", 7)}, {"unrelated", 5}};
+    log.Append(edited, current);
+    EXPECT_EQ(log.Size(), fs::file_size(file_));
+    EXPECT_EQ(log.HoldsEdits(), GetParam().asEdits);
+
+    const PrefsSaveLog::Contents contents = PrefsSaveLog(file_).Read();
+    EXPECT_FALSE(contents.droppedTail);
+    ASSERT_EQ(contents.records.size(), recordsBefore + 1);
+    ExpectSameChanges(contents.records.back(),
+                      GetParam().asEdits ? edited : SetText("queue", std::string("[A,b\0c]", 7)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefsSaveLogEditTest, ::testing::ValuesIn(kEditedSaveCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // What a kill or a bad disk can leave after two whole records.
 struct TailCase {
     const char* name;
@@ -170,13 +276,13 @@ void PrintTo(const TailCase& c, std::ostream* os) {
 
 // Appends a third record, then cuts the file to wholeSize + keep bytes.
 void CutThirdRecord(const fs::path& file, std::uintmax_t wholeSize, std::uintmax_t keep) {
-    PrefsSaveLog(file).Append(EveryKind());
+    PrefsSaveLog(file).Append(EveryKind(), {});
     fs::resize_file(file, wholeSize + keep);
 }
 
 // Flips one bit of the third record, at offset from its start.
 void FlipInThirdRecord(const fs::path& file, std::uintmax_t wholeSize, std::uintmax_t offset) {
-    PrefsSaveLog(file).Append(DeleteAllThen("third", 3));
+    PrefsSaveLog(file).Append(DeleteAllThen("third", 3), {});
     std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
     io.seekg(static_cast<std::streamoff>(wholeSize + offset));
     const char byte = static_cast<char>(io.get());
@@ -191,7 +297,7 @@ const TailCase kTailCases[] = {
     {"CutInThePayload", [](const fs::path& f, std::uintmax_t n) { CutThirdRecord(f, n, 5000); }},
     {"OneByteShort",
      [](const fs::path& f, std::uintmax_t) {
-         PrefsSaveLog(f).Append(EveryKind());
+         PrefsSaveLog(f).Append(EveryKind(), {});
          fs::resize_file(f, fs::file_size(f) - 1);
      }},
     {"FlippedMagic", [](const fs::path& f, std::uintmax_t n) { FlipInThirdRecord(f, n, 1); }},
@@ -203,7 +309,7 @@ const TailCase kTailCases[] = {
     {"WholeRecordAfterADamagedOne",
      [](const fs::path& f, std::uintmax_t n) {
          FlipInThirdRecord(f, n, 14);
-         PrefsSaveLog(f).Append(DeleteAllThen("fourth", 4));
+         PrefsSaveLog(f).Append(DeleteAllThen("fourth", 4), {});
      }},
 };
 
@@ -213,8 +319,8 @@ class PrefsSaveLogTailTest : public PrefsSaveLogTest,
 TEST_P(PrefsSaveLogTailTest, ReadingStopsBeforeTheFirstBadRecord) {
     {
         PrefsSaveLog log(file_);
-        log.Append(DeleteAllThen("first", 1));
-        log.Append(EveryKind());
+        log.Append(DeleteAllThen("first", 1), {});
+        log.Append(EveryKind(), {});
     }
     GetParam().damage(file_, fs::file_size(file_));
 
@@ -248,15 +354,15 @@ TEST_F(PrefsStoreSaveLogTest, ATornLastRecordIsDroppedWithOneWarningAndTheRestAp
         PrefsChanges first;
         first.Set("n", std::int32_t{2});
         first.Set("text", std::string("from the log"));
-        log.Append(first);
+        log.Append(first, {});
         PrefsChanges second;
         second.Delete("text");
         second.Set("n", std::int32_t{3});
-        log.Append(second);
+        log.Append(second, {});
         PrefsChanges torn;
         torn.Set("n", std::int32_t{4});
         torn.Set("torn", std::string(1000, 't'));
-        log.Append(torn);
+        log.Append(torn, {});
     }
     fs::resize_file(saveLog_, fs::file_size(saveLog_) - 100);
 
@@ -279,6 +385,40 @@ TEST_F(PrefsStoreSaveLogTest, ATornLastRecordIsDroppedWithOneWarningAndTheRestAp
     EXPECT_EQ(reopened.GetString("kept"), "committed");
     EXPECT_FALSE(reopened.HasKey("torn"));
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// A log of a whole value and edits to it, found at open: the store file may
+// hold none of it, or be committed up to any record already when the
+// process died before emptying the log. Replaying gives the last value each
+// time, never edits applied twice.
+TEST_F(PrefsStoreSaveLogTest, ReplayedEditsGiveTheLastValueWhateverPartIsCommittedAlready) {
+    const std::string texts[] = {"[1]", "[1,2]", "[2]", "[2,3]"};
+    const std::vector<PrefsEdit> steps[] = {{{2, 0, ",2"}}, {{1, 2, ""}}, {{2, 0, ",3"}}};
+    for (const char* committed : {"", "[1]", "[1,2]", "[2]", "[2,3]"}) {
+        SCOPED_TRACE(std::string("the file holds \"") + committed + "\"");
+        fs::remove(file_);
+        fs::remove(saveLog_);
+        {
+            PrefsStore store(file_);
+            if (*committed) store.SetString("queue", committed);
+            store.Save();
+        }
+        {
+            PrefsSaveLog log(saveLog_);
+            log.Append(SetText("queue", texts[0]), {});
+            for (std::size_t i = 0; i < std::size(steps); ++i)
+                log.Append(Edits("queue", steps[i]), {{"queue", texts[i + 1]}});
+            ASSERT_TRUE(log.HoldsEdits());
+        }
+        {
+            PrefsStore store(file_);
+            EXPECT_EQ(store.GetString("queue"), texts[3]);
+            // Edits go on from the replayed value, through the store file.
+            EXPECT_TRUE(store.EditString("queue", 5, {{4, 0, ",4"}}));
+            store.Save();
+        }
+        EXPECT_EQ(PrefsStore(file_).GetString("queue"), "[2,3,4]");
+    }
 }
 
 // Saves that come faster than commits never leave the writer idle, so the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -153,45 +154,99 @@ INSTANTIATE_TEST_SUITE_P(Points, PrefsStoreKillTest, ::testing::ValuesIn(kKillPo
                          [](const auto& param) { return std::string(param.param.name); });
 
 constexpr int kRoundKeys = 50;
+constexpr int kQueued = 1000;
+
+std::string QueuedEntry(int seq) {
+    return R"({"issending":false,"config":{"cmd":"setting","seq":)" + std::to_string(seq) +
+           R"(,"body":{"action":"save","data":{"pad":")" + std::string(100, 'p') + "\"}}}}";
+}
+
+// The queue of round `round`: kQueued entries from seq round + 1 on, so each
+// round is the one before with its first entry completed and one added.
+std::string EditedQueueText(int round) {
+    std::string text = "[";
+    for (int seq = round + 1; seq <= round + kQueued; ++seq) {
+        if (seq > round + 1) text += ',';
+        text += QueuedEntry(seq);
+    }
+    return text + "]";
+}
+
+// How a round writes the queue: whole, or as edits to the round before.
+struct QueueWriting {
+    const char* name;
+    void (*write)(PrefsStore&, std::int32_t round);
+    std::string (*text)(int round);
+};
+
+void PrintTo(const QueueWriting& writing, std::ostream* os) {
+    *os << writing.name;
+}
+
+const QueueWriting kQueueWritings[] = {
+    {"Whole",
+     [](PrefsStore& store, std::int32_t round) { store.SetString("toBeSendMsgsKey", QueueText(round)); },
+     QueueText},
+    {"EditedInPlace",
+     [](PrefsStore& store, std::int32_t round) {
+         if (round == 0) {
+             store.SetString("toBeSendMsgsKey", EditedQueueText(0));
+             return;
+         }
+         const std::size_t size = EditedQueueText(round - 1).size();
+         const std::size_t completed = QueuedEntry(round).size() + 1;
+         // A child that cannot edit dies before its report, and the test fails.
+         if (!store.EditString("toBeSendMsgsKey", size,
+                               {{1, completed, ""}, {size - completed - 1, 0, "," + QueuedEntry(round + kQueued)}}))
+             std::abort();
+     },
+     EditedQueueText},
+};
 
 // One round: every key and the queue text carry its number.
-void WriteRound(PrefsStore& store, std::int32_t round) {
+void WriteRound(PrefsStore& store, std::int32_t round, const QueueWriting& writing) {
     for (int k = 0; k < kRoundKeys; ++k) store.SetInt("key" + std::to_string(k), round);
-    store.SetString("toBeSendMsgsKey", QueueText(round));
+    writing.write(store, round);
     store.SetInt("round", round);
 }
 
 // The round the file holds, checked to be whole.
-std::int32_t WholeRound(const std::filesystem::path& file) {
+std::int32_t WholeRound(const std::filesystem::path& file, const QueueWriting& writing) {
     PrefsStore reopened(file);
     const std::int32_t round = reopened.GetInt("round", -1);
     for (int k = 0; k < kRoundKeys; ++k)
         EXPECT_EQ(reopened.GetInt("key" + std::to_string(k), -1), round) << k;
-    EXPECT_EQ(reopened.GetString("toBeSendMsgsKey"), QueueText(round));
+    EXPECT_EQ(reopened.GetString("toBeSendMsgsKey"), writing.text(round));
     return round;
 }
+
+class PrefsStoreRoundTest : public PrefsStoreDurabilityTest,
+                            public ::testing::WithParamInterface<QueueWriting> {};
 
 // The child saves round after round and reports each; a kill at any moment
 // must leave one whole round: the last one reported, or the next if its Save
 // returned but the report did not go out. The same whether the child waits
-// for each commit or leaves its Saves to the save log and the writer.
-TEST_F(PrefsStoreDurabilityTest, EachSaveIsAllOrNothingUnderSigkill) {
+// for each commit or leaves its Saves to the save log and the writer, and
+// whether the queue is written whole or edited in place (where replaying an
+// edit the file has committed already would corrupt it).
+TEST_P(PrefsStoreRoundTest, EachSaveIsAllOrNothingUnderSigkill) {
+    const QueueWriting& writing = GetParam();
     for (bool waits : {true, false}) {
         {
             PrefsStore seed(file_);
-            WriteRound(seed, 0);
+            WriteRound(seed, 0, writing);
             seed.Save();
         }
         std::int32_t before = 0;
-        for (int kill : {3, 8, 15}) {
+        for (int kill : {3, 8, 15, 40}) {
             SCOPED_TRACE(std::string(waits ? "waiting" : "not waiting") + ", kill after " +
                          std::to_string(kill) + " more rounds");
             std::int32_t lastReported = before;
             {
                 test::StoreChild child(
-                    file_, [waits](PrefsStore& store, const test::StoreChild::Report& report) {
+                    file_, [waits, &writing](PrefsStore& store, const test::StoreChild::Report& report) {
                         for (std::int32_t round = store.GetInt("round") + 1;; ++round) {
-                            WriteRound(store, round);
+                            WriteRound(store, round, writing);
                             store.Save();
                             if (waits) store.WaitForSaved();
                             report(round);
@@ -204,13 +259,16 @@ TEST_F(PrefsStoreDurabilityTest, EachSaveIsAllOrNothingUnderSigkill) {
                 ASSERT_TRUE(child.Kill());
                 for (std::int32_t r : child.RemainingReports()) lastReported = r;
             }
-            const std::int32_t round = WholeRound(file_);
+            const std::int32_t round = WholeRound(file_, writing);
             EXPECT_GE(round, lastReported);
             EXPECT_LE(round, lastReported + 1);
             before = round;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Queue, PrefsStoreRoundTest, ::testing::ValuesIn(kQueueWritings),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace brindle

@@ -191,7 +191,7 @@ TEST_F(PrefsStoreRecoveryTest, SaveLogMovesWithTheDamagedFile) {
     {
         PrefsChanges changes;
         changes.Set("k0", std::string("saved before the crash"));
-        PrefsSaveLog(saveLog).Append(changes);
+        PrefsSaveLog(saveLog).Append(changes, {});
     }
     const std::string saveLogBytes = ReadBytes(saveLog);
     ZeroPages(file_);

@@ -154,6 +154,76 @@ const TypedCase kTypedCases[] = {
          s.SetString("k", "after save");
      },
      "k", std::string("after save")},
+    // Strings edited in place, saved as their edits.
+    {"EditedAtBothEnds",
+     [](PrefsStore& s) {
+         s.SetString("k", "[a,b]");
+         s.Save();
+         EXPECT_TRUE(s.EditString("k", 5, {{1, 2, ""}, {2, 0, ",c"}}));
+     },
+     "k", std::string("[b,c]")},
+    {"EditedBeforeItsFirstSave",
+     [](PrefsStore& s) {
+         s.SetString("k", "[a]");
+         EXPECT_TRUE(s.EditString("k", 3, {{2, 0, ",b"}}));
+     },
+     "k", std::string("[a,b]")},
+    {"EditedOverSeveralSaves",
+     [](PrefsStore& s) {
+         s.SetString("k", "[]");
+         s.Save();
+         EXPECT_TRUE(s.EditString("k", 2, {{1, 0, "1"}}));
+         s.Save();
+         EXPECT_TRUE(s.EditString("k", 3, {{2, 0, ",2"}}));
+         s.Save();
+         EXPECT_TRUE(s.EditString("k", 5, {{1, 2, ""}}));
+     },
+     "k", std::string("[2]")},
+    {"EditedThenSetAgain",
+     [](PrefsStore& s) {
+         s.SetString("k", "ab");
+         s.Save();
+         EXPECT_TRUE(s.EditString("k", 2, {{0, 1, "x"}}));
+         s.SetInt("k", 4);
+     },
+     "k", std::int32_t{4}},
+    {"EditPastTheEndStopsAtTheEnd",
+     [](PrefsStore& s) {
+         s.SetString("k", "ab");
+         s.Save();
+         EXPECT_TRUE(s.EditString("k", 2, {{9, 9, "c"}, {1, 99, "Z"}}));
+     },
+     "k", std::string("aZ")},
+    {"EditOfAnotherSizeChangesNothing",
+     [](PrefsStore& s) {
+         s.SetString("k", "abc");
+         s.Save();
+         EXPECT_FALSE(s.EditString("k", 2, {{0, 0, "x"}}));
+     },
+     "k", std::string("abc")},
+    {"EditOfAnIntChangesNothing",
+     [](PrefsStore& s) {
+         s.SetInt("k", 3);
+         EXPECT_FALSE(s.EditString("k", 0, {{0, 0, "x"}}));
+     },
+     "k", std::int32_t{3}},
+    {"EditOfAMissingKeyChangesNothing",
+     [](PrefsStore& s) { EXPECT_FALSE(s.EditString("k", 0, {{0, 0, "x"}})); }, "k", Missing{}},
+    {"EditAfterDeleteAllChangesNothing",
+     [](PrefsStore& s) {
+         s.SetString("k", "x");
+         s.Save();
+         s.DeleteAll();
+         EXPECT_FALSE(s.EditString("k", 1, {{0, 0, "y"}}));
+     },
+     "k", Missing{}},
+    {"EditedMegabyteValue",
+     [](PrefsStore& s) {
+         s.SetString("queue", kBig);
+         s.Save();
+         EXPECT_TRUE(s.EditString("queue", kBig.size(), {{0, 100, ""}, {kBig.size() - 100, 0, kWithNul}}));
+     },
+     "queue", kBig.substr(100) + kWithNul},
 };
 
 class PrefsStoreTypedTest : public ::testing::TestWithParam<TypedCase> {
