@@ -11,6 +11,10 @@ namespace HotFix_Project
     sealed class LevelScreen
     {
         const float LetterStep = 170;
+        const float LetterRow = -330;
+        // How near a letter's centre a drag must pass to pick it up.
+        const float LetterHit = 60;
+        const string BurstTemplate = "Prefabs/UI/Game/Burst";
 
         SceneNode root;
         Text current;
@@ -21,14 +25,19 @@ namespace HotFix_Project
         // Tweens outlive the objects they move: those still running are killed with the screen.
         readonly List<Tween> tweens = new List<Tween>();
         string word = "";
+        Action<string> check;
         public int Level { get; private set; }
         public Button CheckButton { get; private set; }
+        public Button ShareButton { get; private set; }
+        public Button NextButton { get; private set; }
+        Button clearButton;
         public bool Shown { get { return root != null && root.IsAlive; } }
 
-        public void Show(JsonValue state, Action<string> check, Action back, Action hint)
+        public void Show(JsonValue state, Action<string> onCheck, Action back, Action hint)
         {
             Close();
             Level = (int)state["level"];
+            check = onCheck;
             root = Ui.Screen("LevelScreen", Ui.Backdrop);
             heading = Ui.Label(root, "Heading", "Level " + (Level + 1), 70, Ui.Accent, 600, 120, 0, 860);
             Ui.Button(root, "Back", "Back", Ui.Muted, 220, 100, -400, 860, back);
@@ -36,8 +45,8 @@ namespace HotFix_Project
             Panels(state["lengths"]);
             current = Ui.Label(root, "Current", "", 90, Ui.Ink, 900, 140, 0, -80);
             Letters((string)state["letters"]);
-            CheckButton = Ui.Button(root, "Check", "Check", Ui.Accent, 360, 130, 200, -620, () => { check(word); Clear(); });
-            Ui.Button(root, "Clear", "Clear", Ui.Muted, 360, 130, -200, -620, Clear);
+            CheckButton = Ui.Button(root, "Check", "Check", Ui.Accent, 360, 130, 200, -620, Check);
+            clearButton = Ui.Button(root, "Clear", "Clear", Ui.Muted, 360, 130, -200, -620, Clear);
             JsonValue found = state["found"];
             for (int i = 0; i < found.Count; i++) panels[(int)found[i]["index"]].text = (string)found[i]["word"];
         }
@@ -49,8 +58,10 @@ namespace HotFix_Project
             for (int i = 0; i < lengths.Count; i++)
             {
                 var place = new Vector2(i % 2 == 0 ? -250 : 250, 620 - (i / 2) * 150);
-                SceneNode panel = Ui.Box("Word " + i, root, 460, 120, place.x, place.y);
+                // PanelWordMove knows word panels by these names: PanelWord1 is index 0.
+                SceneNode panel = Ui.Box("PanelWord" + (i + 1), root, 460, 120, place.x, place.y);
                 panel.AddComponent<Image>().color = Ui.Panel;
+                panel.AddComponent<BoxCollider2D>().size = new Vector2(460, 120);
                 panels.Add(Ui.Label(panel, "Text", Blanks((int)lengths[i]), 64, Ui.Ink, 460, 120, 0, 0));
                 panelPlaces.Add(place);
             }
@@ -66,10 +77,33 @@ namespace HotFix_Project
             {
                 string letter = given.Substring(i, 1);
                 Button button = null;
-                button = Ui.Button(root, "Letter " + letter + i, letter, Ui.Ink, 150, 150, left + i * LetterStep, -330,
+                button = Ui.Button(root, "Letter " + letter + i, letter, Ui.Ink, 150, 150, left + i * LetterStep, LetterRow,
                                    () => Tap(button, letter));
                 letters.Add(button);
+                // A drag that starts on a letter picks up every letter it passes; letting go checks the word.
+                PointerEvents drag = button.gameObject.AddComponent<PointerEvents>();
+                drag.onBeginDrag.AddListener(data => { Clear(); Tap(button, letter); });
+                drag.onDragTo.AddListener(DragOver);
+                drag.onEndDrag.AddListener(data => Check());
             }
+        }
+
+        // The pointer in design units from the screen's lower left corner.
+        void DragOver(Vector3 pointer)
+        {
+            float x = pointer.x - Ui.DesignWidth / 2, y = pointer.y - Ui.DesignHeight / 2;
+            if (Math.Abs(y - LetterRow) > LetterHit) return;
+            foreach (Button button in letters)
+            {
+                float centre = ((RectTransform)button.transform).anchoredPosition.x;
+                if (Math.Abs(x - centre) <= LetterHit) Tap(button, Ui.LabelOf(button));
+            }
+        }
+
+        void Check()
+        {
+            if (word != "") check(word);
+            Clear();
         }
 
         void Tap(Button button, string letter)
@@ -114,29 +148,57 @@ namespace HotFix_Project
             }
             if (!(bool)result["fresh"]) return;
             Sounds.Play(Sounds.Word);
-            Fly((string)result["word"], panels[index], panelPlaces[index]);
+            Fly((string)result["word"], index);
         }
 
-        void Fly(string text, Text panel, Vector2 place)
+        // The word flies from the word line to its panel and lands there when
+        // its collider touches the panel's (PanelWordMove reports which panel).
+        void Fly(string text, int index)
         {
             Text flying = Ui.Label(root, "Flying", text, 90, Ui.Accent, 460, 140, 0, -80);
-            Keep(flying.transform.DOScale(new Vector3(0.7f, 0.7f, 1), 0.3f));
-            Keep(((RectTransform)flying.transform).DOAnchorPos(place, 0.35f).SetEase(Ease.OutQuad)).OnComplete(() =>
+            flying.gameObject.AddComponent<BoxCollider2D>().size = new Vector2(40, 40);
+            Tween scale = Keep(flying.transform.DOScale(new Vector3(0.7f, 0.7f, 1), 0.3f));
+            Tween move = Keep(((RectTransform)flying.transform).DOAnchorPos(panelPlaces[index], 0.35f).SetEase(Ease.OutQuad));
+            flying.gameObject.AddComponent<PanelWordMove>().EnterIndex = (panel, entered) =>
             {
-                if (flying.IsAlive) SceneNode.Destroy(flying.gameObject);
-                if (!panel.IsAlive) return;
-                panel.text = text;
-                panel.color = Ui.Accent;
-                panel.transform.localScale = new Vector3(1.2f, 1.2f, 1);
-                Keep(panel.transform.DOScale(new Vector3(1, 1, 1), 0.2f));
-            });
+                if (entered != index || !flying.IsAlive) return;
+                scale.Kill();
+                move.Kill();
+                SceneNode.Destroy(flying.gameObject);
+                Land(text, panels[index]);
+            };
         }
 
-        public void Celebrate(int stars)
+        void Land(string text, Text panel)
+        {
+            panel.text = text;
+            panel.color = Ui.Accent;
+            panel.transform.localScale = new Vector3(1.2f, 1.2f, 1);
+            Keep(panel.transform.DOScale(new Vector3(1, 1, 1), 0.2f));
+        }
+
+        // The level is solved: a burst of frames over the heading, and Share and
+        // Levels in place of Check and Clear.
+        public void Celebrate(int stars, Action share, Action next)
         {
             Sounds.Play(Sounds.LevelDone);
             heading.text = "Solved! " + Ui.Stars(stars);
             Keep(heading.transform.DOScale(new Vector3(1.3f, 1.3f, 1), 0.3f).SetLoops(2, LoopType.Yoyo));
+            SceneNode burst = SceneNode.Instantiate(BurstTemplate, root);
+            if (burst != null)
+            {
+                burst.GetComponent<Image>().color = Ui.Accent;
+                burst.GetComponent<FrameAnimation>().Play();
+            }
+            CheckButton.gameObject.SetActive(false);
+            clearButton.gameObject.SetActive(false);
+            ShareButton = Ui.Button(root, "Share", "Share", Ui.Accent, 360, 130, 200, -620, share);
+            NextButton = Ui.Button(root, "Next", "Levels", Ui.Muted, 360, 130, -200, -620, next);
+        }
+
+        public void Shared(string answer)
+        {
+            if (Shown && ShareButton != null) Ui.SetLabel(ShareButton, answer);
         }
 
         Tween Keep(Tween tween)

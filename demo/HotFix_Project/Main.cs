@@ -46,5 +46,8 @@ namespace HotFix_Project
         public static void ReceiveOpenId(int type, string openId, string value) { session.Game.PlatformAnswered(openId); }
 
         public static void GetWechatOpenIdFail(string text) { session.Game.PlatformFailed(text); }
+
+        // The plug-in's answer to a shared screenshot: its result code.
+        public static void FacebookShareResult(string ret) { session.Game.Shared(ret); }
     }
 }

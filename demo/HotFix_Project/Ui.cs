@@ -16,6 +16,7 @@ namespace HotFix_Project
         public static Color Muted = new Color(0.6f, 0.67f, 0.75f);
         public static Color OpenRow = new Color(0.23f, 0.35f, 0.55f);
         public static string ThemeName = "built-in";
+        public const float DesignWidth = 1080, DesignHeight = 1920;
 
         // Reads the theme's colours from the Image of each named child of its template.
         public static void LoadTheme()

@@ -164,18 +164,27 @@ namespace HotFix_Project
 
         void Hint()
         {
-            // A hint is bought with a rewarded video; the reward asks the server.
+            // A hint is bought with a rewarded video; the reward asks for the word.
             RewardAdManager ads = RewardAdManager.Instance;
             int forLevel = level.Level;
             ads.ActionOnRewarded = (id, value, verified, clicked) => { if (verified) AskHint(forLevel); };
             ads.Init();
-            ads.LoadRewardAd();
-            ads.ShowRewardAd();
+            if (!ads.IsRewardVideoAdLoadSuccess()) ads.LoadRewardAd();
+            runner.StartCoroutine(ShowWhenLoaded(ads));
+        }
+
+        // The manager tells no one when a video has loaded, so this asks until it has.
+        static IEnumerator ShowWhenLoaded(RewardAdManager ads)
+        {
+            for (int i = 0; i < 50 && !ads.IsRewardVideoAdLoadSuccess(); i++) yield return new WaitForSeconds(0.2f);
+            if (ads.IsRewardVideoAdLoadSuccess()) ads.ShowRewardAd();
+            else Log.Warning("demo: the hint's video did not load in 10 s");
         }
 
         void Hinted(JsonValue hint)
         {
             if (!level.Shown || (int)hint["level"] != level.Level || (int)hint["index"] < 0) return;
+            Log.Info("demo: hint for level " + (level.Level + 1) + ": " + (string)hint["word"]);
             level.TapWord((string)hint["word"]);
             if (Autoplaying) After(0.1f, () => level.CheckButton.Click());
         }
@@ -198,8 +207,27 @@ namespace HotFix_Project
             ApplogManager.Instance.SendEvent("level_end", "{\"level\":" + (level.Level + 1) + ",\"stars\":" + stars + "}");
             // A long unattended run reports its memory after every level.
             if (autoplay > 1) Log.Info("demo: resident after level " + (level.Level + 1) + ": " + FrameStats.ResidentKb() + " kB");
-            level.Celebrate(stars);
-            After(Autoplaying ? 0.3f : 1.5f, client.Levels);
+            level.Celebrate(stars, ShareScreen, client.Levels);
+            if (!Autoplaying) return;
+            After(0.6f, () => level.ShareButton.Click());
+            After(0.9f, () => level.NextButton.Click());
+        }
+
+        // A screenshot of the solved level, handed to the platform's share.
+        void ShareScreen()
+        {
+            int solved = level.Level + 1;
+            ScreenShot.Instance.StartShot(new Rect(0, 0, 1080, 1920), path =>
+            {
+                Log.Info("demo: level " + solved + " screenshot " + path);
+                ShareManager.Instance.FacebookSharePhoto(path);
+            });
+        }
+
+        public void Shared(string ret)
+        {
+            Log.Info("demo: share answered " + ret);
+            level.Shared(ret == "0" ? "Shared" : "Not shared");
         }
 
         void After(float seconds, Action action)

@@ -9,6 +9,7 @@
 #include "native/ApplogManager.h"
 #include "native/DeviceIdentifierManager.h"
 #include "native/RewardAdManager.h"
+#include "native/ShareManager.h"
 #include "native/UtilsCommon.h"
 #include "platform/log/Log.h"
 #include "scripthost/ScriptCallback.h"
@@ -51,6 +52,14 @@ void IdsInit() {
 }
 void IdsRequest(MonoBoolean isGetIMEI) {
     if (auto* ids = DeviceIdentifierManager::Instance()) ids->RequestOAID(isGetIMEI);
+}
+
+MonoBoolean ShareHasInstance() { return ShareManager::Instance() != nullptr; }
+void SharePhoto(MonoString* fullPath) {
+    if (auto* share = ShareManager::Instance()) share->FacebookSharePhoto(Text(fullPath));
+}
+void ShareLink(MonoString* url) {
+    if (auto* share = ShareManager::Instance()) share->FacebookShareLink(Text(url));
 }
 
 int32_t IOSVersion() { return UtilsCommon::GetIOSVersion(); }
@@ -125,6 +134,9 @@ void NativeBindings::Register() {
     ScriptDomain::BindApi("DeviceIdentifierManager", "HasInstance", &IdsHasInstance);
     ScriptDomain::BindApi("DeviceIdentifierManager", "Prepare", &IdsInit);
     ScriptDomain::BindApi("DeviceIdentifierManager", "Request", &IdsRequest);
+    ScriptDomain::BindApi("ShareManager", "HasInstance", &ShareHasInstance);
+    ScriptDomain::BindApi("ShareManager", "SharePhoto", &SharePhoto);
+    ScriptDomain::BindApi("ShareManager", "ShareLink", &ShareLink);
     ScriptDomain::BindApi("UtilsCommon", "IOSVersion", &IOSVersion);
     ScriptDomain::BindApi("RewardAdManager", "HasInstance", &AdsHasInstance);
     ScriptDomain::BindApi("RewardAdManager", "GetText", &AdsGetText);

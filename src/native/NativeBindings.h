@@ -4,8 +4,8 @@ namespace brindle {
 
 // The internal calls behind the script API's native-service classes:
 // APIManager, AppleIDLoginManager, ApplogManager, DeviceIdentifierManager,
-// RewardAdManager and UtilsCommon. A call without its manager in the scene
-// does nothing and answers a default.
+// RewardAdManager, ShareManager and UtilsCommon. A call without its manager
+// in the scene does nothing and answers a default.
 class NativeBindings {
 public:
     static void Register();

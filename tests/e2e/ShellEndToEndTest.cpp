@@ -108,6 +108,11 @@ TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsClean
     // The update fetched every file once.
     std::map<std::string, int> fetched;
     for (const JsonObject& line : content.JournalLines()) ++fetched[*Json::GetString(line, "path")];
+    for (int frame = 0; frame < 8; ++frame) {
+        const std::string path = "/Release/Android/AssetBundles/textures/burst000" + std::to_string(frame) + ".png";
+        EXPECT_EQ(fetched[path], 1) << path;
+        fetched.erase(path);
+    }
     EXPECT_EQ(fetched, (std::map<std::string, int>{{"/Version/serverinfo.txt", 1},
                                                    {"/Release/Android/filesize.txt", 1},
                                                    {"/Release/Android/manifest.txt", 1},
@@ -118,6 +123,7 @@ TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsClean
                                                    {"/Release/Android/AssetBundles/prefabs/ui/game/levelrow", 1},
                                                    {"/Release/Android/AssetBundles/prefabs/ui/game/theme", 1},
                                                    {"/Release/Android/AssetBundles/prefabs/ui/game/bonuslevel", 1},
+                                                   {"/Release/Android/AssetBundles/prefabs/ui/game/burst", 1},
                                                    {"/Release/Android/AssetBundles/sounds/done.wav", 1},
                                                    {"/Release/Android/AssetBundles/sounds/miss.wav", 1},
                                                    {"/Release/Android/AssetBundles/sounds/music.ogg", 1},

@@ -64,12 +64,24 @@ protected:
 
     static int Run(const std::string& command) { return DisplayTurn::Run(command); }
 
-    // A click at a design point (origin at the screen's centre, y up).
+    // A design point (origin at the screen's centre, y up) as xdotool's window pixel arguments.
+    std::string At(float x, float y) const {
+        return "--window " + window_ + " " + std::to_string(static_cast<int>(270 + x / 2)) + " " +
+               std::to_string(static_cast<int>(480 - y / 2));
+    }
+
     void Click(float x, float y) const {
-        const int px = static_cast<int>(270 + x / 2), py = static_cast<int>(480 - y / 2);
-        ASSERT_EQ(Run("xdotool mousemove --window " + window_ + " " + std::to_string(px) + " " + std::to_string(py) +
-                      " sleep 0.05 click 1 sleep 0.1"),
-                  0);
+        ASSERT_EQ(Run("xdotool mousemove " + At(x, y) + " sleep 0.05 click 1 sleep 0.1"), 0);
+    }
+
+    // Presses on the word's first letter, moves over the others in turn and lets go.
+    void Drag(const std::string& letters, const std::string& word) const {
+        std::string command = "xdotool";
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            command += " mousemove " + At(LetterX(letters, letters.find(word[i])), -330) + (i == 0 ? " mousedown 1" : "") +
+                       " sleep 0.1";
+        }
+        ASSERT_EQ(Run(command + " mouseup 1 sleep 0.1"), 0);
     }
 
     // The window as it is once the last change has been drawn (a few frames at 30 per
@@ -82,11 +94,11 @@ protected:
     }
 
     // The share of a design box's pixels in a colour.
-    static double Share(const WindowPicture& picture, DesignBox box, Rgb colour) {
+    static double Share(const WindowPicture& picture, DesignBox box, Rgb colour, int tolerance = kTolerance) {
         const WindowPicture::Area area{static_cast<int>(270 + (box.x - box.width / 2) / 2),
                                        static_cast<int>(480 - (box.y + box.height / 2) / 2), static_cast<int>(box.width / 2),
                                        static_cast<int>(box.height / 2)};
-        return picture.Share(area, colour, kTolerance);
+        return picture.Share(area, colour, tolerance);
     }
 
     static float LetterX(const std::string& letters, std::size_t index) {
@@ -103,10 +115,10 @@ protected:
     std::optional<DisplayTurn> turn_;
 };
 
-TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEndAndEachScreenShowsItsPartsThenTheSwitchesGoOff) {
+TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenShowsItsPartsThenTheSwitchesGoOff) {
     unsetenv("BRINDLE_DEMO_AUTOPLAY");
     ShellProcess shell({"--settings", Settings().string(), "--data-dir", (dir_.Path() / "data").string(), "--log-file",
-                        Log().string(), "--window"},
+                        Log().string(), "--native", BRINDLE_NATIVE_RESPONDER, "--window"},
                        dir_.Path() / "shell.out");
     ASSERT_TRUE(Await("demo: login screen up")) << ReadFile(Log());
     std::string id = dir_.Path() / "window-id";
@@ -128,7 +140,8 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEndAndEachScreenShowsItsP
         EXPECT_LT(title, 0.6) << "the title is letters on the backdrop, not a block";
     }
 
-    Click(0, -100);  // Play as guest
+    Click(0, -300);  // Platform login, which the development responder answers
+    ASSERT_TRUE(Await("demo: logged in as dev-wx-dev-openid-0001")) << ReadFile(Log());
     ASSERT_TRUE(Await("demo: level list: 1200 levels, 1 unlocked")) << ReadFile(Log());
     {
         const WindowPicture list = Picture("list");
@@ -155,9 +168,19 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEndAndEachScreenShowsItsP
         }
         EXPECT_GT(Share(level, {200, -620, 360, 130}, kAccent), 0.5) << "the Check button";
     }
+    // The first word from a hint (a rewarded video, then the hint taps its
+    // letters), the second by a drag across its letters, the rest by clicks.
     for (std::size_t n = 0; n < words.size(); ++n) {
-        for (char c : words[n]) Click(LetterX(letters, letters.find(c)), -330);
-        Click(200, -620);  // Check
+        if (n == 0) {
+            Click(400, 860);  // Hint
+            ASSERT_TRUE(Await("demo: hint for level 1: " + words[0])) << ReadFile(Log());
+            Click(200, -620);  // Check
+        } else if (n == 1) {
+            Drag(letters, words[1]);
+        } else {
+            for (char c : words[n]) Click(LetterX(letters, letters.find(c)), -330);
+            Click(200, -620);  // Check
+        }
         ASSERT_TRUE(Await("demo: word " + words[n] + " found in level 1 (" + std::to_string(n + 1) + "/")) << ReadFile(Log());
         if (n + 2 != words.size()) continue;
         // All but the last word found: those panels show their words in the accent colour.
@@ -172,6 +195,30 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithThePointerToTheEndAndEachScreenShowsItsP
         }
     }
     ASSERT_TRUE(Await("demo: level 1 solved, 3 stars")) << ReadFile(Log());
+    {
+        const WindowPicture solved = Picture("solved");
+        EXPECT_GT(Share(solved, {200, -620, 360, 130}, kAccent), 0.5) << "Share";
+        EXPECT_GT(Share(solved, {-200, -620, 360, 130}, kMuted), 0.5) << "Levels";
+    }
+
+    // The solved level's screenshot goes to the platform's share.
+    Click(200, -620);
+    ASSERT_TRUE(Await("demo: share answered 0")) << ReadFile(Log());
+    const std::filesystem::path shot = dir_.Path() / "data" / "screenShot.jpg";
+    ASSERT_EQ(std::system(("jpegtopnm '" + shot.string() + "' > demo-window-shared.ppm 2>/dev/null").c_str()), 0);
+    const std::optional<WindowPicture> shared = WindowPicture::Read("demo-window-shared.ppm");
+    ASSERT_TRUE(shared.has_value());
+    EXPECT_EQ(shared->Width(), 540);
+    EXPECT_GT(Share(*shared, {0, 0, 1080, 1920}, kBackdrop), 0.5) << "the shared picture is the level screen";
+    EXPECT_GT(Share(*shared, {200, -620, 360, 130}, kAccent), 0.5) << "with its Share button";
+    // JPEG blurs the colours of thin letters: a wide tolerance, far from the panel's colour still.
+    for (std::size_t i = 0; i < words.size(); ++i) EXPECT_GT(Share(*shared, panel(i), kAccent, 48), 0.01) << "and word " << words[i];
+    const std::string native = ReadFile(dir_.Path() / "data" / "native-journal.jsonl");
+    EXPECT_EQ(CountOf(native, "\"FacebookSharePhoto\""), 1) << native;
+    EXPECT_EQ(CountOf(native, shot.string()), 1) << native;
+    EXPECT_EQ(CountOf(native, "\"ShowRewardVideo\""), 1) << "the hint's video\n" << native;
+
+    Click(-200, -620);  // Levels
     ASSERT_TRUE(Await("demo: level list: 1200 levels, 2 unlocked")) << ReadFile(Log());
     EXPECT_GT(Share(Picture("list-after"), {0, 484, 300, 100}, kOpenRow), 0.9) << "level 2 is open now";
 

@@ -11,6 +11,7 @@
 #include "native/CallAndroid.h"
 #include "native/DeviceIdentifierManager.h"
 #include "native/RewardAdManager.h"
+#include "native/ShareManager.h"
 #include "platform/native/NativeSimulation.h"
 #include "platform/native/SimulatedAdSdk.h"
 
@@ -22,6 +23,8 @@ constexpr const char* kServices = "HotFix_Project.NativeServices";
 constexpr const char* kResponder = R"({"rules":[
   {"on":"WechatLogin","answers":[{"to":"APIManager.ReceiveWechatOpenId","text":"A,|split|,B","after":0.5}]},
   {"on":"LoadRewardVideo","answers":[{"to":"AdSdk.Loaded","after":0.2}]},
+  {"on":"FacebookSharePhoto","answers":[{"to":"ShareManager.FacebookShareResult","text":"0|shared","after":0.2}]},
+  {"on":"FacebookShareLink","answers":[{"to":"ShareManager.FacebookShareResult","text":"3|cancelled","after":0.4}]},
   {"on":"ShowRewardVideo","answers":[
     {"to":"AdSdk.Shown"},
     {"to":"AdSdk.Clicked","after":0.3},
@@ -49,6 +52,7 @@ public:
         Add<APIManager>("APIManager", entry, "wx0123456789abcdef", "0123456789abcdef0123456789abcdef");
         Add<AppleIDLoginManager>("AppleIDLoginManager", entry);
         Add<DeviceIdentifierManager>("DeviceIdentifierManager", entry);
+        Add<ShareManager>("ShareManager", entry);
         Add<ApplogManager>("ApplogManager");
         Add<CallAndroid>("CallAndroid");
     }
@@ -57,6 +61,13 @@ public:
         std::vector<std::string> methods;
         for (const auto& entry : native->Journal().Entries()) methods.push_back(entry.method);
         return methods;
+    }
+
+    // The arguments of every journalled call of a method, each call as its JSON text.
+    std::vector<std::string> Args(const char* method) const {
+        std::vector<std::string> all;
+        for (const auto& entry : native->Journal().Of(method)) all.push_back(Json::Serialize(entry.args));
+        return all;
     }
 
     NativeSimulation* native = nullptr;
@@ -76,15 +87,19 @@ std::vector<std::string> ScriptSaw(const HostScene& scene) {
     return lines;
 }
 
+// Calls a NativeServices method and lets the answers that follow it arrive.
+void CallAndWait(HostScene& scene, const char* method, double seconds) {
+    scene.host.CallMethod(kServices, method);
+    scene.test.RunFor(seconds);
+}
+
 TEST(NativeServicesScriptTest, WechatLoginThenARewardedVideoReachTheScriptInOrderWithEveryCallJournalled) {
     RunIsolated([] {
         HostScene scene;
         NativeScene native(scene);
         scene.Start();
-        scene.host.CallMethod(kServices, "Login");
-        scene.test.RunFor(1.0);
-        scene.host.CallMethod(kServices, "ShowRewardVideo");
-        scene.test.RunFor(1.0);
+        CallAndWait(scene, "Login", 1.0);
+        CallAndWait(scene, "ShowRewardVideo", 1.0);
         EXPECT_EQ(ScriptSaw(scene), (std::vector<std::string>{
                                         "native: ReceiveOpenId 1 A B",
                                         "native: fields u-7 198.51.100.4 loaded False",
@@ -114,11 +129,7 @@ TEST(NativeServicesScriptTest, AnalyticsIdentifiersAndTheIosVersionFromScriptCod
         scene.test.engine().App().operatingSystem = "iOS 16.4.1";
         scene.Start();
         scene.host.CallMethod(kServices, "RecordAndIdentify");
-        auto args = [&](const char* method) {
-            std::vector<std::string> all;
-            for (const auto& entry : native.native->Journal().Of(method)) all.push_back(Json::Serialize(entry.args));
-            return all;
-        };
+        auto args = [&native](const char* method) { return native.Args(method); };
         EXPECT_EQ(args("ApplogStart"), std::vector<std::string>{"[]"});
         EXPECT_EQ(args("SetUserUniqueID"), std::vector<std::string>{R"([{"type":"string","value":"u-7"}])"});
         EXPECT_EQ(args("SendRegister"), std::vector<std::string>{R"([{"type":"string","value":"wechat"}])"});
@@ -155,12 +166,29 @@ TEST(NativeServicesScriptTest, AnswersReachTheScriptWholeAndMalformedOnesNotAtAl
     });
 }
 
+TEST(NativeServicesScriptTest, SharesFromScriptCodeReachThePluginAndTheirAnswersTheEntryClass) {
+    RunIsolated([] {
+        HostScene scene;
+        NativeScene native(scene);
+        scene.Start();
+        CallAndWait(scene, "Share", 0.6);
+        auto args = [&native](const char* method) { return native.Args(method); };
+        EXPECT_EQ(args("FacebookSharePhoto"), std::vector<std::string>{R"([{"type":"string","value":"C:/shots/level 3.jpg"}])"});
+        EXPECT_EQ(args("FacebookShareLink"),
+                  std::vector<std::string>{R"([{"type":"string","value":"https://example.org/level/3?from=share"}])"});
+        EXPECT_EQ(ScriptSaw(scene),
+                  (std::vector<std::string>{"native: FacebookShareResult 0", "native: FacebookShareResult 3"}));
+        EXPECT_EQ(scene.Count("FacebookShareResult, ret:3, msg:cancelled"), 1);
+        EXPECT_EQ(scene.Errors(), 0);
+    });
+}
+
 TEST(NativeServicesScriptTest, WithoutTheManagersScriptCallsDoNothing) {
     RunIsolated([] {
         HostScene scene;
         scene.Start();
         scene.host.CallMethod(kServices, "WithoutManagers");
-        EXPECT_EQ(scene.Count("native: instances True True True True"), 1);
+        EXPECT_EQ(scene.Count("native: instances True True True True True"), 1);
         EXPECT_EQ(scene.Count("native: ios version 0"), 1);
         EXPECT_EQ(scene.Errors(), 0);
     });

@@ -81,10 +81,17 @@ namespace HotFix_Project
             Saw("ios version " + UtilsCommon.GetIOSVersion());
         }
 
+        public static void Share()
+        {
+            ShareManager.Instance.FacebookSharePhoto("C:\\shots\\level 3.jpg");
+            ShareManager.Instance.FacebookShareLink("https://example.org/level/3?from=share");
+        }
+
         public static void WithoutManagers()
         {
             Saw("instances " + (RewardAdManager.Instance == null) + " " + (ApplogManager.Instance == null) + " " +
-                (DeviceIdentifierManager.Instance == null) + " " + (AppleIDLoginManager.Instance == null));
+                (DeviceIdentifierManager.Instance == null) + " " + (AppleIDLoginManager.Instance == null) + " " +
+                (ShareManager.Instance == null));
             APIManager.WechatLogin();
             Saw("ios version " + UtilsCommon.GetIOSVersion());
         }
