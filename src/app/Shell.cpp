@@ -25,6 +25,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WindowDisplay.h"
 #include "platform/settings/Settings.h"
+#include "platform/web/CurlWebBackend.h"
 
 namespace brindle {
 namespace {
@@ -90,6 +91,7 @@ int Shell::Run() {
         SceneRenderer::Attach(engine, std::make_unique<HeadlessDisplay>(kScreenWidth, kScreenHeight));
     }
     InstallNative(engine);
+    InstallWeb(engine, Settings::Current());
     ShellScene::Build(engine, Settings::Current());
     Log::Info("shell: scene ready, data directory " + options_.dataDir.string());
 
@@ -128,6 +130,11 @@ void Shell::InstallNative(Engine& engine) {
         engine, std::move(responder_), options_.dataDir / "native-journal.jsonl", options_.dataDir / "native-android-id")));
     engine.AddService(std::make_unique<SimulatedAdSdk>(*native, options_.window));
     engine.AddService(std::make_unique<NativeControlSocket>(*native, NativeControlSocket::PathIn(options_.dataDir)));
+}
+
+void Shell::InstallWeb(Engine& engine, const Settings& settings) {
+    engine.AddService(std::make_unique<CurlWebBackend>(
+        settings.StringOr("CAFile", ""), settings.IntOr("WebStallSeconds", CurlWebBackend::kStallSeconds)));
 }
 
 // The socket closes first so the server sees a clean close; the store is

@@ -8,6 +8,8 @@
 
 namespace brindle {
 
+class Settings;
+
 class Engine;
 class TerminalView;
 
@@ -33,6 +35,8 @@ private:
     void RunFrames(Engine& engine);
     // The desktop shell runs as the Android platform with simulated plug-ins.
     void InstallNative(Engine& engine);
+    // Web requests with the settings' trusted roots and stall limit.
+    static void InstallWeb(Engine& engine, const Settings& settings);
     void Stop(Engine& engine);
     double Elapsed() const;
 

@@ -10,7 +10,7 @@
 #include "net/ConnManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SystemClock.h"
-#include "platform/settings/Settings.h"
+#include "platform/web/CurlWebBackend.h"
 
 namespace brindle::test {
 
@@ -19,18 +19,13 @@ namespace brindle::test {
 class LiveEngine {
 public:
     explicit LiveEngine(const std::string& caFile = "") : caFile_(caFile) {
-        JsonObject settings;
-        settings["CAFile"] = caFile;
-        Settings::SetCurrent(Settings(settings));
         engine_ = std::make_unique<Engine>(std::make_unique<SystemClock>());
+        engine_->AddService(std::make_unique<CurlWebBackend>(caFile));
         engine_->App().persistentDataPath = dir_.Path();
         engine_->App().targetFrameRate = 120;
         engine_->CreateNode("Timers")->AddComponent<TimerManager>();
     }
-    ~LiveEngine() {
-        engine_.reset();
-        Settings::SetCurrent(Settings());
-    }
+    ~LiveEngine() { engine_.reset(); }
 
     // The WebSocket client, a started script host that records, the scene's timers.
     ConnLinks Links() {

@@ -15,7 +15,8 @@ public:
     virtual void Start(std::shared_ptr<WebRequest> request) = 0;
     virtual void Abort(WebRequest& request) = 0;
 
-    // The running engine's backend; a libcurl one is installed on first use.
+    // The running engine's backend: the one installed, else a libcurl one with
+    // the system's roots, installed on first use.
     static WebBackend& Current();
 };
 
