@@ -6,7 +6,7 @@ namespace Brindlemoor
 {
     /// <summary>A left-to-right slider: its value lies between <see cref="minValue"/> and
     /// <see cref="maxValue"/>; pressing or dragging sets the value under the pointer.</summary>
-    public sealed class Slider : Component
+    public class Slider : Component
     {
         internal Slider(IntPtr node, IntPtr component) : base(node, component) { }
 
@@ -32,7 +32,7 @@ namespace Brindlemoor
 
     /// <summary>A scroll area: dragging moves its content object along the allowed axes.
     /// The content's anchored position is the scroll offset.</summary>
-    public sealed class ScrollRect : Component
+    public class ScrollRect : Component
     {
         internal ScrollRect(IntPtr node, IntPtr component) : base(node, component) { }
 

@@ -17,6 +17,8 @@
 #include "ui/PanelWordBindings.h"
 #include "ui/LoopScrollViewBindings.h"
 #include "ui/MyButtonBindings.h"
+#include "ui/MyScrollRectBindings.h"
+#include "ui/MySliderBindings.h"
 #include "ui/ScreenShotBindings.h"
 #include "ui/UiBindings.h"
 
@@ -43,6 +45,8 @@ void ShellBindings::Register() {
     UtilsManifestBindings::Register();
     LoopScrollViewBindings::Register();
     MyButtonBindings::Register();
+    MyScrollRectBindings::Register();
+    MySliderBindings::Register();
     NativeBindings::Register();
     LoadManagerBindings::Register();
     AudioManagerBindings::Register();

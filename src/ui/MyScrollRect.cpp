@@ -22,15 +22,11 @@ MyScrollRect* MyScrollRect::Outer() const {
     return mParentScrollRect;
 }
 
-void MyScrollRect::Run(std::vector<Listener> listeners) {
-    for (auto& listener : listeners) listener();
-}
-
 void MyScrollRect::OnBeginDrag(const PointerEventData& event) {
     isDraging = true;
     // A diagonal with equal parts counts as vertical.
     currentIsHorizontal = std::fabs(event.delta.x) > std::fabs(event.delta.y);
-    Run(OnDragBeginEvent);
+    OnDragBeginEvent.Invoke();
     if (MyScrollRect* outer = Outer()) outer->OnBeginDrag(event);
     ScrollRect::OnBeginDrag(event);
 }
@@ -42,7 +38,7 @@ void MyScrollRect::OnDrag(const PointerEventData& event) {
 
 void MyScrollRect::OnEndDrag(const PointerEventData& event) {
     isDraging = false;
-    Run(OnDragEndEvent);
+    OnDragEndEvent.Invoke();
     if (MyScrollRect* outer = Outer()) outer->OnEndDrag(event);
     ScrollRect::OnEndDrag(event);
 }

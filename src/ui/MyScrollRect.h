@@ -1,9 +1,7 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/UiEvent.h"
 
 namespace brindle {
 
@@ -13,8 +11,6 @@ namespace brindle {
 // the axes it allows). The direction is decided once per drag.
 class MyScrollRect : public ScrollRect {
 public:
-    using Listener = std::function<void()>;
-
     // Sets the outer area; returns this one so calls can be chained.
     MyScrollRect* SetParentScrollRect(MyScrollRect* scrollRect);
     bool IsDraging() const { return isDraging; }
@@ -23,8 +19,8 @@ public:
     void OnDrag(const PointerEventData& event) override;
     void OnEndDrag(const PointerEventData& event) override;
 
-    std::vector<Listener> OnDragBeginEvent;
-    std::vector<Listener> OnDragEndEvent;
+    UiEvent<> OnDragBeginEvent;
+    UiEvent<> OnDragEndEvent;
 
 protected:
     // The own axis is read once, when the area starts (its switches are set by then).
@@ -33,7 +29,6 @@ protected:
 private:
     // The outer area when it still exists and the drag runs across this one.
     MyScrollRect* Outer() const;
-    static void Run(std::vector<Listener> listeners);
 
     MyScrollRect* mParentScrollRect = nullptr;
     SceneNode* parentNode = nullptr;

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <functional>
-
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiEvent.h"
 
 namespace brindle {
 
 // A slider that says when a drag on it starts, moves and ends, and whether
 // it is being dragged. The start event runs before IsDrag turns true, the end
-// event before it turns false. Each event may be absent.
+// event before it turns false. An event without listeners is absent.
 class MySlider : public Slider {
 public:
     bool IsDrag() const { return isDrag; }
@@ -18,9 +17,9 @@ public:
     void OnDrag(const PointerEventData& event) override;
     void OnPointerUp(const PointerEventData& event) override;
 
-    std::function<void()> OnDragEvent;
-    std::function<void()> OnDragStartEvent;
-    std::function<void()> OnDragEndEvent;
+    UiEvent<> OnDragEvent;
+    UiEvent<> OnDragStartEvent;
+    UiEvent<> OnDragEndEvent;
 
 private:
     bool isDrag = false;

@@ -132,10 +132,10 @@ TEST_P(MyScrollRectCross, ADragMostlyAcrossTheInnerAxisGoesToTheOuterAreaToo) {
     inner->content = t.engine().CreateNode("InnerContent", innerNode);
     EXPECT_EQ(inner->SetParentScrollRect(outer), inner);
     std::vector<std::string> events;
-    outer->OnDragBeginEvent.push_back([&] { events.push_back("outer begin " + std::to_string(outer->IsDraging())); });
-    outer->OnDragEndEvent.push_back([&] { events.push_back("outer end"); });
-    inner->OnDragBeginEvent.push_back([&] { events.push_back("inner begin " + std::to_string(inner->IsDraging())); });
-    inner->OnDragEndEvent.push_back([&] { events.push_back("inner end " + std::to_string(inner->IsDraging())); });
+    outer->OnDragBeginEvent.AddListener([&] { events.push_back("outer begin " + std::to_string(outer->IsDraging())); });
+    outer->OnDragEndEvent.AddListener([&] { events.push_back("outer end"); });
+    inner->OnDragBeginEvent.AddListener([&] { events.push_back("inner begin " + std::to_string(inner->IsDraging())); });
+    inner->OnDragEndEvent.AddListener([&] { events.push_back("inner end " + std::to_string(inner->IsDraging())); });
     t.engine().RunFrames(1);
 
     inner->OnBeginDrag(Moving(c.firstMove.x, c.firstMove.y));
@@ -206,9 +206,9 @@ TEST_F(InputComponentsTest, MySliderTellsStartBeforeDraggingAndEndBeforeStopping
     node->Rect()->sizeDelta = {0, 100};
     auto* slider = node->AddComponent<MySlider>();
     std::vector<std::string> events;
-    slider->OnDragStartEvent = [&] { events.push_back("start " + std::to_string(slider->IsDrag())); };
-    slider->OnDragEvent = [&] { events.push_back("drag " + std::to_string(static_cast<int>(slider->Value() * 100))); };
-    slider->OnDragEndEvent = [&] { events.push_back("end " + std::to_string(slider->IsDrag())); };
+    slider->OnDragStartEvent.AddListener([&] { events.push_back("start " + std::to_string(slider->IsDrag())); });
+    slider->OnDragEvent.AddListener([&] { events.push_back("drag " + std::to_string(static_cast<int>(slider->Value() * 100))); });
+    slider->OnDragEndEvent.AddListener([&] { events.push_back("end " + std::to_string(slider->IsDrag())); });
     pointer.PointerDown({270, 960});
     EXPECT_TRUE(slider->IsDrag());
     pointer.PointerMove({540, 960});

@@ -91,6 +91,18 @@ constexpr const char* kEveryComponent = R"({"format":"brindle-ui-bundle","versio
     {"name":"Words","components":[{"type":"VerticalLayoutGroup"},{"type":"ContentSizeFitter","verticalFit":"MinSize"}],
      "children":[{"name":"W","components":[{"type":"LayoutElement","minHeight":70}]}]}]}}})";
 
+// A full-screen vertical list holding a horizontal strip (1080 x 300 at the
+// centre), and a slider of 600 x 60 at design y -700 (screen y 830 at 540 x 960).
+constexpr const char* kDragAreas = R"({"format":"brindle-ui-bundle","version":1,"sprites":{},"objects":{"dragareas":
+  {"name":"Areas","rect":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},
+   "components":[{"type":"Image"},{"type":"MyScrollRect","content":"Content","horizontal":false}],
+   "children":[{"name":"Content","rect":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},"children":[
+       {"name":"Strip","rect":{"sizeDelta":[1080,300]},
+        "components":[{"type":"Image"},{"type":"MyScrollRect","content":"Cells","vertical":false}],
+        "children":[{"name":"Cells","rect":{"sizeDelta":[3000,300]}}]}]},
+     {"name":"Volume","rect":{"anchoredPosition":[0,-700],"sizeDelta":[600,60]},
+      "components":[{"type":"Image"},{"type":"MySlider"}]}]}}})";
+
 // A started host with a canvas, a downloaded bundle and a built-in one.
 class ScriptSideScene {
 public:
@@ -118,6 +130,7 @@ public:
         WritePlain(builtIn / "prefabs/ui/test/builtinpanel.json", Panel("builtinpanel", "built in"));
         WritePlain(builtIn / "prefabs/ui/test/scriptlist.json", kList);
         WritePlain(builtIn / "prefabs/ui/test/scriptrow.json", kRow);
+        WritePlain(builtIn / "prefabs/ui/test/dragareas.json", kDragAreas);
         UiTemplateLoader::SetBuiltInDirectory(builtIn);
         WritePlain(builtIn / "prefabs/ui/test/form.json", kForm);
         UiTemplateLoader::Instantiate(engine, "Prefabs/UI/Test/Form", {}, engine.Find("CanvasUI"));
@@ -269,6 +282,35 @@ TEST(ScriptPointerEventsTest, PressClickAndDragReachTheScript) {
         EXPECT_EQ(side.scene.Count("pad: drag (10, -10)"), 1);
         EXPECT_EQ(side.scene.Count("pad: to (620, 980, 0)"), 1);
         EXPECT_EQ(side.scene.Count("pad: end (310, 470)"), 1);
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+    });
+}
+
+// A drag on the inner strip that starts across it reaches the outer list
+// too; one along it does not; a slider drag tells start, moves and end.
+TEST(ScriptDragEventsTest, NestedScrollAreasAndASliderTellTheScript) {
+    RunIsolated([] {
+        ScriptSideScene side(true);
+        ASSERT_TRUE(side.Run("DragTests", "BuildDragAreas"));
+        UiEventSystem events(side.scene.test.engine(), 540, 960);
+        auto drag = [&](Vec2 from, Vec2 by) {
+            events.PointerDown(from);
+            events.PointerMove({from.x + by.x, from.y + by.y});
+            events.PointerMove({from.x + 2 * by.x, from.y + 2 * by.y});
+            events.PointerUp({from.x + 2 * by.x, from.y + 2 * by.y});
+        };
+        drag({270, 480}, {2, -20});
+        EXPECT_EQ(side.scene.Count("drag: inner begin True"), 1);
+        EXPECT_EQ(side.scene.Count("drag: outer begin True"), 1) << "across the strip: handed to the list";
+        EXPECT_EQ(side.scene.Count("drag: inner end False"), 1);
+        EXPECT_EQ(side.scene.Count("drag: outer end False"), 1);
+        drag({270, 480}, {20, 2});
+        EXPECT_EQ(side.scene.Count("drag: inner begin True"), 2);
+        EXPECT_EQ(side.scene.Count("drag: outer begin True"), 1) << "along the strip: the list is left alone";
+        drag({200, 830}, {20, 0});
+        EXPECT_EQ(side.scene.Count("slider: start False"), 1) << "before IsDrag turns true";
+        EXPECT_EQ(side.scene.Count("slider: drag True"), 2);
+        EXPECT_EQ(side.scene.Count("slider: end True"), 1) << "before IsDrag turns false";
         EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
     });
 }

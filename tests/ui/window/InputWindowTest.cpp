@@ -66,9 +66,9 @@ protected:
         inner->SetParentScrollRect(outer);
         SceneNode* sliderNode = Box("Slider", canvas, {0.1f, 0.05f}, {0.9f, 0.15f}, {200, 200, 200, 255});
         slider = sliderNode->AddComponent<MySlider>();
-        slider->OnDragStartEvent = [this] { events += "start "; };
-        slider->OnDragEvent = [this] { ++drags; };
-        slider->OnDragEndEvent = [this] { events += "end"; };
+        slider->OnDragStartEvent.AddListener([this] { events += "start "; });
+        slider->OnDragEvent.AddListener([this] { ++drags; });
+        slider->OnDragEndEvent.AddListener([this] { events += "end"; });
     }
 
     static int Run(const std::string& command) { return test::DisplayTurn::Run(command); }
