@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/DataDirectoryLock.h"
+#include "app/FrameTimes.h"
 #include "app/HeadlessRetry.h"
 #include "app/LogFile.h"
 #include "app/ShellProbe.h"
@@ -34,9 +35,8 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void OnSignal(int signal) { stopSignal = signal; }
 
-// A phone screen's proportions, small enough to draw in software every frame.
-constexpr int kScreenWidth = 540;
-constexpr int kScreenHeight = 960;
+// A frame's work must fit in this for 60 frames per second.
+constexpr double kFrameBudget = 0.016;
 // Long enough for a close handshake on loopback or a near server.
 constexpr double kCloseSeconds = 1.0;
 
@@ -84,12 +84,7 @@ int Shell::Run() {
 
     Engine engine(std::make_unique<SystemClock>());
     engine.App().persistentDataPath = options_.dataDir;
-    if (options_.window) {
-        AudioDevice::UseOutput(AudioOutput::Device);
-        SceneRenderer::Attach(engine, std::make_unique<WindowDisplay>("Brindlemoor", kScreenWidth, kScreenHeight));
-    } else {
-        SceneRenderer::Attach(engine, std::make_unique<HeadlessDisplay>(kScreenWidth, kScreenHeight));
-    }
+    AttachDisplay(engine);
     InstallNative(engine);
     InstallWeb(engine, Settings::Current());
     ShellScene::Build(engine, Settings::Current());
@@ -100,8 +95,11 @@ int Shell::Run() {
     std::string notLoaded;
     // A script that cannot start ends an --until-started run at once.
     auto done = [&] { return options_.untilStarted && (started || !notLoaded.empty()); };
+    FrameTimes frameTimes;
     while (!stopSignal && !engine.App().QuitRequested() && frames != 0 && !done()) {
+        const Clock::time_point frameStart = Clock::now();
         engine.RunFrame();
+        if (started) frameTimes.Add(std::chrono::duration<double>(Clock::now() - frameStart).count());
         ShellState state = probe.Read();
         view_->Show(state, Elapsed());
         if (!options_.window) retry.Frame(state, Elapsed());
@@ -117,11 +115,31 @@ int Shell::Run() {
     if (stopSignal) Log::Info(std::string("shell: stopping on ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
     Stop(engine);
     view_->Line("brindle-shell: stopped after " + std::to_string(engine.FrameCount()) + " frames, store committed");
+    if (options_.frameTimes) ReportFrameTimes(frameTimes);
     if (!notLoaded.empty()) {
         view_->Line("brindle-shell: the game script never ran: " + notLoaded);
         return 1;
     }
     return 0;
+}
+
+void Shell::AttachDisplay(Engine& engine) {
+    if (options_.window) {
+        AudioDevice::UseOutput(AudioOutput::Device);
+        SceneRenderer::Attach(engine,
+                              std::make_unique<WindowDisplay>("Brindlemoor", options_.screenWidth, options_.screenHeight));
+    } else {
+        SceneRenderer::Attach(engine, std::make_unique<HeadlessDisplay>(options_.screenWidth, options_.screenHeight));
+    }
+    Log::Info("shell: screen " + std::to_string(options_.screenWidth) + " x " + std::to_string(options_.screenHeight) +
+              (options_.window ? " (window)" : " (headless)"));
+}
+
+void Shell::ReportFrameTimes(const FrameTimes& frameTimes) const {
+    const std::string line =
+        "frame work after the script started: " + FrameTimes::Line(frameTimes.Summarise(kFrameBudget), kFrameBudget);
+    Log::Info("shell: " + line);
+    view_->Line("brindle-shell: " + line);
 }
 
 void Shell::InstallNative(Engine& engine) {

@@ -17,6 +17,8 @@ class TerminalView;
 // boot's rate until a stop is asked for (the application's quit, SIGINT or
 // SIGTERM, the frame limit, or the script's start with --until-started), then
 // closes the socket, commits the key-value store and takes the scene down.
+class FrameTimes;
+
 class Shell {
 public:
     using Clock = std::chrono::steady_clock;
@@ -33,6 +35,9 @@ public:
 
 private:
     void RunFrames(Engine& engine);
+    // A window or the headless display, of the options' screen size.
+    void AttachDisplay(Engine& engine);
+    void ReportFrameTimes(const FrameTimes& frameTimes) const;
     // The desktop shell runs as the Android platform with simulated plug-ins.
     void InstallNative(Engine& engine);
     // Web requests with the settings' trusted roots and stall limit.

@@ -1,5 +1,6 @@
 #include "app/ShellOptions.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "hotfix/HotFixManager.h"
@@ -21,6 +22,34 @@ std::string VersionLine() {
     return "brindle-shell " BRINDLE_VERSION " (package version " + std::to_string(HotFixManager::Version) + ")";
 }
 
+constexpr int kLargestScreenSide = 4096;
+
+// "WxH" in pixels, each side 1 to kLargestScreenSide; nullopt otherwise.
+std::optional<std::pair<int, int>> ScreenSize(const std::string& text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    auto side = [](const char* begin, const char* end) -> std::optional<int> {
+        int value = 0;
+        auto [stop, ec] = std::from_chars(begin, end, value);
+        if (ec != std::errc{} || stop != end || value < 1 || value > kLargestScreenSide) return std::nullopt;
+        return value;
+    };
+    auto width = side(text.data(), text.data() + x);
+    auto height = side(text.data() + x + 1, text.data() + text.size());
+    if (!width || !height) return std::nullopt;
+    return std::pair{*width, *height};
+}
+
+CLI::Validator ScreenSizeCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (ScreenSize(text)) return {};
+            return "must be WIDTHxHEIGHT in pixels (each 1 to " + std::to_string(kLargestScreenSide) + "), not \"" +
+                   text + "\"";
+        },
+        "");
+}
+
 // The shell's options, bound to `options` and the two mode flags.
 void AddOptions(CLI::App& shell, ShellOptions& options, bool& headless) {
     shell.add_option("--settings", options.settingsFile, "settings document (servers, passphrase, tables, scene values)")
@@ -36,6 +65,18 @@ void AddOptions(CLI::App& shell, ShellOptions& options, bool& headless) {
         ->check(CommandLine::PositiveWholeNumber())
         ->type_name("N");
     CommandLine::Flag(shell, "--until-started", options.untilStarted, "stop once the game script has started");
+    shell
+        .add_option_function<std::string>(
+            "--screen",
+            [&options](const std::string& text) {
+                std::tie(options.screenWidth, options.screenHeight) = *ScreenSize(text);
+            },
+            "screen size in pixels, window or headless (default: 540x960)")
+        ->check(ScreenSizeCheck())
+        ->type_name("WxH");
+    CommandLine::Flag(shell, "--frame-times", options.frameTimes,
+                      "at the end, print the work time of the frames after the script started (not the wait "
+                      "between frames)");
     shell.add_option("--native", options.nativeFile, "rules that answer the simulated native plug-ins (see README)")
         ->type_name("FILE");
     shell.add_option("--log-file", options.logFile,

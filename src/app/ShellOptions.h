@@ -20,6 +20,12 @@ struct ShellOptions {
     std::optional<std::string> logLevel;
     bool window = false;
     bool untilStarted = false;
+    // The screen in pixels, window or headless: a phone's proportions, small
+    // enough to draw in software every frame.
+    int screenWidth = 540;
+    int screenHeight = 960;
+    // Print the work time of the frames after the script started, at the end.
+    bool frameTimes = false;
 
     // Fills `options` from `args` (the program name left out). Returns the
     // exit status when the shell ends here: 0 after --help or --version on

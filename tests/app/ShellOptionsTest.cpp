@@ -61,6 +61,9 @@ TEST_P(ShellOptionsGoodTest, FillsTheOptions) {
     EXPECT_EQ(options.logLevel, expected.logLevel);
     EXPECT_EQ(options.window, expected.window);
     EXPECT_EQ(options.untilStarted, expected.untilStarted);
+    EXPECT_EQ(options.screenWidth, expected.screenWidth);
+    EXPECT_EQ(options.screenHeight, expected.screenHeight);
+    EXPECT_EQ(options.frameTimes, expected.frameTimes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
                      o.frames = 90;
                      o.logLevel = "debug";
                      o.nativeFile = "n.json";
+                 })},
+        GoodLine{"ScreenAndFrameTimes",
+                 {"--settings", "s.json", "--data-dir", "/tmp/d", "--screen", "1080x1920", "--frame-times"},
+                 Expect([](ShellOptions& o) {
+                     o.screenWidth = 1080;
+                     o.screenHeight = 1920;
+                     o.frameTimes = true;
                  })},
         GoodLine{"HeadlessSaidAloud", {"--headless", "--settings", "s.json", "--data-dir", "/tmp/d"},
                  Expect([](ShellOptions&) {})},
@@ -170,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"SettingsWithoutValue", {"--settings"}, "--settings"},
         BadLine{"ZeroFrames", {"--settings", "s", "--frames", "0"}, "must be a positive whole number, not \"0\""},
         BadLine{"FramesNotANumber", {"--settings", "s", "--frames=5x"}, "must be a positive whole number, not \"5x\""},
+        BadLine{"ScreenWithoutHeight", {"--settings", "s", "--screen", "1080"}, "must be WIDTHxHEIGHT in pixels"},
+        BadLine{"ScreenTooWide", {"--settings", "s", "--screen=5000x100"}, "(each 1 to 4096), not \"5000x100\""},
+        BadLine{"ScreenOfNothing", {"--settings", "s", "--screen", "0x960"}, "not \"0x960\""},
+        BadLine{"ScreenWithSpace", {"--settings", "s", "--screen", "540 x960"}, "not \"540 x960\""},
         BadLine{"UnknownLevel", {"--settings", "s", "--log-level", "loud"}, "loud not in {debug,info,warning,error}"},
         BadLine{"HeadlessAndWindow", {"--settings", "s", "--headless", "--window"}, "excludes"},
         BadLine{"FlagGivenAValue", {"--settings=s.json", "--window=yes"}, "window was given a disallowed flag override"},

@@ -320,6 +320,23 @@ INSTANTIATE_TEST_SUITE_P(
                              "; fetching it again failed: HotFixDll/HotFix_Project.dll: the file fetched again is "}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A phone-sized screen of 1080 x 1920: the game draws and shares its pictures
+// at that size, and the frames' work times are summed up at the end.
+TEST_F(ShellTerminalTest, AGivenScreenSizeIsWhatTheGameDrawsAndFrameWorkTimesArePrinted) {
+    Autoplay oneLevel(1);
+    std::string out;
+    ASSERT_EQ(Run({"--screen", "1080x1920", "--frame-times", "--frames", "400"}, WriteSettings(dir, content, game), out), 0)
+        << out;
+    EXPECT_THAT(out, testing::ContainsRegex("brindle-shell: frame work after the script started: [0-9]+ frames, median "
+                                            "[0-9.]+ ms, 99th percentile [0-9.]+ ms, longest [0-9.]+ ms, [0-9]+ over 16 ms"));
+    const std::string log = ReadFile(data / "brindle-shell.log");
+    EXPECT_THAT(log, HasSubstr("shell: screen 1080 x 1920 (headless)"));
+    ASSERT_THAT(log, HasSubstr("demo: level 1 screenshot ")) << log;
+    const std::string header = dir.Path() / "shot.header";
+    ASSERT_EQ(std::system(("jpegtopnm '" + (data / "screenShot.jpg").string() + "' 2>/dev/null | head -c 20 > " + header).c_str()), 0);
+    EXPECT_THAT(ReadFile(header), testing::StartsWith("P6\n1080 1920\n")) << "the shared screenshot has the screen's size";
+}
+
 // The server information is not there (404): the failures show as warnings
 // naming the address, a few seconds apart; the retry dialog's message shows,
 // and the shell presses retry itself, so the requests begin again.
