@@ -48,6 +48,11 @@ ShellState ShellProbe::Read() const {
     }
     if (const HotFixManager* updater = HotFixManager::Instance()) {
         state.filesDownloaded = updater->FilesDownloaded();
+        HotFixManager::ByteProgress bytes = updater->Bytes();
+        state.bytesDone = bytes.done;
+        state.bytesTotal = bytes.total;
+        state.bytesPerSecond = bytes.bytesPerSecond;
+        state.secondsLeft = bytes.secondsLeft;
         state.updateDone = updater->IsComplete();
         if (state.updateDone) ReadScript(*updater, state);
     }

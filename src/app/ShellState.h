@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,12 @@ struct ShellState {
     int onlineVersion = 0;
     int localVersion = 0;
     int filesDownloaded = 0;
+    // The update's bytes: on disk of the pass's total (0 = not known), the
+    // speed (0 = not known yet) and the seconds left.
+    std::uint64_t bytesDone = 0;
+    std::uint64_t bytesTotal = 0;
+    double bytesPerSecond = 0;
+    std::optional<double> secondsLeft;
     bool updateDone = false;
     bool assemblyLoaded = false;
     // Why the load task ended without an assembly; empty until then and on success.

@@ -18,6 +18,31 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// 1.5 MB, 820 kB: a size at a glance.
+std::string Size(double bytes) {
+    char text[32];
+    if (bytes >= 1e9) {
+        std::snprintf(text, sizeof text, "%.2f GB", bytes / 1e9);
+    } else if (bytes >= 1e6) {
+        std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f kB", bytes / 1e3);
+    }
+    return text;
+}
+
+// 0:07, 12:30, 1:02:03.
+std::string Duration(double seconds) {
+    auto whole = static_cast<long long>(std::ceil(std::max(seconds, 0.0)));
+    char text[32];
+    if (whole >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+    }
+    return text;
+}
+
 }  // namespace
 
 TerminalView::TerminalView(std::FILE* out, bool isTerminal, std::function<double()> now)
@@ -46,10 +71,9 @@ void TerminalView::Show(const ShellState& state, double seconds) {
     }
     // The bar means the content download only between the server's answer and the update's end.
     bool updating = state.serverInfo && !state.updateDone && state.onlineVersion <= state.localVersion;
-    // Nothing to draw until a first file lands: content that is current never moves the bar.
-    if (updating && state.loadingPercent > 0.0f && state.loadingPercent != shownPercent_) {
-        Progress(*state.loadingPercent, state.filesDownloaded);
-        shownPercent_ = state.loadingPercent;
+    // Nothing to draw until bytes or a first file land: content that is current never moves the bar.
+    if (updating && state.loadingPercent && (*state.loadingPercent > 0.0f || state.bytesDone > 0)) {
+        Progress(state, seconds);
     }
     if (state.updateDone && !shown_.updateDone) {
         if (state.filesDownloaded == 0) {
@@ -77,12 +101,32 @@ void TerminalView::ShowScript(const ShellState& state, double seconds) {
     if (state.scriptStarted && !shown_.scriptStarted) Milestone("script started", seconds);
 }
 
-void TerminalView::Progress(float percent, int files) {
+std::string TerminalView::BytesText(const ShellState& state) {
+    if (state.bytesTotal == 0) return "";
+    std::string text = "  " + Size(static_cast<double>(state.bytesDone)) + " of " +
+                       Size(static_cast<double>(state.bytesTotal));
+    if (state.bytesPerSecond > 0) text += "  " + Size(state.bytesPerSecond) + "/s";
+    if (state.secondsLeft && state.bytesDone < state.bytesTotal) text += "  ETA " + Duration(*state.secondsLeft);
+    return text;
+}
+
+std::string TerminalView::ProgressLine(const ShellState& state) {
+    int files = state.filesDownloaded;
     std::string files_text = files > 0 ? "  " + std::to_string(files) + " file" + (files == 1 ? "" : "s") : "";
     char number[16];
-    std::snprintf(number, sizeof number, "%5.1f%%", static_cast<double>(percent * 100.0f));
-    std::string line = "content " + Bar(percent) + " " + number + files_text;
+    std::snprintf(number, sizeof number, "%5.1f%%", static_cast<double>(*state.loadingPercent * 100.0f));
+    return "content " + Bar(*state.loadingPercent) + " " + number + files_text + BytesText(state);
+}
+
+void TerminalView::Progress(const ShellState& state, double seconds) {
+    std::string line = ProgressLine(state);
+    if (line == shownLine_) return;
+    float percent = *state.loadingPercent;
     if (isTerminal_) {
+        // The last step is always drawn; the others at most kRedrawSeconds apart.
+        if (percent < 1.0f && drawnAt_ && seconds - *drawnAt_ < kRedrawSeconds) return;
+        drawnAt_ = seconds;
+        shownLine_ = line;
         // Carriage return and clear-to-end redraw the one line in place.
         std::fprintf(out_, "\r%s\x1b[K", line.c_str());
         progressOpen_ = true;
@@ -90,6 +134,7 @@ void TerminalView::Progress(float percent, int files) {
         int tenth = static_cast<int>(std::floor(std::clamp(percent, 0.0f, 1.0f) * 10.0f));
         if (shownTenth_ == tenth) return;
         shownTenth_ = tenth;
+        shownLine_ = line;
         std::fprintf(out_, "%s\n", line.c_str());
     }
     std::fflush(out_);

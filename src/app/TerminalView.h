@@ -12,14 +12,16 @@
 namespace brindle {
 
 // The headless run's face: one progress line for the content download that
-// follows the loading screen (redrawn in place on a terminal, a plain line per
-// tenth otherwise), then one line per milestone as it is reached, each with
+// follows the loading screen and adds the bytes, the speed and the time left
+// (redrawn in place on a terminal at most kRedrawSeconds apart, a plain line
+// per tenth otherwise), then one line per milestone as it is reached, each with
 // the time since the process started. Warning and error lines of the log are
 // shown too, each distinct text at most once per kRepeatSeconds, so a server
 // that is down shows without flooding the terminal.
 class TerminalView : public LogSink {
 public:
     static constexpr double kRepeatSeconds = 5;
+    static constexpr double kRedrawSeconds = 0.25;
 
     // `now` gives seconds on any steady scale; the default is the steady clock.
     TerminalView(std::FILE* out, bool isTerminal, std::function<double()> now = {});
@@ -32,7 +34,9 @@ public:
     void Write(LogLevel level, std::string_view text) override;
 
 private:
-    void Progress(float percent, int files);
+    void Progress(const ShellState& state, double seconds);
+    static std::string ProgressLine(const ShellState& state);
+    static std::string BytesText(const ShellState& state);
     void Milestone(const std::string& text, double seconds);
     void EndProgressLine();
     static std::string Bar(float percent);
@@ -44,7 +48,8 @@ private:
     bool isTerminal_;
     bool progressOpen_ = false;
     std::optional<int> shownTenth_;
-    std::optional<float> shownPercent_;
+    std::string shownLine_;
+    std::optional<double> drawnAt_;
     ShellState shown_;
     std::function<double()> now_;
     static constexpr std::size_t kRememberedTexts = 256;

@@ -268,6 +268,7 @@ void HotFixManager::queueDownloads() {
     for (const Sized& entry : queue) downloadList.emplace_back(*entry.key, *diffs.Find(*entry.key));
     downloadTotal = static_cast<int>(downloadList.size());
     downloadCur = 0;
+    startBytes(needed);
     if (downloadTotal > 0) {
         if (loadingBar.show) loadingBar.show();
     }
@@ -288,6 +289,7 @@ void HotFixManager::downloadHotFixFiles() {
         return;
     }
     setPercent(static_cast<float>(downloadCur) / static_cast<float>(downloadTotal));
+    downloading = true;
     int tasks = std::min(downloadTotal, maxDownloadNum);
     for (int i = 0; i < tasks; ++i) Node().StartTask(downloadFile());
 }
@@ -313,7 +315,10 @@ FrameTask HotFixManager::downloadFile() {
     request->SetTimeout(FileSeconds(limit));
     request->Send();
     if (request->ResumedFrom() > 0) Log::Info("resume download:" + url + " from byte " + std::to_string(request->ResumedFrom()));
+    keptParts.erase(entry.first);
+    inFlight[entry.first] = request;
     co_await *request;
+    fileEnded(entry.first, *request, request->Result() == WebResult::Success);
     if (request->Result() == WebResult::Success) {
         fileRetry.Reset();
         Log::Info("download success:" + url);
@@ -338,8 +343,58 @@ FrameTask HotFixManager::downloadFile() {
     Node().StartTask(downloadFile());
 }
 
+void HotFixManager::startBytes(std::uint64_t total) {
+    bytesTotal = total;
+    bytesFinished = 0;
+    bytesMoved = 0;
+    inFlight.clear();
+    keptParts.clear();
+    meter.Reset();
+}
+
+void HotFixManager::fileEnded(const std::string& key, const WebRequest& request, bool success) {
+    inFlight.erase(key);
+    bytesMoved += request.BytesReceived();
+    std::uint64_t onDisk = request.ResumedFrom() + request.BytesReceived();
+    if (success) {
+        bytesFinished += listedSize(key).value_or(onDisk);
+        return;
+    }
+    std::error_code ec;
+    std::uint64_t kept = fs::file_size(request.PartPath(), ec);
+    if (!ec && kept > 0) keptParts[key] = kept;
+}
+
+std::pair<std::uint64_t, std::uint64_t> HotFixManager::bytesInFlight() const {
+    std::uint64_t onDisk = 0;
+    std::uint64_t moved = 0;
+    for (const auto& [key, request] : inFlight) {
+        onDisk += request->ResumedFrom() + request->BytesReceived();
+        moved += request->BytesReceived();
+    }
+    for (const auto& [key, kept] : keptParts) onDisk += kept;
+    return {onDisk, moved};
+}
+
+HotFixManager::ByteProgress HotFixManager::Bytes() const {
+    ByteProgress progress;
+    progress.total = bytesTotal;
+    progress.done = bytesFinished + bytesInFlight().first;
+    // A file the size list leaves out counts when done but adds nothing to the total.
+    if (progress.total > 0) progress.done = std::min(progress.done, progress.total);
+    std::uint64_t left = progress.total - std::min(progress.done, progress.total);
+    if (!downloading) {
+        if (left == 0) progress.secondsLeft = 0.0;
+        return progress;
+    }
+    progress.bytesPerSecond = meter.BytesPerSecond();
+    progress.secondsLeft = meter.SecondsFor(left);
+    return progress;
+}
+
 void HotFixManager::downloadComplete() {
     Log::Info("DownloadComplete");
+    downloading = false;
     awaitHashes(staged, [this] { verifyStagedFiles(); });
 }
 
@@ -429,6 +484,7 @@ void HotFixManager::takeFinishedWork() {
 
 void HotFixManager::Update() {
     if (!hasher) return;
+    if (downloading) meter.Sample(GetEngine().UnscaledTime(), bytesMoved + bytesInFlight().second);
     takeFinishedWork();
     if (!awaitThen) return;
     for (const std::string& key : awaitKeys) {

@@ -14,6 +14,7 @@
 
 #include "hotfix/ContentRepair.h"
 #include "hotfix/RetryBackoff.h"
+#include "hotfix/TransferMeter.h"
 #include "hotfix/UpdatePlan.h"
 #include "hotfix/UtilsManifest.h"
 #include "platform/engine/Component.h"
@@ -24,6 +25,7 @@ namespace brindle {
 
 class SignedDocument;
 class StagedHasher;
+class WebRequest;
 
 // Brings the live content directory to the state of the content server's
 // manifest before the script code loads: size list and manifest side by side,
@@ -92,6 +94,19 @@ public:
     // `done` gets "" once the file is whole again, else why not.
     void Refetch(const std::string& key, ContentRepair::Done done);
 
+    // The bytes of the current pass: its files' sizes in the size list, how
+    // many of them are on disk (parts kept from earlier attempts included),
+    // and the speed and time left from the bytes that moved over the last
+    // seconds. All zero before the first pass.
+    struct ByteProgress {
+        std::uint64_t done = 0;
+        std::uint64_t total = 0;
+        double bytesPerSecond = 0;
+        // None while the speed is unknown.
+        std::optional<double> secondsLeft;
+    };
+    ByteProgress Bytes() const;
+
     bool IsUseMainScript = true;
     int maxDownloadNum = 10;
 
@@ -130,6 +145,10 @@ private:
     void hashStaged(const std::string& key);
     void forgetHashes();
     void takeFinishedWork();
+    // The bytes of the transfers in flight: on disk, and moved over the network.
+    std::pair<std::uint64_t, std::uint64_t> bytesInFlight() const;
+    void startBytes(std::uint64_t total);
+    void fileEnded(const std::string& key, const WebRequest& request, bool success);
 
     std::optional<std::unordered_map<std::string, std::int64_t>> fileSizes;
     std::optional<std::string> manifestContent;
@@ -144,6 +163,15 @@ private:
     bool isComplete = false;
     CompleteCallback completeCallback;
     LoadingBar loadingBar;
+
+    std::unordered_map<std::string, std::shared_ptr<WebRequest>> inFlight;
+    // Parts kept by failed attempts, waiting for their retry.
+    std::unordered_map<std::string, std::uint64_t> keptParts;
+    std::uint64_t bytesTotal = 0;
+    std::uint64_t bytesFinished = 0;
+    std::uint64_t bytesMoved = 0;
+    bool downloading = false;
+    TransferMeter meter;
 
     std::unique_ptr<StagedHasher> hasher;
     std::unordered_map<std::string, std::optional<std::string>> hashed;

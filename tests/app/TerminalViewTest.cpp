@@ -68,10 +68,10 @@ int CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-std::string Render(bool isTerminal, const std::vector<ShellState>& states) {
+std::string Render(bool isTerminal, const std::vector<ShellState>& states, double step = 0.01) {
     Screen screen(isTerminal);
     double t = 0;
-    for (const ShellState& state : states) screen.view.Show(state, t += 0.01);
+    for (const ShellState& state : states) screen.view.Show(state, t += step);
     return screen.Text();
 }
 
@@ -90,11 +90,54 @@ TEST(TerminalViewTest, PlainOutputIsOneLinePerStepAndMilestone) {
 
 // On a terminal the progress is one line redrawn in place, ended before the next milestone.
 TEST(TerminalViewTest, TerminalRedrawsTheProgressLineInPlace) {
-    std::string text = Render(true, Boot(4));
+    std::string text = Render(true, Boot(4), 0.3);
     EXPECT_THAT(text, HasSubstr("\rcontent [########......................]  25.0%  1 file\x1b[K"
                                 "\rcontent [###############...............]  50.0%  2 files\x1b[K"));
-    EXPECT_THAT(text, HasSubstr("4 files\x1b[K\n[ 0.060 s] update done"));
+    EXPECT_THAT(text, HasSubstr("4 files\x1b[K\n[ 1.800 s] update done"));
     EXPECT_THAT(text, Not(HasSubstr("25.0%  1 file\n")));
+}
+
+ShellState WithBytes(double done, double total, double speed, std::optional<double> left) {
+    ShellState state = Downloading(static_cast<float>(done / total), 0);
+    state.bytesDone = static_cast<std::uint64_t>(done);
+    state.bytesTotal = static_cast<std::uint64_t>(total);
+    state.bytesPerSecond = speed;
+    state.secondsLeft = left;
+    return state;
+}
+
+struct BytesCase {
+    const char* name;
+    ShellState state;
+    const char* shown;  // the end of the progress line
+};
+
+void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalBytesTest : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(TerminalBytesTest, TheLineEndsWithBytesSpeedAndTimeLeft) {
+    std::string text = Render(true, {GetParam().state});
+    EXPECT_THAT(text, HasSubstr(std::string(GetParam().shown) + "\x1b[K")) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TerminalBytesTest,
+    ::testing::Values(BytesCase{"Megabytes", WithBytes(2e6, 8e6, 2.1e6, 2.87), "%  2.0 MB of 8.0 MB  2.1 MB/s  ETA 0:03"},
+                      BytesCase{"Kilobytes", WithBytes(300e3, 900e3, 45e3, 13.2), "%  300 kB of 900 kB  45 kB/s  ETA 0:14"},
+                      BytesCase{"GigabytesAndHours", WithBytes(1.2e9, 3e9, 400e3, 4500), "%  1.20 GB of 3.00 GB  400 kB/s  ETA 1:15:00"},
+                      BytesCase{"SpeedNotKnownYet", WithBytes(1e6, 8e6, 0, std::nullopt), "%  1.0 MB of 8.0 MB"},
+                      BytesCase{"AllBytesIn", WithBytes(8e6, 8e6, 2e6, 0.0), "%  8.0 MB of 8.0 MB  2.0 MB/s"}),
+    [](const ::testing::TestParamInfo<BytesCase>& param) { return std::string(param.param.name); });
+
+TEST(TerminalViewTest, ATerminalRedrawsAtMostFourTimesASecondAndAlwaysTheLastStep) {
+    std::vector<ShellState> states;
+    // A hundred frames over one second, the bytes moving in each.
+    for (int frame = 1; frame <= 100; ++frame) states.push_back(WithBytes(frame * 8e4, 8e6, 8e6, (100 - frame) / 100.0));
+    std::string text = Render(true, states);
+    EXPECT_LE(CountOf(text, "\rcontent"), 1 + 4);
+    EXPECT_GE(CountOf(text, "\rcontent"), 4);
+    EXPECT_THAT(text, HasSubstr("100.0%  8.0 MB of 8.0 MB  8.0 MB/s\x1b[K"));
 }
 
 TEST(TerminalViewTest, ASecondRunSaysTheContentIsReusedAndDrawsNoBar) {
