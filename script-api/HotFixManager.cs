@@ -3,7 +3,8 @@ using System.Runtime.CompilerServices;
 namespace Brindlemoor
 {
     /// <summary>The content updater's state that script code reads: platform flags,
-    /// versions, the server information document and the development switch.</summary>
+    /// versions, the server information document, the development switch and the
+    /// download's progress in bytes.</summary>
     public sealed class HotFixManager
     {
         static readonly HotFixManager instance = new HotFixManager();
@@ -40,6 +41,19 @@ namespace Brindlemoor
         /// <summary>Whether the shell runs the script assembly from the main content (not a test one).</summary>
         public bool IsUseMainScript { get { return GetUseMainScript(); } set { SetUseMainScript(value); } }
 
+        /// <summary>Bytes of the current download pass already on disk, parts kept from an
+        /// interrupted earlier attempt included; 0 before the first pass.</summary>
+        public long BytesDownloaded { get { return GetBytesDone(); } }
+        /// <summary>Bytes of all files the current pass downloads, from the server's size list;
+        /// 0 before the first pass and when nothing needs downloading.</summary>
+        public long BytesTotal { get { return GetBytesTotal(); } }
+        /// <summary>The download speed over the last few seconds, in bytes per second; 0 while
+        /// it is not known yet and when no download runs.</summary>
+        public double BytesPerSecond { get { return GetBytesPerSecond(); } }
+        /// <summary>Seconds until the pass's bytes are all in at the current speed; -1 while
+        /// that is not known, 0 once nothing is left to fetch.</summary>
+        public double SecondsLeft { get { return GetSecondsLeft(); } }
+
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasInstance();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetFlag(int flag);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFlag(int flag, bool value);
@@ -50,5 +64,9 @@ namespace Brindlemoor
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetConfig();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetUseMainScript();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetUseMainScript(bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern long GetBytesDone();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern long GetBytesTotal();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern double GetBytesPerSecond();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern double GetSecondsLeft();
     }
 }

@@ -46,6 +46,22 @@ MonoBoolean UpdaterGetUseMainScript() {
 void UpdaterSetUseMainScript(MonoBoolean value) {
     if (HotFixManager* updater = HotFixManager::Instance()) updater->IsUseMainScript = value;
 }
+HotFixManager::ByteProgress UpdaterBytes() {
+    const HotFixManager* updater = HotFixManager::Instance();
+    return updater ? updater->Bytes() : HotFixManager::ByteProgress{};
+}
+int64_t UpdaterBytesDone() {
+    return static_cast<int64_t>(UpdaterBytes().done);
+}
+int64_t UpdaterBytesTotal() {
+    return static_cast<int64_t>(UpdaterBytes().total);
+}
+double UpdaterBytesPerSecond() {
+    return UpdaterBytes().bytesPerSecond;
+}
+double UpdaterSecondsLeft() {
+    return UpdaterBytes().secondsLeft.value_or(-1.0);
+}
 
 }  // namespace
 
@@ -60,6 +76,10 @@ void HotFixManagerBindings::Register() {
     ScriptDomain::BindApi("HotFixManager", "GetConfig", &UpdaterConfig);
     ScriptDomain::BindApi("HotFixManager", "GetUseMainScript", &UpdaterGetUseMainScript);
     ScriptDomain::BindApi("HotFixManager", "SetUseMainScript", &UpdaterSetUseMainScript);
+    ScriptDomain::BindApi("HotFixManager", "GetBytesDone", &UpdaterBytesDone);
+    ScriptDomain::BindApi("HotFixManager", "GetBytesTotal", &UpdaterBytesTotal);
+    ScriptDomain::BindApi("HotFixManager", "GetBytesPerSecond", &UpdaterBytesPerSecond);
+    ScriptDomain::BindApi("HotFixManager", "GetSecondsLeft", &UpdaterSecondsLeft);
 }
 
 }  // namespace brindle

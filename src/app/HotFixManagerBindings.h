@@ -3,7 +3,7 @@
 namespace brindle {
 
 // The internal calls behind Brindlemoor.HotFixManager: the updater's flags,
-// versions and server information. Without the updater object a call answers
+// versions, server information and download progress. Without the updater object a call answers
 // a default.
 class HotFixManagerBindings {
 public:

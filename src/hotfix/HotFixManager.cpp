@@ -344,6 +344,7 @@ FrameTask HotFixManager::downloadFile() {
 }
 
 void HotFixManager::startBytes(std::uint64_t total) {
+    passStarted = true;
     bytesTotal = total;
     bytesFinished = 0;
     bytesMoved = 0;
@@ -384,7 +385,7 @@ HotFixManager::ByteProgress HotFixManager::Bytes() const {
     if (progress.total > 0) progress.done = std::min(progress.done, progress.total);
     std::uint64_t left = progress.total - std::min(progress.done, progress.total);
     if (!downloading) {
-        if (left == 0) progress.secondsLeft = 0.0;
+        if (passStarted && left == 0) progress.secondsLeft = 0.0;
         return progress;
     }
     progress.bytesPerSecond = meter.BytesPerSecond();

@@ -97,7 +97,7 @@ public:
     // The bytes of the current pass: its files' sizes in the size list, how
     // many of them are on disk (parts kept from earlier attempts included),
     // and the speed and time left from the bytes that moved over the last
-    // seconds. All zero before the first pass.
+    // seconds. Zero, with no time left known, before the first pass.
     struct ByteProgress {
         std::uint64_t done = 0;
         std::uint64_t total = 0;
@@ -170,6 +170,7 @@ private:
     std::uint64_t bytesTotal = 0;
     std::uint64_t bytesFinished = 0;
     std::uint64_t bytesMoved = 0;
+    bool passStarted = false;
     bool downloading = false;
     TransferMeter meter;
 
