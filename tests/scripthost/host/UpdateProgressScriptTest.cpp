@@ -12,6 +12,7 @@
 #include "hotfix/HotFixManager.h"
 #include "hotfix/UtilsHash.h"
 #include "platform/settings/Settings.h"
+#include "platform/web/CurlWebBackend.h"
 #include "scripthost/ScriptValue.h"
 
 namespace brindle::test {
@@ -44,11 +45,11 @@ TEST(ScriptUpdateProgressTest, ScriptCodeReadsTheBytesSpeedAndTimeLeftOfARunning
         DevServerProcess server;
         // About 1.5 s at 1 MB/s.
         NginxProcess nginx({server.Root(), server.CaFile().parent_path(), false, "1m"});
-        // Before the start, which makes the web backend with the CA it trusts.
         JsonObject settings = Settings::Current().Document();
         settings["ContentBaseURL"] = nginx.HttpsUrl("/");
-        settings["CAFile"] = server.CaFile().string();
         Settings::SetCurrent(Settings(settings));
+        // Before the start, whose load would install a backend trusting only the system's roots.
+        scene.test.engine().AddService(std::make_unique<CurlWebBackend>(server.CaFile().string()));
         scene.Start();
         PublishWithBigFile(scene, server);
 
