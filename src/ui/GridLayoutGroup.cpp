@@ -16,7 +16,9 @@ int Lines(int count, int per) { return static_cast<int>(std::ceil(static_cast<fl
 // How many cells of `cell` fit `room` with `gap` between them (at least 1).
 int Fitting(float room, float cell, float gap) {
     if (cell + gap <= 0) return INT_MAX;
-    return std::max(1, static_cast<int>(std::floor((room + gap + 0.001f) / (cell + gap))));
+    const float cells = std::floor((room + gap + 0.001f) / (cell + gap));
+    if (!(cells >= 1)) return 1;  // NaN sizes too
+    return cells >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(cells);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/UiComponentReader.h"
 
+#include <cmath>
+
 #include "platform/engine/SceneNode.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
@@ -43,7 +45,7 @@ void Grid(UiNodeReader& reader, GridLayoutGroup& grid) {
     grid.constraint = static_cast<GridLayoutGroup::Constraint>(
         reader.Choice("constraint", {"Flexible", "FixedColumnCount", "FixedRowCount"}, 0));
     const float count = reader.Number("constraintCount", static_cast<float>(grid.constraintCount));
-    if (count < 1 || count != static_cast<float>(static_cast<int>(count))) reader.Fail("constraintCount is not a whole number from 1");
+    if (!(count >= 1 && count <= 1e6f) || count != std::floor(count)) reader.Fail("constraintCount is not a whole number from 1");
     grid.constraintCount = static_cast<int>(count);
 }
 
@@ -86,7 +88,7 @@ void FieldFields(UiNodeReader& reader, SceneNode& node) {
     field->textComponent = reader.Node("textComponent", node);
     field->placeholder = reader.Node("placeholder", node);
     const float limit = reader.Number("characterLimit", 0);
-    if (limit < 0 || limit != static_cast<float>(static_cast<int>(limit))) reader.Fail("characterLimit is not a whole number from 0");
+    if (!(limit >= 0 && limit <= 1e6f) || limit != std::floor(limit)) reader.Fail("characterLimit is not a whole number from 0");
     field->characterLimit = static_cast<std::size_t>(limit);
     field->interactable = reader.Bool("interactable", true);
     field->SetTextWithoutNotify(reader.String("text", ""));

@@ -144,6 +144,8 @@ const Refusal kRefusals[] = {
      "constraintCount is not a whole number from 1"},
     {"UnknownFitMode", R"({"name":"F","components":[{"type":"ContentSizeFitter","verticalFit":"Tight"}]})",
      "verticalFit is not one of Unconstrained, MinSize, PreferredSize"},
+    {"HugeConstraintCount", R"({"name":"F","components":[{"type":"GridLayoutGroup","constraintCount":1e20}]})",
+     "constraintCount is not a whole number from 1"},
     {"NegativeCharacterLimit", R"({"name":"F","components":[{"type":"InputField","characterLimit":-1}]})",
      "characterLimit is not a whole number from 0"},
     {"MisspelledField", R"({"name":"F","components":[{"type":"CanvasGroup","alhpa":0.5}]})", "unknown member \"alhpa\""},

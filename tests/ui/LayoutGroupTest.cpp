@@ -205,6 +205,17 @@ const GridCase kGrids[] = {
 INSTANTIATE_TEST_SUITE_P(Grid, GridLayoutTest, ::testing::ValuesIn(kGrids),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Cells so small that billions fit a line: one line holds them all (no overflow of the count).
+TEST_F(LayoutTest, TinyCellsAllSitOnTheFirstLine) {
+    SceneNode* grid = Node("Grid", canvas, {400, 400});
+    auto* group = grid->AddComponent<GridLayoutGroup>();
+    group->cellSize = {1e-30f, 1e-30f};
+    std::vector<SceneNode*> children = Children(grid, 3, {10, 10});
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*grid);
+    for (SceneNode* child : children) EXPECT_NEAR(CellOf(child).y, 0, 0.01);
+    EXPECT_NEAR(group->PreferredSize(1), 0, 0.01) << "one row of them";
+}
+
 // Word panels as a game lays them out: rows of letter tiles centred in a
 // column that grows with its rows.
 TEST_F(LayoutTest, NestedRowsOfTilesInAColumnThatFitsThem) {
