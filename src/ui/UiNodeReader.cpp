@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/engine/SceneNode.h"
+#include "platform/ui/RichText.h"
 #include "ui/UiBundle.h"
 
 namespace brindle {
@@ -57,13 +58,9 @@ Vec2 UiNodeReader::Pair(std::string_view key, Vec2 fallback) {
 Color UiNodeReader::ColorValue(std::string_view key, Color fallback) {
     std::string text = String(key, "");
     if (text.empty()) return fallback;
-    bool shapeOk = text[0] == '#' && (text.size() == 7 || text.size() == 9) &&
-                   text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-    if (!shapeOk) Fail(std::string(key) + " is not #RRGGBB or #RRGGBBAA");
-    auto channel = [&](std::size_t at) {
-        return static_cast<std::uint8_t>(std::strtoul(text.substr(at, 2).c_str(), nullptr, 16));
-    };
-    return {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : std::uint8_t{255}};
+    std::optional<Color> color = RichText::HexColor(text);
+    if (!color) Fail(std::string(key) + " is not #RRGGBB or #RRGGBBAA");
+    return *color;
 }
 
 RectOffset UiNodeReader::Offsets(std::string_view key, RectOffset fallback) {

@@ -6,14 +6,23 @@
 
 namespace brindle {
 
-enum class KeyCode { Escape, Return, Space, Backspace, Back, Left, Right, Delete, Home, End };
+enum class KeyCode { Escape, Return, Space, Backspace, Back, Left, Right, Delete, Home, End, A };
 
-// One piece of typing, in the order it came: a key that went down, or text
-// the keyboard (or an input method) produced.
+// The modifier keys held with a key press.
+struct KeyModifiers {
+    bool shift = false;
+    bool control = false;
+};
+
+// One piece of typing, in the order it came: a key that went down, text the
+// keyboard (or an input method) produced, or the text an input method is
+// composing (not typed yet; an empty one ends the composition).
 struct TypedInput {
-    bool isText = false;
+    enum class Kind { Key, Text, Composition };
+    Kind kind = Kind::Key;
     KeyCode key = KeyCode::Escape;
-    std::string text;  // UTF-8, when isText
+    KeyModifiers modifiers;
+    std::string text;  // UTF-8, for Text and Composition
 };
 
 // Keys that went down this frame, and the typing of this frame in order.
@@ -22,11 +31,12 @@ struct TypedInput {
 class Input {
 public:
     bool GetKeyDown(KeyCode key) const { return down_.count(key) != 0; }
-    void InjectKeyDown(KeyCode key) {
+    void InjectKeyDown(KeyCode key, KeyModifiers modifiers = {}) {
         pending_.insert(key);
-        pendingTyped_.push_back({false, key, {}});
+        pendingTyped_.push_back({TypedInput::Kind::Key, key, modifiers, {}});
     }
-    void InjectText(std::string text) { pendingTyped_.push_back({true, KeyCode::Escape, std::move(text)}); }
+    void InjectText(std::string text) { Add(TypedInput::Kind::Text, std::move(text)); }
+    void InjectComposition(std::string text) { Add(TypedInput::Kind::Composition, std::move(text)); }
     const std::vector<TypedInput>& Typed() const { return typed_; }
 
     // Called by the engine at the start of a frame.
@@ -38,6 +48,10 @@ public:
     }
 
 private:
+    void Add(TypedInput::Kind kind, std::string text) {
+        pendingTyped_.push_back({kind, KeyCode::Escape, {}, std::move(text)});
+    }
+
     std::unordered_set<KeyCode> down_, pending_;
     std::vector<TypedInput> typed_, pendingTyped_;
 };

@@ -13,11 +13,17 @@ namespace brindle {
 
 // Input a display hands to the frame loop; positions are screen pixels.
 struct DisplayEvent {
-    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, Text, Quit };
+    // Composition: the text an input method is composing ("" when it ends).
+    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, Text, Composition, Quit };
     Kind kind = Kind::Quit;
     Vec2 position;
     KeyCode key = KeyCode::Escape;
-    std::string text;  // UTF-8, for Text
+    KeyModifiers modifiers;
+    std::string text;  // UTF-8, for Text and Composition
+
+    static DisplayEvent Pointer(Kind kind, Vec2 position) { return {kind, position, KeyCode::Escape, {}, {}}; }
+    static DisplayEvent Key(KeyCode key, KeyModifiers modifiers) { return {Kind::KeyDown, {}, key, modifiers, {}}; }
+    static DisplayEvent Typing(Kind kind, std::string text) { return {kind, {}, KeyCode::Escape, {}, std::move(text)}; }
 };
 
 // Where the screen picture goes: memory (headless) or a window. Both draw

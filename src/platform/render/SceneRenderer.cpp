@@ -89,8 +89,9 @@ void SceneRenderer::Dispatch(const DisplayEvent& event) {
         case DisplayEvent::Kind::PointerDown: events_.PointerDown(event.position); break;
         case DisplayEvent::Kind::PointerUp: events_.PointerUp(event.position); break;
         case DisplayEvent::Kind::PointerMove: events_.PointerMove(event.position); break;
-        case DisplayEvent::Kind::KeyDown: engine_.GetInput().InjectKeyDown(event.key); break;
+        case DisplayEvent::Kind::KeyDown: engine_.GetInput().InjectKeyDown(event.key, event.modifiers); break;
         case DisplayEvent::Kind::Text: engine_.GetInput().InjectText(event.text); break;
+        case DisplayEvent::Kind::Composition: engine_.GetInput().InjectComposition(event.text); break;
         case DisplayEvent::Kind::Quit: engine_.App().Quit(); break;
     }
 }

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/log/Log.h"
 #include "platform/render/Geometry.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 
 namespace brindle {
@@ -15,9 +18,9 @@ namespace brindle {
 namespace {
 
 // Byte offset just past the first `count` UTF-8 code points of text.
-std::size_t CodePointOffset(const std::string& text, int count) {
+std::size_t CodePointOffset(std::string_view text, std::size_t count) {
     std::size_t at = 0;
-    for (int seen = 0; at < text.size() && seen < count; ++seen) {
+    for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {
         ++at;
         while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
     }
@@ -27,76 +30,154 @@ std::size_t CodePointOffset(const std::string& text, int count) {
 int Column(TextAlignment alignment) { return static_cast<int>(alignment) % 3; }
 int Row(TextAlignment alignment) { return static_cast<int>(alignment) / 3; }
 
+int Width(TTF_Font* font, std::string_view text) {
+    int width = 0;
+    if (!text.empty()) TTF_SizeUTF8(font, std::string(text).c_str(), &width, nullptr);
+    return width;
+}
+
+int Style(const RichRun& run) {
+    return (run.bold ? TTF_STYLE_BOLD : 0) | (run.italic ? TTF_STYLE_ITALIC : 0);
+}
+
 }  // namespace
 
 TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 TextPainter::~TextPainter() {
     for (auto& [key, block] : blocks_) {
-        for (auto& line : block.lines) SDL_DestroyTexture(line.texture);
+        for (auto& line : block.lines) {
+            for (auto& segment : line.segments) SDL_DestroyTexture(segment.texture);
+        }
     }
     for (auto& [key, font] : fonts_) {
         if (font) TTF_CloseFont(font);
     }
 }
 
-TTF_Font* TextPainter::FontFor(const std::string& path, int pixelSize) {
+// One font object per file and size; the style is set on it before each use.
+TTF_Font* TextPainter::FontFor(const std::string& path, int pixelSize, int style) {
     auto [it, added] = fonts_.try_emplace({path, pixelSize}, nullptr);
     if (added) {
         it->second = TTF_OpenFontIndex(path.c_str(), pixelSize, 0);
         if (!it->second) Log::Warning("font not loaded: " + path + " (" + TTF_GetError() + ")");
     }
+    if (it->second && TTF_GetFontStyle(it->second) != style) TTF_SetFontStyle(it->second, style);
     return it->second;
 }
 
-std::vector<std::string> TextPainter::Wrap(TTF_Font* font, const std::string& text, int wrapWidth) const {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string rest = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        while (true) {
-            int extent = 0, fits = 0;
-            TTF_MeasureUTF8(font, rest.c_str(), std::max(wrapWidth, 1), &extent, &fits);
-            std::size_t cut = CodePointOffset(rest, std::max(fits, 1));
-            if (cut >= rest.size()) break;
-            std::size_t space = rest.rfind(' ', cut);
-            if (space != std::string::npos && space > 0) {
-                lines.push_back(rest.substr(0, space));
-                rest.erase(0, space + 1);
-            } else {
-                lines.push_back(rest.substr(0, cut));
-                rest.erase(0, cut);
+// Lays the runs out in lines no wider than wrapWidth: a run's text is cut at
+// its last space that fits, else (on a line of its own) after the characters
+// that fit; a run that does not fit after others starts the next line.
+std::vector<TextPainter::Line> TextPainter::Wrap(const Text& text, const std::vector<RichRun>& runs, int pixelSize,
+                                                 int wrapWidth, float scale) {
+    TTF_Font* base = FontFor(text.font, pixelSize);
+    const int baseSkip = TTF_FontLineSkip(base);
+    std::vector<Line> lines;
+    std::size_t shown = 0;  // bytes of the shown text laid out so far
+    auto next = [&] {
+        Line line;
+        line.start = shown;
+        line.skip = baseSkip;
+        lines.push_back(std::move(line));
+    };
+    next();
+    for (const RichRun& run : runs) {
+        const int pixels = run.size > 0 ? std::max(1, static_cast<int>(std::lround(run.size * scale))) : pixelSize;
+        TTF_Font* font = FontFor(text.font, pixels, Style(run));
+        if (!font) continue;
+        auto add = [&](std::string_view piece) {
+            Line& line = lines.back();
+            line.skip = std::max(line.skip, TTF_FontLineSkip(font));
+            if (piece.empty()) return;
+            Segment segment;
+            segment.text = std::string(piece);
+            segment.pixelSize = pixels;
+            segment.style = Style(run);
+            segment.color = run.color;
+            segment.x = line.width;
+            segment.ascent = TTF_FontAscent(font);
+            line.width += Width(font, piece);
+            line.ascent = std::max(line.ascent, segment.ascent);
+            line.segments.push_back(std::move(segment));
+        };
+        std::string_view paragraphs = run.text;
+        for (bool first = true;; first = false) {
+            if (!first) {
+                shown += 1;  // the line break
+                next();
             }
+            const std::size_t end = paragraphs.find('\n');
+            std::string_view rest = paragraphs.substr(0, end);
+            while (true) {
+                const bool fresh = lines.back().segments.empty();
+                int extent = 0, fits = 0;
+                TTF_MeasureUTF8(font, std::string(rest).c_str(), std::max(wrapWidth - lines.back().width, 1), &extent,
+                                &fits);
+                const std::size_t cut = CodePointOffset(rest, static_cast<std::size_t>(fresh ? std::max(fits, 1) : fits));
+                if (cut >= rest.size()) {
+                    add(rest);
+                    shown += rest.size();
+                    break;
+                }
+                const std::size_t space = rest.rfind(' ', cut);
+                if (space != std::string_view::npos && (space > 0 || !fresh)) {
+                    add(rest.substr(0, space));
+                    shown += space + 1;
+                    rest.remove_prefix(space + 1);
+                } else if (fresh) {
+                    add(rest.substr(0, cut));
+                    shown += cut;
+                    rest.remove_prefix(cut);
+                }
+                next();
+            }
+            if (end == std::string_view::npos) break;
+            paragraphs.remove_prefix(end + 1);
         }
-        lines.push_back(rest);
-        if (end == std::string::npos) break;
-        start = end + 1;
     }
     return lines;
 }
 
-TextPainter::Block& TextPainter::BlockFor(const Text& text, int pixelSize, int wrapWidth) {
-    auto [it, added] = blocks_.try_emplace(BlockKey{text.font, pixelSize, text.text, wrapWidth});
+// Drawn white and tinted at copy time, so one texture serves every colour.
+void TextPainter::Render(const Text& text, Line& line) {
+    int x = 0;
+    for (Segment& segment : line.segments) {
+        TTF_Font* font = FontFor(text.font, segment.pixelSize, segment.style);
+        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, segment.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            segment.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            segment.width = surface->w;
+            segment.height = surface->h;
+            SDL_FreeSurface(surface);
+        }
+        segment.x = x;
+        x += segment.width;
+        line.height = std::max(line.height, line.ascent - segment.ascent + segment.height);
+    }
+    line.width = x;
+}
+
+TextPainter::Block& TextPainter::BlockFor(const Text& text, int pixelSize, int wrapWidth, float scale) {
+    const long richScale = text.supportRichText ? std::lround(scale * 1000) + 1 : 0;
+    auto [it, added] = blocks_.try_emplace(BlockKey{text.font, pixelSize, text.text, wrapWidth, richScale});
     Block& block = it->second;
     block.usedInFrame = frame_;
-    if (!added) return block;
-    TTF_Font* font = FontFor(text.font, pixelSize);
-    if (!font) return block;
-    block.lineSkip = TTF_FontLineSkip(font);
-    for (auto& content : Wrap(font, text.text, wrapWidth)) {
-        Line line{std::move(content)};
-        // Drawn white and tinted at copy time, so one texture serves every colour.
-        if (!line.text.empty()) {
-            if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255})) {
-                line.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-                line.width = surface->w;
-                line.height = surface->h;
-                SDL_FreeSurface(surface);
-            }
-        }
-        block.lines.push_back(std::move(line));
+    if (!added || !FontFor(text.font, pixelSize)) return block;
+    std::vector<RichRun> runs;
+    if (text.supportRichText) {
+        runs = RichText::Parse(text.text);
+    } else {
+        runs.emplace_back();
+        runs.back().text = text.text;
     }
+    block.lines = Wrap(text, runs, pixelSize, wrapWidth, scale);
+    int top = 0;
+    for (Line& line : block.lines) {
+        Render(text, line);
+        line.top = top;
+        top += line.skip;
+    }
+    block.skipsBeforeLast = top - block.lines.back().skip;
     return block;
 }
 
@@ -104,10 +185,10 @@ void TextPainter::Draw(const Text& text, const UiDrawItem& item, float scale) {
     if (text.text.empty()) return;
     int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
     int wrapWidth = static_cast<int>(std::ceil(item.screenRect.width));
-    const Block& block = BlockFor(text, pixelSize, wrapWidth);
+    const Block& block = BlockFor(text, pixelSize, wrapWidth, scale);
     if (block.lines.empty()) return;
     if (text.HasMeshModifiers()) {
-        DrawGlyphQuads(text, block, FontFor(text.font, pixelSize), item, scale);
+        DrawGlyphQuads(text, block, item, scale);
     } else {
         DrawLines(text, block, item);
     }
@@ -115,36 +196,45 @@ void TextPainter::Draw(const Text& text, const UiDrawItem& item, float scale) {
 
 Vec2 TextPainter::LineOrigin(const Text& text, const Block& block, std::size_t index, const UiRect& rect) const {
     const Line& line = block.lines[index];
-    float blockHeight = static_cast<float>(block.lineSkip) * static_cast<float>(block.lines.size() - 1) +
-                        static_cast<float>(std::max(line.height, block.lineSkip));
+    float blockHeight = static_cast<float>(block.skipsBeforeLast) + static_cast<float>(std::max(line.height, line.skip));
     float top = rect.y + (rect.height - blockHeight) * 0.5f * static_cast<float>(Row(text.alignment));
     float left = rect.x + (rect.width - static_cast<float>(line.width)) * 0.5f * static_cast<float>(Column(text.alignment));
-    return {std::round(left), std::round(top + static_cast<float>(block.lineSkip) * static_cast<float>(index))};
+    return {std::round(left), std::round(top + static_cast<float>(line.top))};
+}
+
+Color TextPainter::Tint(const Segment& segment, const UiDrawItem& item) {
+    Color tint = item.Tint();
+    if (!segment.color) return tint;
+    const Color own = *segment.color;
+    return {own.r, own.g, own.b, static_cast<std::uint8_t>(own.a * tint.a / 255)};
 }
 
 void TextPainter::DrawLines(const Text& text, const Block& block, const UiDrawItem& item) {
     for (std::size_t i = 0; i < block.lines.size(); ++i) {
         const Line& line = block.lines[i];
-        if (!line.texture) continue;
-        Vec2 origin = LineOrigin(text, block, i, item.screenRect);
-        const Color tint = item.Tint();
-        SDL_SetTextureColorMod(line.texture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(line.texture, tint.a);
-        SDL_FRect to{origin.x, origin.y, static_cast<float>(line.width), static_cast<float>(line.height)};
-        if (item.rotation == 0) {
-            SDL_RenderCopyF(renderer_, line.texture, nullptr, &to);
-        } else {
-            SDL_FPoint center{item.pivot.x - to.x, item.pivot.y - to.y};
-            SDL_RenderCopyExF(renderer_, line.texture, nullptr, &to, -item.rotation, &center, SDL_FLIP_NONE);
+        const Vec2 origin = LineOrigin(text, block, i, item.screenRect);
+        for (const Segment& segment : line.segments) {
+            if (!segment.texture) continue;
+            const Color tint = Tint(segment, item);
+            SDL_SetTextureColorMod(segment.texture, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(segment.texture, tint.a);
+            SDL_FRect to{origin.x + static_cast<float>(segment.x),
+                         origin.y + static_cast<float>(line.ascent - segment.ascent),
+                         static_cast<float>(segment.width), static_cast<float>(segment.height)};
+            if (item.rotation == 0) {
+                SDL_RenderCopyF(renderer_, segment.texture, nullptr, &to);
+            } else {
+                SDL_FPoint center{item.pivot.x - to.x, item.pivot.y - to.y};
+                SDL_RenderCopyExF(renderer_, segment.texture, nullptr, &to, -item.rotation, &center, SDL_FLIP_NONE);
+            }
         }
     }
 }
 
 // Each glyph becomes a quad (top-left, top-right, bottom-right, bottom-left)
-// cut from its line's texture. Modifiers may move and recolour vertices and
+// cut from its segment's texture. Modifiers may move and recolour vertices and
 // append quads (shadows, outlines); quad n draws the glyph n modulo the count.
-void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, TTF_Font* font, const UiDrawItem& item,
-                                 float scale) {
+void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, const UiDrawItem& item, float scale) {
     struct Glyph {
         SDL_Texture* texture;
         SDL_FRect source;
@@ -153,22 +243,26 @@ void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, TTF_Font*
     std::vector<TextVertex> vertices;
     for (std::size_t i = 0; i < block.lines.size(); ++i) {
         const Line& line = block.lines[i];
-        if (!line.texture) continue;
-        Vec2 origin = LineOrigin(text, block, i, item.screenRect);
-        int before = 0;
-        for (std::size_t at = 0; at < line.text.size();) {
-            std::size_t next = CodePointOffset(line.text.substr(at), 1) + at;
-            int after = 0;
-            TTF_SizeUTF8(font, line.text.substr(0, next).c_str(), &after, nullptr);
-            float x0 = origin.x + static_cast<float>(before), x1 = origin.x + static_cast<float>(after);
-            float y0 = origin.y, y1 = origin.y + static_cast<float>(line.height);
-            glyphs.push_back({line.texture, {static_cast<float>(before), 0, static_cast<float>(after - before),
-                                             static_cast<float>(line.height)}});
-            for (Vec2 corner : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
-                vertices.push_back({Geometry::Rotate(corner, item.pivot, item.rotation), item.Tint()});
+        const Vec2 origin = LineOrigin(text, block, i, item.screenRect);
+        for (const Segment& segment : line.segments) {
+            if (!segment.texture) continue;
+            TTF_Font* font = FontFor(text.font, segment.pixelSize, segment.style);
+            const float x = origin.x + static_cast<float>(segment.x);
+            const float y0 = origin.y + static_cast<float>(line.ascent - segment.ascent);
+            const float y1 = y0 + static_cast<float>(segment.height);
+            int before = 0;
+            for (std::size_t at = 0; at < segment.text.size();) {
+                const std::size_t next = at + CodePointOffset(std::string_view(segment.text).substr(at), 1);
+                const int after = Width(font, std::string_view(segment.text).substr(0, next));
+                const float x0 = x + static_cast<float>(before), x1 = x + static_cast<float>(after);
+                glyphs.push_back({segment.texture, {static_cast<float>(before), 0, static_cast<float>(after - before),
+                                                    static_cast<float>(segment.height)}});
+                for (Vec2 corner : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
+                    vertices.push_back({Geometry::Rotate(corner, item.pivot, item.rotation), Tint(segment, item)});
+                }
+                before = after;
+                at = next;
             }
-            before = after;
-            at = next;
         }
     }
     if (glyphs.empty()) return;
@@ -187,13 +281,69 @@ void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, TTF_Font*
     }
 }
 
+std::vector<UiRect> TextPainter::Spans(const Text& text, const UiDrawItem& item, float scale, std::size_t from,
+                                       std::size_t to) {
+    std::vector<UiRect> rects;
+    if (text.supportRichText) return rects;  // markup leaves no code point map to the shown glyphs
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
+    const Block& block = BlockFor(text, pixelSize, static_cast<int>(std::ceil(item.screenRect.width)), scale);
+    TTF_Font* font = FontFor(text.font, pixelSize);
+    if (!font) return rects;
+    const std::size_t first = CodePointOffset(text.text, from), last = CodePointOffset(text.text, to);
+    for (std::size_t i = 0; i < block.lines.size(); ++i) {
+        const Line& line = block.lines[i];
+        const std::string_view shown = line.segments.empty() ? std::string_view() : line.segments[0].text;
+        const std::size_t end = line.start + shown.size();
+        if (first > end || last < line.start || (first < last && (first == end || last == line.start))) continue;
+        const Vec2 origin = LineOrigin(text, block, i, item.screenRect);
+        const float x0 = static_cast<float>(Width(font, shown.substr(0, std::max(first, line.start) - line.start)));
+        const float x1 = static_cast<float>(Width(font, shown.substr(0, std::min(last, end) - line.start)));
+        rects.push_back({origin.x + x0, origin.y, x1 - x0, static_cast<float>(std::max(line.height, line.skip))});
+        if (first == last) break;
+    }
+    return rects;
+}
+
+void TextPainter::Fill(const std::vector<UiRect>& rects, Color color) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    for (const UiRect& rect : rects) {
+        const SDL_FRect to{rect.x, rect.y, rect.width, rect.height};
+        SDL_RenderFillRectF(renderer_, &to);
+    }
+}
+
+void TextPainter::DrawSelection(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view) {
+    if (view.selectionBegin < view.selectionEnd) {
+        Fill(Spans(text, item, scale, view.selectionBegin, view.selectionEnd), view.selectionColor);
+    }
+}
+
+void TextPainter::DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view) {
+    const float thickness = std::max(1.0f, std::round(2 * scale));
+    if (view.compositionBegin < view.compositionEnd) {
+        std::vector<UiRect> underline = Spans(text, item, scale, view.compositionBegin, view.compositionEnd);
+        for (UiRect& rect : underline) {
+            rect.y += rect.height - thickness;
+            rect.height = thickness;
+        }
+        Fill(underline, item.Tint());
+    }
+    if (!view.caretShown) return;
+    std::vector<UiRect> caret = Spans(text, item, scale, view.caret, view.caret);
+    for (UiRect& rect : caret) rect.width = std::max(1.0f, std::round(view.caretWidth * scale));
+    Fill(caret, view.caretColor);
+}
+
 void TextPainter::EndFrame() {
     for (auto it = blocks_.begin(); it != blocks_.end();) {
         if (it->second.usedInFrame == frame_) {
             ++it;
             continue;
         }
-        for (auto& line : it->second.lines) SDL_DestroyTexture(line.texture);
+        for (auto& line : it->second.lines) {
+            for (auto& segment : line.segments) SDL_DestroyTexture(segment.texture);
+        }
         it = blocks_.erase(it);
     }
     ++frame_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,11 +16,17 @@ typedef struct _TTF_Font TTF_Font;
 namespace brindle {
 
 class Text;
+struct RichRun;
+struct TextEditView;
 
 // Draws Text components with SDL_ttf: the string wrapped at the rectangle's
 // width (at spaces when a line has one, else between characters, which suits
-// Chinese), aligned as asked, tinted by the text colour. Rendered lines are
-// kept while they are drawn every frame, so a still screen costs only copies.
+// Chinese), aligned as asked, tinted by the text colour. A rich text's runs
+// (bold, italic, colour, size) are drawn each in its own style and share the
+// lines' baselines; its lines break at spaces inside a run or between runs.
+// Rendered lines are kept while they are drawn every frame, so a still screen
+// costs only copies. A focused input field's selection, caret and input
+// method composition are drawn over its (plain) text.
 class TextPainter {
 public:
     explicit TextPainter(SDL_Renderer* renderer);
@@ -29,28 +36,52 @@ public:
 
     // scale: screen pixels per design unit.
     void Draw(const Text& text, const UiDrawItem& item, float scale);
+    // What goes under the text: the selection's rectangles.
+    void DrawSelection(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view);
+    // What goes over it: the composition's underline and the caret.
+    void DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view);
     // Frees the rendered lines that were not drawn since the last call.
     void EndFrame();
 
 private:
-    struct Line {
+    // A stretch of one line in one style, `x` pixels from the line's left.
+    struct Segment {
         std::string text;
+        int pixelSize = 0;
+        int style = 0;  // TTF_STYLE_*
+        std::optional<Color> color;
         SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
+        int x = 0, width = 0, height = 0, ascent = 0;
+    };
+    struct Line {
+        std::vector<Segment> segments;
+        std::size_t start = 0;  // byte offset in the shown text (for plain text: the text itself)
+        int top = 0;  // pixels below the first line's top
+        int width = 0, height = 0, ascent = 0, skip = 0;
     };
     struct Block {
         std::vector<Line> lines;
-        int lineSkip = 0;
+        int skipsBeforeLast = 0;
         std::uint64_t usedInFrame = 0;
     };
-    using BlockKey = std::tuple<std::string, int, std::string, int>;  // font, pixels, text, wrap width
+    // Font, pixels, text, wrap width, and for rich text the scale (its sizes
+    // are design units) in thousandths; 0 for plain text.
+    using BlockKey = std::tuple<std::string, int, std::string, int, long>;
 
-    TTF_Font* FontFor(const std::string& path, int pixelSize);
-    Block& BlockFor(const Text& text, int pixelSize, int wrapWidth);
-    std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int wrapWidth) const;
+    TTF_Font* FontFor(const std::string& path, int pixelSize, int style = 0);
+    Block& BlockFor(const Text& text, int pixelSize, int wrapWidth, float scale);
+    std::vector<Line> Wrap(const Text& text, const std::vector<RichRun>& runs, int pixelSize, int wrapWidth,
+                           float scale);
+    void Render(const Text& text, Line& line);
     void DrawLines(const Text& text, const Block& block, const UiDrawItem& item);
-    void DrawGlyphQuads(const Text& text, const Block& block, TTF_Font* font, const UiDrawItem& item, float scale);
+    void DrawGlyphQuads(const Text& text, const Block& block, const UiDrawItem& item, float scale);
     Vec2 LineOrigin(const Text& text, const Block& block, std::size_t index, const UiRect& rect) const;
+    // The screen rectangles of the code points [from, to) of a plain text, one
+    // per line it crosses; a caret's (from == to) is 0 wide.
+    std::vector<UiRect> Spans(const Text& text, const UiDrawItem& item, float scale, std::size_t from,
+                              std::size_t to);
+    void Fill(const std::vector<UiRect>& rects, Color color);
+    static Color Tint(const Segment& segment, const UiDrawItem& item);
 
     SDL_Renderer* renderer_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;

@@ -9,6 +9,7 @@
 #include "platform/render/Geometry.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 
@@ -29,7 +30,7 @@ void UiPainter::Paint(const std::vector<UiDrawItem>& items, float screenWidth) {
         if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
             DrawImage(*image, item);
         } else if (auto* text = dynamic_cast<const Text*>(item.graphic)) {
-            text_.Draw(*text, item, scale);
+            DrawText(*text, item, scale);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -48,6 +49,19 @@ bool UiPainter::Clip(const UiDrawItem& item) {
     const SDL_Rect clip{left, top, right - left, bottom - top};
     SDL_RenderSetClipRect(renderer_, &clip);
     return true;
+}
+
+// The focused input field's text gets its selection under it and its caret over it.
+void UiPainter::DrawText(const Text& text, const UiDrawItem& item, float scale) {
+    const InputField* field = InputField::Focused();
+    if (!field || field->textComponent != item.node) {
+        text_.Draw(text, item, scale);
+        return;
+    }
+    const TextEditView view = field->EditView();
+    text_.DrawSelection(text, item, scale, view);
+    text_.Draw(text, item, scale);
+    text_.DrawCaret(text, item, scale, view);
 }
 
 SDL_Texture* UiPainter::TextureFor(const SpritePtr& sprite) {

@@ -13,6 +13,7 @@ struct SDL_Texture;
 namespace brindle {
 
 class Image;
+class Text;
 
 // Draws a UI draw list onto the renderer's current target: images as tinted
 // sprites or plain colour, texts through TextPainter. Decoded sprites are kept
@@ -37,6 +38,7 @@ private:
     // Cuts drawing to the item's clip; false when nothing of it can show.
     bool Clip(const UiDrawItem& item);
     void DrawImage(const Image& image, const UiDrawItem& item);
+    void DrawText(const Text& text, const UiDrawItem& item, float scale);
     SDL_Texture* TextureFor(const SpritePtr& sprite);
 
     SDL_Renderer* renderer_;

@@ -25,8 +25,13 @@ std::optional<KeyCode> KeyOf(SDL_Keycode key) {
         case SDLK_DELETE: return KeyCode::Delete;
         case SDLK_HOME: return KeyCode::Home;
         case SDLK_END: return KeyCode::End;
+        case SDLK_a: return KeyCode::A;
         default: return std::nullopt;
     }
+}
+
+bool Repeats(KeyCode key) {
+    return key == KeyCode::Backspace || key == KeyCode::Delete || key == KeyCode::Left || key == KeyCode::Right;
 }
 
 }  // namespace
@@ -86,23 +91,30 @@ void WindowDisplay::PollEvents(std::vector<DisplayEvent>& events) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: events.push_back({DisplayEvent::Kind::Quit, {}, {}, {}}); break;
+            case SDL_QUIT: events.push_back(DisplayEvent{}); break;  // Kind::Quit
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
-                events.push_back({event.type == SDL_MOUSEBUTTONDOWN ? DisplayEvent::Kind::PointerDown
-                                                                    : DisplayEvent::Kind::PointerUp,
-                                  ToPixels(event.button.x, event.button.y), {}, {}});
+                events.push_back(DisplayEvent::Pointer(
+                    event.type == SDL_MOUSEBUTTONDOWN ? DisplayEvent::Kind::PointerDown : DisplayEvent::Kind::PointerUp,
+                    ToPixels(event.button.x, event.button.y)));
                 break;
             case SDL_MOUSEMOTION:
-                events.push_back({DisplayEvent::Kind::PointerMove, ToPixels(event.motion.x, event.motion.y), {}, {}});
+                events.push_back(DisplayEvent::Pointer(DisplayEvent::Kind::PointerMove, ToPixels(event.motion.x, event.motion.y)));
                 break;
             case SDL_KEYDOWN:
-                if (event.key.repeat) break;
-                if (auto key = KeyOf(event.key.keysym.sym)) events.push_back({DisplayEvent::Kind::KeyDown, {}, *key, {}});
+                if (auto key = KeyOf(event.key.keysym.sym)) {
+                    // Held editing keys repeat; the others count once per press.
+                    if (event.key.repeat && !Repeats(*key)) break;
+                    const Uint16 mod = event.key.keysym.mod;
+                    events.push_back(DisplayEvent::Key(*key, {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0}));
+                }
                 break;
             case SDL_TEXTINPUT:
-                events.push_back({DisplayEvent::Kind::Text, {}, KeyCode::Escape, event.text.text});
+                events.push_back(DisplayEvent::Typing(DisplayEvent::Kind::Text, event.text.text));
+                break;
+            case SDL_TEXTEDITING:
+                events.push_back(DisplayEvent::Typing(DisplayEvent::Kind::Composition, event.edit.text));
                 break;
             default: break;
         }

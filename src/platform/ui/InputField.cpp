@@ -1,8 +1,10 @@
 #include "platform/ui/InputField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneNode.h"
 #include "platform/ui/Text.h"
 
 namespace brindle {
@@ -32,6 +34,14 @@ InputField::~InputField() {
     if (focused == this) focused = nullptr;
 }
 
+void InputField::PressedOn(const SceneNode* hit) {
+    if (!focused) return;
+    for (const SceneNode* node = hit; node; node = node->Parent()) {
+        if (node == &focused->Node()) return;
+    }
+    focused->Deactivate();
+}
+
 std::size_t InputField::Length() const {
     return CodePoints(text_);
 }
@@ -40,7 +50,7 @@ bool InputField::Assign(std::string text) {
     if (characterLimit > 0 && CodePoints(text) > characterLimit) text.resize(ByteOffset(text, characterLimit));
     const bool changed = text != text_;
     text_ = std::move(text);
-    caret_ = Length();
+    caret_ = anchor_ = Length();
     Show();
     return changed;
 }
@@ -54,44 +64,115 @@ void InputField::SetTextWithoutNotify(std::string text) {
 }
 
 void InputField::SetCaretPosition(std::size_t position) {
-    caret_ = std::min(position, Length());
+    SetSelection(position, position);
+}
+
+void InputField::SetSelection(std::size_t anchor, std::size_t caret) {
+    anchor_ = std::min(anchor, Length());
+    caret_ = std::min(caret, Length());
+    RestartBlink();
 }
 
 void InputField::Activate() {
     if (!interactable || !IsActiveAndEnabled() || focused == this) return;
     if (focused) focused->Deactivate();
     focused = this;
-    caret_ = Length();
+    caret_ = anchor_ = Length();
+    RestartBlink();
 }
 
 void InputField::Deactivate() {
     if (focused != this) return;
     focused = nullptr;
+    anchor_ = caret_;
+    composition_.clear();
+    Show();
     onEndEdit.Invoke(text_);
 }
 
-void InputField::Changed() {
+TextEditView InputField::EditView() const {
+    const std::size_t composed = CodePoints(composition_);
+    TextEditView view;
+    view.caret = caret_ + composed;
+    view.selectionBegin = SelectionBegin();
+    view.selectionEnd = SelectionEnd();
+    view.compositionBegin = caret_;
+    view.compositionEnd = caret_ + composed;
+    view.caretShown = caretShown_;
+    view.caretWidth = caretWidth;
+    view.caretColor = caretColor;
+    view.selectionColor = selectionColor;
+    return view;
+}
+
+// Replaces the code points [from, to) with as much of `typed` as the limit
+// leaves room for; the caret goes after the insertion.
+void InputField::Replace(std::size_t from, std::size_t to, const std::string& typed) {
+    std::string room = typed;
+    if (characterLimit > 0) {
+        const std::size_t kept = Length() - (to - from);
+        room.resize(ByteOffset(room, characterLimit > kept ? characterLimit - kept : 0));
+    }
+    if (room.empty() && from == to) return;
+    const std::size_t begin = ByteOffset(text_, from);
+    text_.replace(begin, ByteOffset(text_, to) - begin, room);
+    caret_ = anchor_ = from + CodePoints(room);
+    RestartBlink();
     Show();
     onValueChanged.Invoke(text_);
 }
 
 void InputField::Insert(const std::string& typed) {
-    std::string room = typed;
-    if (characterLimit > 0) {
-        const std::size_t left = characterLimit > Length() ? characterLimit - Length() : 0;
-        room.resize(ByteOffset(room, left));
-    }
-    if (room.empty()) return;
-    text_.insert(ByteOffset(text_, caret_), room);
-    caret_ += CodePoints(room);
-    Changed();
+    composition_.clear();
+    Replace(SelectionBegin(), SelectionEnd(), typed);
+    Show();
 }
 
-void InputField::Erase(std::size_t from, std::size_t count) {
-    const std::size_t begin = ByteOffset(text_, from);
-    text_.erase(begin, ByteOffset(text_, from + count) - begin);
-    caret_ = from;
-    Changed();
+void InputField::Compose(std::string text) {
+    // Composing replaces the selection, as typing would.
+    if (!text.empty() && anchor_ != caret_) Replace(SelectionBegin(), SelectionEnd(), "");
+    composition_ = std::move(text);
+    RestartBlink();
+    Show();
+}
+
+void InputField::MoveCaret(std::size_t position, bool stretch) {
+    caret_ = std::min(position, Length());
+    if (!stretch) anchor_ = caret_;
+    RestartBlink();
+}
+
+void InputField::Key(KeyCode key, KeyModifiers modifiers) {
+    const bool selected = anchor_ != caret_;
+    const bool stretch = modifiers.shift;
+    switch (key) {
+        case KeyCode::Backspace:
+            if (selected) Replace(SelectionBegin(), SelectionEnd(), "");
+            else if (caret_ > 0) Replace(caret_ - 1, caret_, "");
+            break;
+        case KeyCode::Delete:
+            if (selected) Replace(SelectionBegin(), SelectionEnd(), "");
+            else if (caret_ < Length()) Replace(caret_, caret_ + 1, "");
+            break;
+        case KeyCode::Left:
+            if (selected && !stretch) MoveCaret(SelectionBegin(), false);
+            else MoveCaret(caret_ > 0 ? caret_ - 1 : 0, stretch);
+            break;
+        case KeyCode::Right:
+            if (selected && !stretch) MoveCaret(SelectionEnd(), false);
+            else MoveCaret(caret_ + 1, stretch);
+            break;
+        case KeyCode::Home: MoveCaret(0, stretch); break;
+        case KeyCode::End: MoveCaret(Length(), stretch); break;
+        case KeyCode::A:
+            if (modifiers.control) SelectAll();
+            break;
+        case KeyCode::Return:
+            onSubmit.Invoke(text_);
+            Deactivate();
+            break;
+        default: break;
+    }
 }
 
 void InputField::Update() {
@@ -100,31 +181,33 @@ void InputField::Update() {
     const std::vector<TypedInput> typing = GetEngine().GetInput().Typed();
     for (const TypedInput& typed : typing) {
         if (focused != this) return;
-        if (typed.isText) {
-            Insert(typed.text);
-            continue;
-        }
-        switch (typed.key) {
-            case KeyCode::Backspace: if (caret_ > 0) Erase(caret_ - 1, 1); break;
-            case KeyCode::Delete: if (caret_ < Length()) Erase(caret_, 1); break;
-            case KeyCode::Left: if (caret_ > 0) --caret_; break;
-            case KeyCode::Right: caret_ = std::min(caret_ + 1, Length()); break;
-            case KeyCode::Home: caret_ = 0; break;
-            case KeyCode::End: caret_ = Length(); break;
-            case KeyCode::Return:
-                onSubmit.Invoke(text_);
-                Deactivate();
-                break;
-            default: break;
+        switch (typed.kind) {
+            case TypedInput::Kind::Text: Insert(typed.text); break;
+            case TypedInput::Kind::Composition: Compose(typed.text); break;
+            case TypedInput::Kind::Key: Key(typed.key, typed.modifiers); break;
         }
     }
+    const double period = caretBlinkRate > 0 ? 1.0 / caretBlinkRate : 0;
+    caretShown_ = period == 0 || std::fmod(GetEngine().UnscaledTime() - blinkStart_, period) < period / 2;
 }
 
+// The caret shows at once after every move or edit, then blinks.
+void InputField::RestartBlink() {
+    caretShown_ = true;
+    blinkStart_ = GetEngine().UnscaledTime();
+}
+
+// The parts are plain pointers that may outlive their objects (a field's
+// children go first when it is destroyed): only live ones are touched.
 void InputField::Show() {
-    if (textComponent) {
-        if (auto* shown = textComponent->GetComponent<brindle::Text>()) shown->text = text_;
+    const Engine& engine = GetEngine();
+    if (textComponent && engine.IsLiveNode(textComponent)) {
+        if (auto* shown = textComponent->GetComponent<brindle::Text>()) {
+            shown->text = text_;
+            shown->text.insert(ByteOffset(text_, caret_), composition_);
+        }
     }
-    if (placeholder) placeholder->SetActive(text_.empty());
+    if (placeholder && engine.IsLiveNode(placeholder)) placeholder->SetActive(text_.empty() && composition_.empty());
 }
 
 }  // namespace brindle

@@ -1,27 +1,53 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Input.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/UiEvent.h"
+#include "platform/ui/UiTypes.h"
 
 namespace brindle {
 
 class SceneNode;
 
+// What a renderer draws over a focused field's text, in code points of the
+// text it shows (the typed text with the input method's composition at the
+// caret): the caret (when `caretShown`, it blinks), the selected range and
+// the composition's range (underlined).
+struct TextEditView {
+    std::size_t caret = 0;
+    std::size_t selectionBegin = 0, selectionEnd = 0;
+    std::size_t compositionBegin = 0, compositionEnd = 0;
+    bool caretShown = true;
+    float caretWidth = 2;  // design units
+    Color caretColor;
+    Color selectionColor;
+};
+
 // A one-line text entry. A click focuses it (and takes the focus from any
-// other field); while focused, each frame's typing from Engine::GetInput()
-// edits the text at the caret: text inserted (up to characterLimit code
-// points, 0 for none), Backspace and Delete, Left, Right, Home and End move
-// the caret, Return submits and ends the editing. The textComponent node's
-// Text shows the text, the placeholder node shows while the text is empty.
-// Every change runs onValueChanged; the end of editing runs onEndEdit, and
-// Return runs onSubmit first. Positions count code points, not bytes.
+// other field); a press anywhere else ends the editing. While focused, each
+// frame's typing from Engine::GetInput() edits the text at the caret: text
+// inserted (up to characterLimit code points, 0 for none) in place of the
+// selection, Backspace and Delete, Left, Right, Home and End move the caret
+// (with Shift they stretch the selection), Ctrl+A selects everything, Return
+// submits and ends the editing. Text an input method is still composing shows
+// at the caret but is not part of the text until it is committed. The
+// textComponent node's Text shows the text, the placeholder node shows while
+// it is empty. Every change runs onValueChanged; the end of editing runs
+// onEndEdit, and Return runs onSubmit first. Positions count code points.
 class InputField : public Component, public PointerHandler {
 public:
     ~InputField() override;
+
+    // The field typing goes to; null when none.
+    static InputField* Focused() { return focused; }
+    // A press on `hit` (null: on nothing) ends the focused field's editing
+    // unless it lands on that field or below it.
+    static void PressedOn(const SceneNode* hit);
 
     const std::string& Text() const { return text_; }
     // Replaces the text (cut to the limit), moves the caret to its end and
@@ -29,12 +55,19 @@ public:
     void SetText(std::string text);
     void SetTextWithoutNotify(std::string text);
     std::size_t CaretPosition() const { return caret_; }
+    // Moves the caret there (clamped) and clears the selection.
     void SetCaretPosition(std::size_t position);
+    // The selection runs from the anchor to the caret; none when they meet.
+    std::size_t SelectionAnchor() const { return anchor_; }
+    void SetSelection(std::size_t anchor, std::size_t caret);
+    void SelectAll() { SetSelection(0, Length()); }
+    const std::string& Composition() const { return composition_; }
     std::size_t Length() const;
 
     bool IsFocused() const { return focused == this; }
     void Activate();
     void Deactivate();
+    TextEditView EditView() const;
 
     unsigned Events() const override { return Event::Click; }
     void OnPointerClick(const PointerEventData&) override { Activate(); }
@@ -43,6 +76,10 @@ public:
     SceneNode* placeholder = nullptr;
     std::size_t characterLimit = 0;
     bool interactable = true;
+    float caretBlinkRate = 0.85f;  // blinks a second; 0 keeps the caret on
+    float caretWidth = 2;
+    Color caretColor{50, 50, 50, 255};
+    Color selectionColor{168, 206, 255, 192};
     UiEvent<std::string> onValueChanged, onEndEdit, onSubmit;
 
 protected:
@@ -54,13 +91,21 @@ private:
     static inline InputField* focused = nullptr;
 
     bool Assign(std::string text);
+    void Key(KeyCode key, KeyModifiers modifiers);
+    void MoveCaret(std::size_t position, bool stretch);
+    void Replace(std::size_t from, std::size_t to, const std::string& typed);
     void Insert(const std::string& typed);
-    void Erase(std::size_t from, std::size_t count);
+    void Compose(std::string text);
+    std::size_t SelectionBegin() const { return std::min(anchor_, caret_); }
+    std::size_t SelectionEnd() const { return std::max(anchor_, caret_); }
+    void RestartBlink();
     void Show();
-    void Changed();
 
     std::string text_;
-    std::size_t caret_ = 0;
+    std::string composition_;
+    std::size_t caret_ = 0, anchor_ = 0;
+    double blinkStart_ = 0;
+    bool caretShown_ = true;
 };
 
 }  // namespace brindle

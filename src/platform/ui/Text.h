@@ -22,7 +22,8 @@ struct TextVertex {
 
 // A UTF-8 string drawn inside the node's rectangle: fontSize in design units
 // (scaled with the canvas), aligned as `alignment`, wrapped at the rectangle's
-// width. Mesh modifiers let text effects (outline, shadow, gradient, spacing)
+// width. With supportRichText the markup RichText reads styles it; without,
+// tags are drawn as written. Mesh modifiers let text effects (outline, shadow, gradient, spacing)
 // edit the glyph quads a renderer lays out, four vertices per glyph, before
 // drawing; they get the screen pixels per design unit as well.
 class Text : public Graphic {
@@ -46,6 +47,7 @@ public:
     int fontSize = 32;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     std::string font = defaultFont;
+    bool supportRichText = false;
 
 private:
     std::vector<MeshModifier> modifiers;

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace brindle {
@@ -99,6 +100,7 @@ void UiEventSystem::PointerDown(Vec2 position) {
     pressPosition_ = position;
     PointerEventData event = MakeEvent(position);
     SceneNode* hit = Raycast(position);
+    InputField::PressedOn(hit);
     UpdateHover(hit, event);
     pressed_ = true;
     dragging_ = false;

@@ -33,14 +33,15 @@ TEST(DisplayEventTest, PointerPressAndReleaseOverAButtonClickIt) {
         int clicks;
     };
     for (Case c : {Case{{270, 480}, 1}, Case{{100, 480}, 1}, Case{{319, 504}, 2}}) {
-        script = {{Kind::PointerMove, c.at, {}, {}}, {Kind::PointerDown, c.at, {}, {}}, {Kind::PointerUp, c.at, {}, {}}};
+        script = {DisplayEvent::Pointer(Kind::PointerMove, c.at), DisplayEvent::Pointer(Kind::PointerDown, c.at),
+                  DisplayEvent::Pointer(Kind::PointerUp, c.at)};
         scene.te.engine().RunFrames(1);
         EXPECT_EQ(clicks, c.clicks) << c.at.x << "," << c.at.y;
     }
 }
 
 TEST(DisplayEventTest, KeysReachTheEngineInputAndQuitAsksToQuit) {
-    std::vector<DisplayEvent> script{{Kind::KeyDown, {}, KeyCode::Escape, {}}};
+    std::vector<DisplayEvent> script{DisplayEvent::Key(KeyCode::Escape, {})};
     test::RenderScene scene(std::make_unique<ScriptedDisplay>(script));
     scene.te.engine().RunFrames(1);
     Input& input = scene.te.engine().GetInput();
@@ -49,9 +50,33 @@ TEST(DisplayEventTest, KeysReachTheEngineInputAndQuitAsksToQuit) {
     scene.te.engine().RunFrames(1);
     EXPECT_TRUE(input.GetKeyDown(KeyCode::Escape));
     EXPECT_FALSE(scene.te.engine().App().QuitRequested());
-    script = {{Kind::Quit, {}, {}, {}}};
+    script = {DisplayEvent{}};  // Quit
     scene.te.engine().RunFrames(1);
     EXPECT_TRUE(scene.te.engine().App().QuitRequested());
+}
+
+// Typing reaches the input in the order it came: keys with their modifiers,
+// typed text and an input method's composition.
+TEST(DisplayEventTest, TypingReachesTheInputInOrder) {
+    std::vector<DisplayEvent> script{DisplayEvent::Typing(Kind::Composition, "ni"),
+                                     DisplayEvent::Typing(Kind::Composition, ""),
+                                     DisplayEvent::Typing(Kind::Text, "你"),
+                                     DisplayEvent::Key(KeyCode::A, {false, true}),
+                                     DisplayEvent::Key(KeyCode::Left, {true, false})};
+    test::RenderScene scene(std::make_unique<ScriptedDisplay>(script));
+    scene.te.engine().RunFrames(2);
+    const std::vector<TypedInput>& typed = scene.te.engine().GetInput().Typed();
+    ASSERT_EQ(typed.size(), 5u);
+    EXPECT_EQ(typed[0].kind, TypedInput::Kind::Composition);
+    EXPECT_EQ(typed[0].text, "ni");
+    EXPECT_EQ(typed[1].kind, TypedInput::Kind::Composition);
+    EXPECT_EQ(typed[1].text, "");
+    EXPECT_EQ(typed[2].kind, TypedInput::Kind::Text);
+    EXPECT_EQ(typed[2].text, "你");
+    EXPECT_EQ(typed[3].key, KeyCode::A);
+    EXPECT_TRUE(typed[3].modifiers.control && !typed[3].modifiers.shift);
+    EXPECT_EQ(typed[4].key, KeyCode::Left);
+    EXPECT_TRUE(typed[4].modifiers.shift && !typed[4].modifiers.control);
 }
 
 }  // namespace
