@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RenderScene.h"
+#include "platform/ui/InputField.h"
 
 namespace brindle {
 namespace {
@@ -111,6 +114,151 @@ TEST(TextPainterTest, MeshModifiersMoveRecolourAndAddGlyphQuads) {
     EXPECT_NEAR(after.left, before.left + 100, 2);
     EXPECT_NEAR(after.bottom, before.bottom + 40, 2);
     EXPECT_GT(after.count, before.count * 3 / 2);
+}
+
+// The pixels of one colour (within a little of it) in a frame, or in the
+// pixel rectangle [x0, x1) by [y0, y1) of it.
+struct Region {
+    int x0 = 0, y0 = 0, x1 = 1 << 30, y1 = 1 << 30;
+};
+
+Ink InkIn(const Texture2D& frame, Color wanted, Region region = {}) {
+    Ink ink;
+    for (int y = region.y0; y < std::min(frame.Height(), region.y1); ++y) {
+        for (int x = region.x0; x < std::min(frame.Width(), region.x1); ++x) {
+            Color c = frame.GetPixel(x, y);
+            if (std::abs(c.r - wanted.r) > 40 || std::abs(c.g - wanted.g) > 40 || std::abs(c.b - wanted.b) > 40) continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    return ink;
+}
+
+Texture2D RichFrame(const char* content, bool rich) {
+    RenderScene scene;
+    Text* text = scene.AddText("Label", {0, 0}, {1000, 400}, content, 80);
+    text->supportRichText = rich;
+    return scene.Frame();
+}
+
+TEST(TextPainterRichTest, ColourTagsPaintTheirRunsAndTagsAreTextWithoutTheSwitch) {
+    const char* content = "<color=#FF0000>RR</color><color=#00FF00>GG</color>";
+    const Texture2D rich = RichFrame(content, true);
+    const Ink red = InkIn(rich, {255, 0, 0, 255}), green = InkIn(rich, {0, 255, 0, 255});
+    ASSERT_GT(red.count, 0);
+    ASSERT_GT(green.count, 0);
+    EXPECT_LT(red.right, green.left) << "the red run comes first";
+    EXPECT_EQ(InkIn(rich, {255, 255, 255, 255}).count, 0) << "no tag drawn";
+
+    const Texture2D literal = RichFrame(content, false);
+    EXPECT_EQ(InkIn(literal, {255, 0, 0, 255}).count, 0);
+    const Ink white = InkIn(literal, {255, 255, 255, 255});
+    EXPECT_GT(white.right - white.left, 2 * (green.right - red.left)) << "the tags are drawn as written";
+}
+
+TEST(TextPainterRichTest, BoldSizeAndItalicChangeTheGlyphs) {
+    const Ink plain = InkOf(RichFrame("HHHH", true), {255, 255, 255, 255});
+    const Ink bold = InkOf(RichFrame("<b>HHHH</b>", true), {255, 255, 255, 255});
+    EXPECT_GT(bold.count, plain.count * 11 / 10) << "bold strokes are wider";
+    // One big H beside a plain one, both on the line's baseline.
+    const Texture2D mixed = RichFrame("<size=160>H</size>H", true);
+    const Ink sized = InkOf(mixed, {255, 255, 255, 255});
+    const Ink twoPlain = InkOf(RichFrame("HH", true), {255, 255, 255, 255});
+    EXPECT_GT(sized.bottom - sized.top, (twoPlain.bottom - twoPlain.top) * 3 / 2);
+    // The big H's left stem and the small H's right stem end on one baseline.
+    const Ink bigStem = InkIn(mixed, {255, 255, 255, 255}, {sized.left + 2, 0, sized.left + 3, 1 << 30});
+    const Ink smallStem = InkIn(mixed, {255, 255, 255, 255}, {sized.right - 1, 0, sized.right, 1 << 30});
+    EXPECT_NEAR(bigStem.bottom, smallStem.bottom, 1) << "a shared baseline";
+    EXPECT_LT(bigStem.top, smallStem.top - 10);
+    const Texture2D upright = RichFrame("HHHH", true), italic = RichFrame("<i>HHHH</i>", true);
+    EXPECT_FALSE(std::ranges::equal(upright.Pixels(), italic.Pixels()));
+    const Ink leaning = InkOf(italic, {255, 255, 255, 255});
+    EXPECT_GT(leaning.right, plain.right) << "the tops lean right";
+}
+
+// A focused field on a white box, black text, a red caret that does not blink.
+class TextPainterCaretTest : public ::testing::Test {
+protected:
+    TextPainterCaretTest() {
+        SceneNode* box = scene.Place("Field", {0, 0}, {800, 120});
+        box->AddComponent<Image>()->color = {255, 255, 255, 255};
+        shown = scene.Place("Shown", {0, 0}, {760, 100}, box)->AddComponent<Text>();
+        shown->color = {0, 0, 0, 255};
+        shown->fontSize = 60;
+        shown->alignment = TextAlignment::MiddleLeft;
+        field = box->AddComponent<InputField>();
+        field->textComponent = &shown->Node();
+        field->caretBlinkRate = 0;
+        field->caretColor = {255, 0, 0, 255};
+        field->SetTextWithoutNotify("ABC");
+        field->Activate();
+    }
+
+    void Type(KeyCode key, KeyModifiers modifiers = {}) { scene.te.engine().GetInput().InjectKeyDown(key, modifiers); }
+
+    // The field's box on the screen.
+    static constexpr Region kBox{70, 450, 470, 510};
+    static Ink Black(const Texture2D& frame) { return InkIn(frame, {0, 0, 0, 255}, kBox); }
+    static Ink Red(const Texture2D& frame) { return InkIn(frame, {255, 0, 0, 255}, kBox); }
+
+    RenderScene scene;
+    Text* shown = nullptr;
+    InputField* field = nullptr;
+};
+
+TEST_F(TextPainterCaretTest, TheCaretStandsAfterTheCharacterItFollows) {
+    const Texture2D atEnd = scene.Frame();
+    const Ink text = Black(atEnd), caret = Red(atEnd);
+    ASSERT_GT(caret.count, 0);
+    EXPECT_GT(caret.left, text.right - 2) << "at the end, right of the ink";
+    EXPECT_LE(caret.right - caret.left, 2) << "one design unit is half a pixel: 2 units are 1 pixel";
+    EXPECT_LE(caret.top, text.top);
+    EXPECT_GE(caret.bottom, text.bottom);
+    Type(KeyCode::Home);
+    scene.Frame();
+    const Ink atStart = Red(scene.Frame());
+    EXPECT_LE(atStart.right, text.left + 1) << "before the first letter";
+    Type(KeyCode::Right);
+    scene.Frame();
+    const Ink afterA = Red(scene.Frame());
+    EXPECT_GT(afterA.left, atStart.left + 5);
+    EXPECT_LT(afterA.left, caret.left - 10) << "between A and B";
+    field->Deactivate();
+    EXPECT_EQ(Red(scene.Frame()).count, 0) << "no caret without the focus";
+}
+
+TEST_F(TextPainterCaretTest, TheSelectionIsShadedUnderTheTextAndACompositionUnderlined) {
+    field->selectionColor = {0, 0, 255, 255};
+    const Ink text = Black(scene.Frame());
+    Type(KeyCode::A, {false, true});
+    scene.Frame();
+    const Texture2D selected = scene.Frame();
+    const Ink shade = InkIn(selected, {0, 0, 255, 255}, kBox);
+    ASSERT_GT(shade.count, 0);
+    EXPECT_LE(shade.left, text.left + 1);
+    EXPECT_GE(shade.right, text.right - 1);
+    EXPECT_EQ(Black(selected).count, text.count) << "the text is drawn over the shade";
+
+    Type(KeyCode::End);
+    scene.te.engine().GetInput().InjectComposition("xy");
+    scene.Frame();
+    const Texture2D composing = scene.Frame();
+    EXPECT_EQ(shown->text, "ABCxy");
+    const Ink withComposition = Black(composing);
+    EXPECT_GT(withComposition.right, text.right + 10);
+    // The underline: a dark row under the composed letters only, below every glyph.
+    int underlineRow = -1;
+    for (int y = withComposition.bottom; y > text.bottom; --y) {
+        if (composing.GetPixel(withComposition.right - 3, y).r < 60 && composing.GetPixel(text.right - 3, y).r > 200) {
+            underlineRow = y;
+            break;
+        }
+    }
+    EXPECT_GT(underlineRow, text.bottom) << "no underline below the composition";
 }
 
 }  // namespace
