@@ -43,8 +43,8 @@ namespace Brindlemoor
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetRaycastTarget(IntPtr node, IntPtr component, bool value);
     }
 
-    /// <summary>A UTF-8 text drawn in the object's rectangle, wrapped at its width.
-    /// The renderer has no markup: tags are drawn as written.</summary>
+    /// <summary>A UTF-8 text drawn in the object's rectangle, wrapped at its width. With
+    /// <see cref="supportRichText"/> on, markup styles parts of it.</summary>
     public sealed class Text : Graphic
     {
         internal Text(IntPtr node, IntPtr component) : base(node, component) { }
@@ -62,12 +62,22 @@ namespace Brindlemoor
             set { SetAlignment(node, component, (int)value); }
         }
 
+        /// <summary>Off (the default): the text is drawn as written. On: &lt;b&gt;bold&lt;/b&gt;,
+        /// &lt;i&gt;italic&lt;/i&gt;, &lt;color=#RRGGBB&gt; (or #RRGGBBAA) and &lt;size=N&gt; (design units),
+        /// each closed by its end tag and nested in any depth, style the text between them.
+        /// A tag that is never closed, a closing tag with nothing to close, an unknown tag or a
+        /// malformed value is drawn as written. A focused <see cref="InputField"/> shows no caret
+        /// in a rich text.</summary>
+        public bool supportRichText { get { return GetRichText(node, component); } set { SetRichText(node, component, value); } }
+
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetText(IntPtr node, IntPtr component);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetText(IntPtr node, IntPtr component, string text);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetFontSize(IntPtr node, IntPtr component);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFontSize(IntPtr node, IntPtr component, int size);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetAlignment(IntPtr node, IntPtr component);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetAlignment(IntPtr node, IntPtr component, int alignment);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetRichText(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetRichText(IntPtr node, IntPtr component, bool on);
     }
 
     /// <summary>A sprite stretched over the object's rectangle, tinted by its colour;

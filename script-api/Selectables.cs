@@ -145,10 +145,14 @@ namespace Brindlemoor
 
 namespace Brindlemoor
 {
-    /// <summary>A one-line text entry. A tap focuses it; while focused, typing (the
-    /// keyboard and input methods in a window) edits the text at the caret: Backspace,
-    /// Delete, Left, Right, Home and End work as usual and Return submits. Positions
-    /// count characters (code points).</summary>
+    /// <summary>A one-line text entry. A tap focuses it, a press anywhere else ends the
+    /// editing. While focused, typing (the keyboard and input methods in a window) edits the
+    /// text at the caret, replacing the selection: Backspace, Delete, Left, Right, Home and End
+    /// work as usual, with Shift they stretch the selection, Ctrl+A selects everything and
+    /// Return submits. Text an input method is still composing shows underlined at the caret
+    /// (<see cref="compositionString"/>) and joins the text when committed. The focused field
+    /// shows a blinking caret and its selection. Positions count characters (code
+    /// points).</summary>
     public sealed class InputField : Component
     {
         internal InputField(IntPtr node, IntPtr component) : base(node, component) { }
@@ -160,8 +164,32 @@ namespace Brindlemoor
         /// <summary>Sets the text (cut to the limit, caret at the end) without running the listeners.</summary>
         public void SetTextWithoutNotify(string input) { SetText(node, component, input, false); }
 
-        /// <summary>Where typing goes, in characters from the start (0 to the text's length).</summary>
+        /// <summary>Where typing goes, in characters from the start (0 to the text's length);
+        /// setting it clears the selection.</summary>
         public int caretPosition { get { return GetNumber(node, component, 0); } set { SetNumber(node, component, 0, value); } }
+
+        /// <summary>Where the selection starts: the end of it the caret did not move. The
+        /// selection lies between it and <see cref="selectionFocusPosition"/>; none when they meet.</summary>
+        public int selectionAnchorPosition { get { return GetNumber(node, component, 4); } set { SetNumber(node, component, 4, value); } }
+
+        /// <summary>The caret's end of the selection; setting it keeps the anchor.</summary>
+        public int selectionFocusPosition { get { return GetNumber(node, component, 5); } set { SetNumber(node, component, 5, value); } }
+
+        /// <summary>The text an input method is composing at the caret, not part of
+        /// <see cref="text"/> yet; "" when none.</summary>
+        public string compositionString { get { return GetComposition(node, component); } }
+
+        /// <summary>How many times a second the caret blinks (0.85 unless set); 0 keeps it on.</summary>
+        public float caretBlinkRate { get { return GetFloat(node, component, 0); } set { SetFloat(node, component, 0, value); } }
+
+        /// <summary>The caret's width in design units (2 unless set).</summary>
+        public float caretWidth { get { return GetFloat(node, component, 1); } set { SetFloat(node, component, 1, value); } }
+
+        /// <summary>The caret's colour (dark grey unless set).</summary>
+        public Color caretColor { get { return GetColor(node, component, 0); } set { SetColor(node, component, 0, value); } }
+
+        /// <summary>The colour the selection is shaded with, under the text (light blue unless set).</summary>
+        public Color selectionColor { get { return GetColor(node, component, 1); } set { SetColor(node, component, 1, value); } }
 
         /// <summary>0 for no limit.</summary>
         public int characterLimit { get { return GetNumber(node, component, 1); } set { SetNumber(node, component, 1, value); } }
@@ -213,5 +241,10 @@ namespace Brindlemoor
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetNumber(IntPtr node, IntPtr component, int field, int value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr GetPart(IntPtr node, IntPtr component, int part);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPart(IntPtr node, IntPtr component, int part, IntPtr holder);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetFloat(IntPtr node, IntPtr component, int field);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFloat(IntPtr node, IntPtr component, int field, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern Color GetColor(IntPtr node, IntPtr component, int field);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetColor(IntPtr node, IntPtr component, int field, Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetComposition(IntPtr node, IntPtr component);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <mono/metadata/object.h>
 
+#include <algorithm>
+
 #include "platform/engine/SceneNode.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "scripthost/ComponentBindings.h"
+#include "scripthost/ScriptColor.h"
 #include "scripthost/SceneBindings.h"
 #include "scripthost/ScriptDomain.h"
 #include "scripthost/ScriptEvents.h"
@@ -153,15 +156,18 @@ void FieldSetText(void* node, void* component, MonoString* text, MonoBoolean not
     if (!field) return;
     notify ? field->SetText(ScriptText::FromManaged(text)) : field->SetTextWithoutNotify(ScriptText::FromManaged(text));
 }
-// Fields 0 to 3: caret position, character limit, interactable, focused.
+// Fields 0 to 5: caret position, character limit, interactable, focused,
+// selection anchor, selection focus (the caret, the anchor kept).
 int32_t FieldGetNumber(void* node, void* component, int32_t what) {
     auto* field = Bindings::As<InputField>(node, component);
     if (!field) return 0;
     switch (what) {
-        case 0: return static_cast<int32_t>(field->CaretPosition());
+        case 0:
+        case 5: return static_cast<int32_t>(field->CaretPosition());
         case 1: return static_cast<int32_t>(field->characterLimit);
         case 2: return field->interactable;
         case 3: return field->IsFocused();
+        case 4: return static_cast<int32_t>(field->SelectionAnchor());
         default: return 0;
     }
 }
@@ -174,8 +180,34 @@ void FieldSetNumber(void* node, void* component, int32_t what, int32_t value) {
         case 1: field->characterLimit = count; break;
         case 2: field->interactable = value != 0; break;
         case 3: value ? field->Activate() : field->Deactivate(); break;
+        case 4: field->SetSelection(count, field->CaretPosition()); break;
+        case 5: field->SetSelection(field->SelectionAnchor(), count); break;
         default: break;
     }
+}
+// Floats 0 and 1: caret blink rate, caret width.
+float FieldGetFloat(void* node, void* component, int32_t what) {
+    auto* field = Bindings::As<InputField>(node, component);
+    if (!field) return 0;
+    return what == 0 ? field->caretBlinkRate : field->caretWidth;
+}
+void FieldSetFloat(void* node, void* component, int32_t what, float value) {
+    auto* field = Bindings::Writable<InputField>(node, component, "InputField");
+    if (field) (what == 0 ? field->caretBlinkRate : field->caretWidth) = std::max(0.0f, value);
+}
+// Colours 0 and 1: caret, selection.
+ScriptColor FieldGetColor(void* node, void* component, int32_t what) {
+    auto* field = Bindings::As<InputField>(node, component);
+    if (!field) return {};
+    return ScriptColor::From(what == 0 ? field->caretColor : field->selectionColor);
+}
+void FieldSetColor(void* node, void* component, int32_t what, ScriptColor color) {
+    auto* field = Bindings::Writable<InputField>(node, component, "InputField");
+    if (field) (what == 0 ? field->caretColor : field->selectionColor) = color.ToColor();
+}
+MonoString* FieldGetComposition(void* node, void* component) {
+    auto* field = Bindings::As<InputField>(node, component);
+    return ScriptText::ToManaged(field ? field->Composition() : "");
 }
 // Parts 0 and 1: the text shown, the placeholder.
 void* FieldGetPart(void* node, void* component, int32_t part) {
@@ -208,6 +240,11 @@ void SelectableBindings::RegisterInputField() {
     ScriptDomain::BindApi("InputField", "SetNumber", &FieldSetNumber);
     ScriptDomain::BindApi("InputField", "GetPart", &FieldGetPart);
     ScriptDomain::BindApi("InputField", "SetPart", &FieldSetPart);
+    ScriptDomain::BindApi("InputField", "GetFloat", &FieldGetFloat);
+    ScriptDomain::BindApi("InputField", "SetFloat", &FieldSetFloat);
+    ScriptDomain::BindApi("InputField", "GetColor", &FieldGetColor);
+    ScriptDomain::BindApi("InputField", "SetColor", &FieldSetColor);
+    ScriptDomain::BindApi("InputField", "GetComposition", &FieldGetComposition);
     const std::string converter = "Brindlemoor.Events.UIEvent<String>";
     ScriptEvents::Add("InputField.onValueChanged", &InputField::onValueChanged, converter);
     ScriptEvents::Add("InputField.onEndEdit", &InputField::onEndEdit, converter);

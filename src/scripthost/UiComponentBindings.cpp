@@ -60,6 +60,13 @@ void SetAlignment(void* node, void* component, int32_t alignment) {
     if (text && alignment >= 0 && alignment <= static_cast<int32_t>(TextAlignment::LowerRight))
         text->alignment = static_cast<TextAlignment>(alignment);
 }
+MonoBoolean GetRichText(void* node, void* component) {
+    auto* text = Bindings::As<Text>(node, component);
+    return text && text->supportRichText;
+}
+void SetRichText(void* node, void* component, MonoBoolean on) {
+    if (auto* text = Bindings::Writable<Text>(node, component, "Text.supportRichText")) text->supportRichText = on;
+}
 
 void* GetSprite(void* node, void* component) {
     auto* image = Bindings::As<Image>(node, component);
@@ -126,6 +133,8 @@ void UiComponentBindings::RegisterGraphics() {
     ScriptDomain::BindApi("Text", "SetFontSize", &SetFontSize);
     ScriptDomain::BindApi("Text", "GetAlignment", &GetAlignment);
     ScriptDomain::BindApi("Text", "SetAlignment", &SetAlignment);
+    ScriptDomain::BindApi("Text", "GetRichText", &GetRichText);
+    ScriptDomain::BindApi("Text", "SetRichText", &SetRichText);
     ScriptDomain::BindApi("Image", "GetSprite", &GetSprite);
     ScriptDomain::BindApi("Image", "SetSprite", &SetSprite);
     ScriptDomain::BindApi("Image", "GetFillAmount", &GetFillAmount);

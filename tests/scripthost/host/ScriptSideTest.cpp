@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "DisplayTurn.h"
 #include "HostScene.h"
 #include "ReferencePicture.h"
+#include "WindowPicture.h"
 #include "crypto/AESStream.h"
 #include "platform/render/Camera.h"
 #include "platform/render/HeadlessDisplay.h"
@@ -225,9 +227,96 @@ TEST(ScriptInputFieldTest, TypingEditsTheFocusedFieldAtItsCaret) {
     });
 }
 
+// Selecting, composing and a press elsewhere as script code sees them.
+TEST(ScriptInputFieldTest, SelectionCompositionAndAPressElsewhereReachTheScript) {
+    RunIsolated([] {
+        ScriptSideScene side(true);
+        ASSERT_TRUE(side.Run("ScreenTests", "BuildForm"));
+        Engine& engine = side.scene.test.engine();
+        Input& input = engine.GetInput();
+        UiEventSystem events(engine, 540, 960);
+        auto field = [&] {
+            side.scene.log.Clear();
+            side.scene.host.CallMethod("HotFix_Project.ScreenTests", "LogField");
+            return side.scene.log.Lines().empty() ? std::string() : side.scene.log.Lines().back().text;
+        };
+        events.Tap({270, 330});
+        input.InjectText("hello");
+        input.InjectKeyDown(KeyCode::Left, {true, false});
+        input.InjectKeyDown(KeyCode::Left, {true, false});
+        side.scene.RunFrames(2);
+        EXPECT_EQ(field(), "field: hello caret 3 anchor 5 composing  shown hello focused True");
+        input.InjectText("p");
+        side.scene.RunFrames(2);
+        EXPECT_EQ(field(), "field: help caret 4 anchor 4 composing  shown help focused True");
+        input.InjectKeyDown(KeyCode::A, {false, true});
+        input.InjectComposition("ni");
+        side.scene.RunFrames(2);
+        EXPECT_EQ(field(), "field:  caret 0 anchor 0 composing ni shown ni focused True") << "composing replaced the selection";
+        input.InjectComposition("");
+        input.InjectText("你");
+        side.scene.RunFrames(2);
+        EXPECT_EQ(field(), "field: 你 caret 1 anchor 1 composing  shown 你 focused True");
+        events.Tap({20, 20});  // the canvas's empty corner
+        EXPECT_EQ(field(), "field: 你 caret 1 anchor 1 composing  shown 你 focused False");
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+    });
+}
+
+// Markup set by script code, as the renderer draws it: the red run in red,
+// and no red once the script turns the markup off.
+TEST(ScriptRichTextTest, TheScriptsMarkupIsDrawnAndCanBeTurnedOff) {
+    RunIsolated([] {
+        ScriptSideScene side(true);
+        ASSERT_TRUE(side.Run("ScreenTests", "BuildRichLabel"));
+        auto redPixels = [&] {
+            side.scene.RunFrames(1);
+            const Texture2D frame = side.renderer->ReadScreen();
+            int red = 0;
+            for (int y = 430; y < 530; ++y) {
+                for (int x = 0; x < frame.Width(); ++x) {
+                    const Color c = frame.GetPixel(x, y);
+                    red += c.r > 200 && c.g < 60 && c.b < 60;
+                }
+            }
+            return red;
+        };
+        EXPECT_GT(redPixels(), 100);
+        side.scene.host.CallMethod("HotFix_Project.ScreenTests", "RichLabelOff");
+        EXPECT_EQ(redPixels(), 0) << "the tags are drawn as written, in the text's colour";
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+    });
+}
+
+// Where the caret stands in a window grab of the form's field (x 70..470, y
+// 300..360 on the 540-pixel window): its column, and how many columns of the
+// black text lie left and right of it. The form's caret is red and steady.
+struct CaretInGrab {
+    int column = -1, inkLeft = 0, inkRight = 0;
+};
+
+CaretInGrab FindCaret(const WindowPicture& picture) {
+    CaretInGrab found;
+    std::vector<int> ink;
+    for (int x = 72; x < 468; ++x) {
+        bool red = false, black = false;
+        for (int y = 305; y < 355; ++y) {
+            const WindowPicture::Rgb c = picture.At(x, y);
+            red = red || (c.r > 200 && c.g < 80 && c.b < 80);
+            black = black || (c.r < 80 && c.g < 80 && c.b < 80);
+        }
+        if (red && found.column < 0) found.column = x;
+        if (black && !red) ink.push_back(x);
+    }
+    for (int x : ink) (x < found.column ? found.inkLeft : found.inkRight) += 1;
+    return found;
+}
+
 // The same form in a real window on the X display, driven with xdotool as a
 // player would: a click through X and SDL focuses the field, the keyboard
-// types into it (SDL key and text events), Return submits, a click sends.
+// types into it (SDL key and text events) and moves the caret, which the
+// window grab shows where the script reads it; Return submits; Ctrl+A and
+// typing replace the text; a click elsewhere ends the editing; a click sends.
 TEST(ScriptWindowTest, AClickAndTypingReachTheScriptsForm) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     RunIsolated([] {
@@ -248,19 +337,50 @@ TEST(ScriptWindowTest, AClickAndTypingReachTheScriptsForm) {
             frames(5);
             return status;
         };
+        auto field = [&] {
+            side.scene.host.CallMethod("HotFix_Project.ScreenTests", "LogField");
+            return side.scene.log.Lines().back().text;
+        };
+        auto grab = [&](const std::string& name) {
+            frames(5);
+            std::optional<WindowPicture> picture = WindowPicture::Grab(id, "script-form-" + name + ".ppm");
+            EXPECT_TRUE(picture) << "could not grab the window";
+            return picture ? FindCaret(*picture) : CaretInGrab{};
+        };
         frames(3);
         ASSERT_EQ(xdotool("windowfocus --sync " + id), 0);
         ASSERT_EQ(xdotool("mousemove --window " + id + " 270 330 click 1"), 0);
         ASSERT_EQ(xdotool("type --delay 40 Bob"), 0);
         ASSERT_EQ(xdotool("key BackSpace"), 0);
         ASSERT_EQ(xdotool("type --delay 40 x"), 0);
-        ASSERT_EQ(xdotool("key Return"), 0);
-        frames(5);
         EXPECT_EQ(side.scene.Count("form: changed Bob"), 1);
         EXPECT_EQ(side.scene.Count("form: changed Bo"), 2) << "typed, then left by the backspace";
+        const CaretInGrab atEnd = grab("end");
+        EXPECT_GT(atEnd.column, 0) << "no caret drawn";
+        EXPECT_GT(atEnd.inkLeft, 10);
+        EXPECT_EQ(atEnd.inkRight, 0) << "the caret after the last letter";
+
+        ASSERT_EQ(xdotool("key Left"), 0);
+        EXPECT_EQ(field(), "field: Box caret 2 anchor 2 composing  shown Box focused True");
+        const CaretInGrab afterO = grab("after-o");
+        EXPECT_LT(afterO.column, atEnd.column - 5);
+        EXPECT_GT(afterO.inkLeft, afterO.inkRight) << "B and o on the left, x on the right";
+        EXPECT_GT(afterO.inkRight, 3);
+        ASSERT_EQ(xdotool("key shift+Home"), 0);
+        EXPECT_EQ(field(), "field: Box caret 0 anchor 2 composing  shown Box focused True");
+        ASSERT_EQ(xdotool("key Return"), 0);
         EXPECT_EQ(side.scene.Count("form: submit Box"), 1);
+
+        ASSERT_EQ(xdotool("mousemove --window " + id + " 270 330 click 1"), 0);
+        ASSERT_EQ(xdotool("key ctrl+a"), 0);
+        ASSERT_EQ(xdotool("type --delay 40 Zed"), 0);
+        EXPECT_EQ(side.scene.Count("form: changed Zed"), 1) << "the typing replaced the selected text";
+        ASSERT_EQ(xdotool("mousemove --window " + id + " 20 20 click 1"), 0);
+        EXPECT_EQ(side.scene.Count("form: end Zed False"), 1) << "a click elsewhere ends the editing";
+        EXPECT_EQ(side.scene.Count("form: submit Zed"), 0);
+        EXPECT_EQ(grab("unfocused").column, -1) << "no caret without the focus";
         ASSERT_EQ(xdotool("mousemove --window " + id + " 270 630 click 1"), 0);
-        EXPECT_EQ(side.scene.Count("form: send Box caret 3 hint False"), 1);
+        EXPECT_EQ(side.scene.Count("form: send Zed caret 3 hint False"), 1);
         EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
     });
 }
@@ -325,6 +445,7 @@ const ScriptCase kCases[] = {
     {"UiTests", "TextFields"},
     {"UiTests", "ImageFields"},
     {"UiTests", "ButtonListeners"},
+    {"UiTests", "InputFieldSelectionFields"},
     {"InputTests", "ToggleGroupKeepsOneOn"},
     {"InputTests", "SliderAndScrollValues"},
     {"InputTests", "CanvasGroupFields"},

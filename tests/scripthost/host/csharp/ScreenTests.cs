@@ -65,6 +65,9 @@ namespace HotFix_Project
             input.textComponent = shown;
             input.placeholder = hint;
             input.characterLimit = 12;
+            // A steady red caret, so a grab of the window can find it.
+            input.caretBlinkRate = 0;
+            input.caretColor = new Color(1, 0, 0);
             input.onValueChanged.AddListener(text => Log.Info("form: changed " + text));
             input.onSubmit.AddListener(text => Log.Info("form: submit " + text));
             input.onEndEdit.AddListener(text => Log.Info("form: end " + text + " " + input.isFocused));
@@ -75,6 +78,28 @@ namespace HotFix_Project
                 Log.Info("form: send " + input.text + " caret " + input.caretPosition + " hint " + hint.gameObject.activeSelf));
             yield break;
         }
+
+        // What the form's field holds, for the host to read from the log.
+        public static void LogField()
+        {
+            InputField input = SceneNode.Find("Name").GetComponent<InputField>();
+            Log.Info("field: " + input.text + " caret " + input.caretPosition + " anchor " + input.selectionAnchorPosition +
+                     " composing " + input.compositionString + " shown " + input.textComponent.text + " focused " + input.isFocused);
+        }
+
+        // A rich label: a red word and a bold one, then the same text with the markup off.
+        public static IEnumerator BuildRichLabel()
+        {
+            Text label = Box("Rich", Canvas(), new Vector2(1000, 200), new Vector2(0, 0)).gameObject.AddComponent<Text>();
+            label.fontSize = 80;
+            label.text = "<color=#FF0000>RED</color> <b>bold</b>";
+            label.supportRichText = true;
+            Check.That(label.supportRichText, "markup on");
+            Check.Equal("<color=#FF0000>RED</color> <b>bold</b>", label.text, "the text keeps its markup");
+            yield break;
+        }
+
+        public static void RichLabelOff() { SceneNode.Find("Rich").GetComponent<Text>().supportRichText = false; }
 
         public static IEnumerator Services()
         {

@@ -29,7 +29,44 @@ namespace HotFix_Project
             text.enabled = false;
             Check.That(!text.enabled, "disabled");
             Check.That(text.gameObject.GetComponent<Graphic>() == text, "found by base class");
+            Check.That(!text.supportRichText, "markup is off by default");
+            text.supportRichText = true;
+            Check.That(text.supportRichText, "markup on");
             text.gameObject.Destroy();
+            yield break;
+        }
+
+        // The editing fields a script sets without any typing.
+        public static IEnumerator InputFieldSelectionFields()
+        {
+            SceneNode node = SceneNode.Create("Field", Canvas());
+            node.AddComponent<Image>();
+            InputField field = node.AddComponent<InputField>();
+            field.textComponent = SceneNode.Create("Shown", node).AddComponent<Text>();
+            field.text = "hello";
+            Check.Equal(5, field.caretPosition, "the caret after the text");
+            Check.Equal(5, field.selectionAnchorPosition, "no selection");
+            field.selectionAnchorPosition = 1;
+            field.selectionFocusPosition = 4;
+            Check.Equal(1, field.selectionAnchorPosition, "anchor");
+            Check.Equal(4, field.selectionFocusPosition, "focus");
+            Check.Equal(4, field.caretPosition, "the caret is the focus end");
+            field.selectionFocusPosition = 99;
+            Check.Equal(5, field.selectionFocusPosition, "clamped to the text");
+            field.caretPosition = 2;
+            Check.Equal(2, field.selectionAnchorPosition, "setting the caret clears the selection");
+            Check.Near(0.85f, field.caretBlinkRate, "blink rate");
+            Check.Near(2, field.caretWidth, "caret width");
+            field.caretBlinkRate = 0;
+            field.caretWidth = -3;
+            Check.Near(0, field.caretBlinkRate, "a steady caret");
+            Check.Near(0, field.caretWidth, "no negative width");
+            field.caretColor = new Color(1, 0, 0);
+            field.selectionColor = new Color(0, 0, 1, 0.5f);
+            Check.Near(1, field.caretColor.r, "caret colour");
+            Check.Near(0.502f, field.selectionColor.a, "selection colour");
+            Check.Equal("", field.compositionString, "nothing composed");
+            node.Destroy();
             yield break;
         }
 
