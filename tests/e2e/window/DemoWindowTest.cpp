@@ -148,6 +148,7 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
         EXPECT_GT(Share(list, {0, 660, 300, 100}, kOpenRow), 0.9) << "level 1 is open";
         EXPECT_GT(Share(list, {0, 484, 300, 100}, kPanel), 0.9) << "level 2 is locked";
         EXPECT_GT(Share(list, {-525, 0, 24, 1200}, kBackdrop), 0.9) << "the backdrop beside the list";
+        EXPECT_GT(Share(list, {0, -940, 900, 36}, kBackdrop), 0.9) << "no row drawn below the list's bottom edge";
         EXPECT_GT(Share(list, {360, 860, 300, 110}, kMuted), 0.5) << "the Settings button";
         EXPECT_GT(Share(list, {0, 860, 400, 140}, kAccent), 0.03) << "the title";
     }
