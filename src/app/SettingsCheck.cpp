@@ -176,6 +176,7 @@ const std::vector<Field>& Fields() {
         {"address", false, UrlWithScheme({"ws", "wss"})},
         {"CAFile", false, ExistingFile},
         {"WebStallSeconds", false, IntAtLeast(1)},
+        {"WebHttp2", false, Boolean},
         {"MaxDocumentBytes", false, IntAtLeast(1)},
         {"ContentPublicKey", false, ContentKeys},
         {"LogLevel", false, LevelName},

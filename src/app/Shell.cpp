@@ -151,8 +151,9 @@ void Shell::InstallNative(Engine& engine) {
 }
 
 void Shell::InstallWeb(Engine& engine, const Settings& settings) {
-    engine.AddService(std::make_unique<CurlWebBackend>(
-        settings.StringOr("CAFile", ""), settings.IntOr("WebStallSeconds", CurlWebBackend::kStallSeconds)));
+    engine.AddService(std::make_unique<CurlWebBackend>(settings.StringOr("CAFile", ""),
+                                                       settings.IntOr("WebStallSeconds", CurlWebBackend::kStallSeconds),
+                                                       settings.BoolOr("WebHttp2", true)));
 }
 
 // The socket closes first so the server sees a clean close; the store is

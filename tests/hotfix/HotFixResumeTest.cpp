@@ -146,6 +146,7 @@ struct NginxCase {
     int secondSeed;
     std::size_t secondSize;
     int secondStatus;
+    bool http2 = false;
 };
 
 void PrintTo(const NginxCase& c, std::ostream* out) { *out << c.name; }
@@ -160,7 +161,7 @@ protected:
 TEST_P(NginxResumeTest, AShellStoppedMidFileContinuesItAtTheNextStart) {
     const NginxCase& c = GetParam();
     harness.Publish(Release(0));
-    test::NginxProcess nginx({harness.Server().Root(), harness.Server().CaFile().parent_path(), false, "2m", c.ranges});
+    test::NginxProcess nginx({harness.Server().Root(), harness.Server().CaFile().parent_path(), c.http2, "2m", c.ranges});
     harness.Set("ContentBaseURL", JsonValue(nginx.HttpsUrl("/")));
     harness.StartUpdate();
     // Stopped a quarter of the way in, as a killed shell would be.
@@ -195,7 +196,8 @@ TEST_P(NginxResumeTest, AShellStoppedMidFileContinuesItAtTheNextStart) {
 INSTANTIATE_TEST_SUITE_P(Nginx, NginxResumeTest,
                          ::testing::Values(NginxCase{"SameFile", true, 0, kBigSize, 206},
                                            NginxCase{"ChangedFile", true, 1, kBigSize + 1, 200},
-                                           NginxCase{"ServerWithoutRanges", false, 0, kBigSize, 200}),
+                                           NginxCase{"ServerWithoutRanges", false, 0, kBigSize, 200},
+                                           NginxCase{"SameFileOverHttp2", true, 0, kBigSize, 206, true}),
                          [](const ::testing::TestParamInfo<NginxCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -107,7 +107,8 @@ HotFixManager& UpdaterHarness::StartUpdate(int maxDownloadNum) {
     engine_->App().persistentDataPath = data_.Path();
     engine_->App().targetFrameRate = 60;
     engine_->AddService(std::make_unique<CurlWebBackend>(
-        server_.CaFile().string(), Settings::Current().IntOr("WebStallSeconds", CurlWebBackend::kStallSeconds)));
+        server_.CaFile().string(), Settings::Current().IntOr("WebStallSeconds", CurlWebBackend::kStallSeconds),
+        Settings::Current().BoolOr("WebHttp2", true)));
     if (loadingScreen_) {
         Canvas::CreateRoot(*engine_, "CanvasUI", 0);
         engine_->CreateNode("TimerManager")->AddComponent<TimerManager>();

@@ -44,12 +44,13 @@ struct CurlGlobal {
 
 }  // namespace
 
-CurlWebBackend::CurlWebBackend(std::string caFile, long stallSeconds)
-    : caFile_(std::move(caFile)), stallSeconds_(std::max(1L, stallSeconds)) {
+CurlWebBackend::CurlWebBackend(std::string caFile, long stallSeconds, bool http2)
+    : caFile_(std::move(caFile)), stallSeconds_(std::max(1L, stallSeconds)), http2_(http2) {
     static CurlGlobal global;
     multi_ = curl_multi_init();
     if (!multi_) throw std::runtime_error("curl_multi_init failed");
     curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kMaxConnections);
+    curl_multi_setopt(multi_, CURLMOPT_PIPELINING, http2_ ? CURLPIPE_MULTIPLEX : CURLPIPE_NOTHING);
 }
 
 CurlWebBackend::~CurlWebBackend() {
@@ -100,6 +101,9 @@ CURL* CurlWebBackend::MakeEasy(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds_);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
+    // h2 where the server's ALPN offers it (HTTPS only); plain HTTP stays 1.1.
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, http2_ ? CURL_HTTP_VERSION_2TLS : CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, http2_ ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile_.c_str());

@@ -15,12 +15,14 @@ namespace brindle {
 // Web requests on libcurl's multi interface: many transfers at once on the
 // main thread, connections kept alive and reused, TLS verified (against the
 // system roots or a given CA file), redirects to https only, and a transfer
-// that receives nothing for `stallSeconds` fails.
+// that receives nothing for `stallSeconds` fails. With `http2`, a server that
+// offers HTTP/2 (ALPN h2) carries all transfers to it on one connection: a new
+// transfer waits for a connection being opened rather than opening its own.
 class CurlWebBackend final : public WebBackend {
 public:
     static constexpr long kStallSeconds = 20;
 
-    explicit CurlWebBackend(std::string caFile = "", long stallSeconds = kStallSeconds);
+    explicit CurlWebBackend(std::string caFile = "", long stallSeconds = kStallSeconds, bool http2 = true);
     ~CurlWebBackend() override;
     CurlWebBackend(const CurlWebBackend&) = delete;
     CurlWebBackend& operator=(const CurlWebBackend&) = delete;
@@ -52,6 +54,7 @@ private:
 
     std::string caFile_;
     long stallSeconds_;
+    bool http2_;
     CURLM* multi_;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
 };
