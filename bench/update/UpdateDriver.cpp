@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     engine.App().persistentDataPath = dataDir;
     engine.App().targetFrameRate = 30;
     engine.AddService(std::make_unique<CurlWebBackend>(Settings::Current().StringOr("CAFile", "")));
-    auto* manager = engine.CreateNode("HotFixManager")->AddComponent<HotFixManager>(false);
+    auto* manager = engine.CreateNode("HotFixManager")->AddComponent<HotFixManager>(
+        false, 10, HotFixManager::LoadingBar{}, ContentSettings::From(Settings::Current()));
     std::string path = Option(argc, argv, "path", "Release");
     HotFixManager::setURL(HotFixManager::Version, path, path);
 

@@ -148,9 +148,10 @@ void ShellScene::Build(Engine& engine, const Settings& settings) {
     ConnectScriptHost(engine);
     AddCanvases(engine);
     AddLogViewer(engine);
-    AddManager<GameLaunch>(engine, "GameLaunch");
+    AddManager<GameLaunch>(engine, "GameLaunch", LaunchSettings::From(settings));
     AddManager<HotFixManager>(engine, "HotFixManager", settings.Bool("IsUseMainScript"),
-                              static_cast<int>(settings.Int("maxDownloadNum")), GameLaunch::UpdaterLoadingBar());
+                              static_cast<int>(settings.Int("maxDownloadNum")), GameLaunch::UpdaterLoadingBar(),
+                              ContentSettings::From(settings));
     AddConnManager(engine, settings);
     AddManager<TimerManager>(engine, "TimerManager");
     AddManager<LoadManager>(engine, "LoadManager");
@@ -162,7 +163,7 @@ void ShellScene::Build(Engine& engine, const Settings& settings) {
     AddManager<AudioManager>(engine, "AudioManager");
     AddNativeManagers(engine, settings);
     AddManager<ScreenShot>(engine, "ScreenShot");
-    AddManager<ApkInstallerManager>(engine, "ApkInstallerManager");
+    AddManager<ApkInstallerManager>(engine, "ApkInstallerManager", settings.StringOr("apkURL", ""));
 }
 
 }  // namespace brindle

@@ -109,9 +109,8 @@ bool ContentSignature::IsPublicKey(std::string_view text) {
     return PublicKey(text) != nullptr;
 }
 
-std::vector<std::string> ContentSignature::TrustedKeys() {
-    const JsonObject& settings = Settings::Current().Document();
-    const JsonValue* value = settings.if_contains("ContentPublicKey");
+std::vector<std::string> ContentSignature::TrustedKeys(const Settings& settings) {
+    const JsonValue* value = settings.Document().if_contains("ContentPublicKey");
     std::vector<std::string> keys;
     if (!value) return keys;
     if (value->is_string()) keys.emplace_back(value->get_string());

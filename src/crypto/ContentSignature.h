@@ -6,6 +6,8 @@
 
 namespace brindle {
 
+class Settings;
+
 // Ed25519 detached signatures over the content server's documents (server
 // information, manifest, size list). Keys and signatures travel as standard
 // base64 text: a public key is 32 bytes, a private key its 32-byte seed, a
@@ -28,9 +30,9 @@ public:
                        std::string_view signature);
     static bool IsPublicKey(std::string_view text);
 
-    // The "ContentPublicKey" setting: one key, or a list of them while a new
-    // key is rolled out; empty when unset, and then nothing is checked.
-    static std::vector<std::string> TrustedKeys();
+    // The "ContentPublicKey" setting of `settings`: one key, or a list of them
+    // while a new key is rolled out; empty when unset, and then nothing is checked.
+    static std::vector<std::string> TrustedKeys(const Settings& settings);
 };
 
 }  // namespace brindle

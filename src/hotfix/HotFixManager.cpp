@@ -11,7 +11,6 @@
 #include "hotfix/UtilsFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/settings/Settings.h"
 #include "platform/web/WebRequest.h"
 
 namespace brindle {
@@ -62,17 +61,14 @@ int HotFixManager::failCount = 0;
 std::string HotFixManager::CurHotFixPath;
 std::string HotFixManager::TempHotFixPath;
 
-HotFixManager::HotFixManager(bool isUseMainScript, int maxDownloads, LoadingBar bar)
-    : IsUseMainScript(isUseMainScript), maxDownloadNum(maxDownloads), loadingBar(std::move(bar)) {}
+HotFixManager::HotFixManager(bool isUseMainScript, int maxDownloads, LoadingBar bar, ContentSettings contentSettings)
+    : IsUseMainScript(isUseMainScript),
+      maxDownloadNum(maxDownloads),
+      loadingBar(std::move(bar)),
+      content(std::move(contentSettings)) {}
 
 HotFixManager::~HotFixManager() {
     if (instance == this) instance = nullptr;
-}
-
-std::string HotFixManager::ContentBaseURL() {
-    std::string base = Settings::Current().StringOr("ContentBaseURL", "");
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base;
 }
 
 void HotFixManager::Awake() {
@@ -83,7 +79,7 @@ void HotFixManager::Awake() {
     CurHotFixPath = (data / HotFixDir).string();
     TempHotFixPath = (data / HotFixTempDir).string();
     HotFixResourcePath = (data / HotFixDir / "AssetBundles").string();
-    rootURL = ContentBaseURL() + "/Release/" + PlatformDir;
+    rootURL = content.baseURL + "/Release/" + PlatformDir;
     fileSizeURL = rootURL + "/" + FileSizeFileName;
     manifestURL = rootURL + "/" + ManifestFileName;
     unsigned cores = std::thread::hardware_concurrency();
@@ -93,7 +89,7 @@ void HotFixManager::Awake() {
 void HotFixManager::setURL(int version, const std::string& hotfixpath, const std::string& beforehotfixpath) {
     OnlineVersion = version;
     const std::string& path = version < Version ? beforehotfixpath : hotfixpath;
-    rootURL = ContentBaseURL() + "/" + path + "/" + PlatformDir;
+    rootURL = (instance ? instance->content.baseURL : std::string()) + "/" + path + "/" + PlatformDir;
     fileSizeURL = rootURL + "/" + FileSizeFileName;
     manifestURL = rootURL + "/" + ManifestFileName;
     Log::Info("fileSizeURL:" + fileSizeURL);
@@ -108,18 +104,13 @@ void HotFixManager::CheckHotFix(CompleteCallback callback) {
 }
 
 void HotFixManager::Refetch(const std::string& key, ContentRepair::Done done) {
-    std::uint64_t limit = MaxDocumentBytes();
+    std::uint64_t limit = content.maxDocumentBytes;
     ContentRepair::Source source{rootURL + "/" + ContentKey::UrlPath(key), limit, FileSeconds(limit)};
     Node().StartTask(ContentRepair::Fetch(key, std::move(source), CurHotFixPath, TempHotFixPath, std::move(done)));
 }
 
 void HotFixManager::setPercent(float value) const {
     if (loadingBar.setPercent) loadingBar.setPercent(value);
-}
-
-std::uint64_t HotFixManager::MaxDocumentBytes() {
-    auto bytes = Settings::Current().IntOr("MaxDocumentBytes", static_cast<std::int64_t>(kDefaultMaxDocumentBytes));
-    return bytes > 0 ? static_cast<std::uint64_t>(bytes) : kDefaultMaxDocumentBytes;
 }
 
 FrameTask HotFixManager::after(double seconds, std::function<void()> step) {
@@ -129,7 +120,7 @@ FrameTask HotFixManager::after(double seconds, std::function<void()> step) {
 
 FrameTask HotFixManager::downloadFizeSize() {
     Log::Info("downloadFizeSize");
-    SignedDocument fetch(fileSizeURL);
+    SignedDocument fetch(fileSizeURL, content);
     co_await fetch.Document();
     co_await fetch.Signature();
     if (!accepted(fetch)) {
@@ -158,7 +149,7 @@ FrameTask HotFixManager::downloadFizeSize() {
 
 FrameTask HotFixManager::downloadManifest() {
     Log::Info("downloadManifest, failCount:" + std::to_string(failCount));
-    SignedDocument fetch(manifestURL);
+    SignedDocument fetch(manifestURL, content);
     co_await fetch.Document();
     co_await fetch.Signature();
     if (!accepted(fetch)) {
@@ -310,7 +301,7 @@ FrameTask HotFixManager::downloadFile() {
     request->SetDownloadFile(Join(TempHotFixPath, entry.first));
     request->SetResumable(true);
     // A file the size list does not name is held to the document limit.
-    std::uint64_t limit = listedSize(entry.first).value_or(MaxDocumentBytes());
+    std::uint64_t limit = listedSize(entry.first).value_or(content.maxDocumentBytes);
     request->SetMaxBytes(limit);
     request->SetTimeout(FileSeconds(limit));
     request->Send();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hotfix/ContentRepair.h"
+#include "hotfix/ContentSettings.h"
 #include "hotfix/RetryBackoff.h"
 #include "hotfix/TransferMeter.h"
 #include "hotfix/UpdatePlan.h"
@@ -69,17 +70,13 @@ public:
     static std::string TempHotFixPath;
 
     // `isUseMainScript` is the scene's value, known when the object is created.
-    explicit HotFixManager(bool isUseMainScript = true, int maxDownloads = 10, LoadingBar loadingBar = {});
+    explicit HotFixManager(bool isUseMainScript = true, int maxDownloads = 10, LoadingBar loadingBar = {},
+                           ContentSettings content = {});
     ~HotFixManager() override;
 
-    // The "ContentBaseURL" setting without a trailing "/".
-    static std::string ContentBaseURL();
-    // The "MaxDocumentBytes" setting: the largest server information
-    // document, manifest or size list accepted.
-    static std::uint64_t MaxDocumentBytes();
-    static constexpr std::uint64_t kDefaultMaxDocumentBytes = 128ull << 20;
     // Seconds a whole document transfer may take.
     static constexpr double kDocumentSeconds = 120;
+    // The content paths below the base address of the recorded instance's settings.
     static void setURL(int version, const std::string& hotfixpath, const std::string& beforehotfixpath);
     void CheckHotFix(CompleteCallback completeCallback);
 
@@ -163,6 +160,7 @@ private:
     bool isComplete = false;
     CompleteCallback completeCallback;
     LoadingBar loadingBar;
+    ContentSettings content;
 
     std::unordered_map<std::string, std::shared_ptr<WebRequest>> inFlight;
     // Parts kept by failed attempts, waiting for their retry.

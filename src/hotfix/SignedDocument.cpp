@@ -7,9 +7,9 @@
 namespace brindle {
 namespace {
 
-std::shared_ptr<WebRequest> DocumentRequest(const std::string& url) {
+std::shared_ptr<WebRequest> DocumentRequest(const std::string& url, std::uint64_t maxBytes) {
     auto request = WebRequest::Get(url);
-    request->SetMaxBytes(HotFixManager::MaxDocumentBytes());
+    request->SetMaxBytes(maxBytes);
     request->SetTimeout(HotFixManager::kDocumentSeconds);
     request->Send();
     return request;
@@ -17,9 +17,11 @@ std::shared_ptr<WebRequest> DocumentRequest(const std::string& url) {
 
 }  // namespace
 
-SignedDocument::SignedDocument(std::string url) : keys_(ContentSignature::TrustedKeys()) {
-    if (!keys_.empty()) signature_ = DocumentRequest(url + std::string(ContentSignature::kSuffix));
-    document_ = DocumentRequest(std::move(url));
+SignedDocument::SignedDocument(std::string url, const ContentSettings& settings) : keys_(settings.trustedKeys) {
+    if (!keys_.empty()) {
+        signature_ = DocumentRequest(url + std::string(ContentSignature::kSuffix), settings.maxDocumentBytes);
+    }
+    document_ = DocumentRequest(std::move(url), settings.maxDocumentBytes);
 }
 
 std::string SignedDocument::Refusal() const {

@@ -4,18 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "hotfix/ContentSettings.h"
+
 namespace brindle {
 
 class WebRequest;
 
 // One content document (server information, manifest or size list) fetched
-// with the document limits and, when the "ContentPublicKey" setting names
-// keys, its detached signature beside it, so a content server that was taken
-// over cannot push code. Both requests start on construction; await
-// Document(), then Signature().
+// with the document limits and, when the settings name trusted keys, its
+// detached signature beside it, so a content server that was taken over
+// cannot push code. Both requests start on construction; await Document(),
+// then Signature().
 class SignedDocument {
 public:
-    explicit SignedDocument(std::string url);
+    SignedDocument(std::string url, const ContentSettings& settings);
 
     WebRequest& Document() { return *document_; }
     // The signature request, or the document again when none is checked.

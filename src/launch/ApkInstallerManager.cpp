@@ -2,21 +2,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "launch/ForceUpdate.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/native/AndroidActivity.h"
-#include "platform/settings/Settings.h"
 #include "platform/web/WebRequest.h"
 
 namespace brindle {
 
 ApkInstallerManager* ApkInstallerManager::instance = nullptr;
 
+ApkInstallerManager::ApkInstallerManager(std::string packageURL) : apkURL(std::move(packageURL)) {}
+
 void ApkInstallerManager::Awake() {
     instance = this;
-    if (apkURL.empty()) apkURL = Settings::Current().StringOr("apkURL", "");
     LocalApkPath = (GetEngine().App().persistentDataPath / ApkFileName).string();
 }
 

@@ -20,6 +20,9 @@ public:
     static ApkInstallerManager* instance;
     static ApkInstallerManager* Instance() { return instance; }
 
+    // `apkURL` is the "apkURL" setting: where the new package is downloaded from.
+    explicit ApkInstallerManager(std::string apkURL = "");
+
     void UpdateAPP();
 
     std::string apkURL;

@@ -1,11 +1,12 @@
 #include "launch/ForceUpdate.h"
 
+#include <utility>
+
 #include "assets/TimerManager.h"
 #include "hotfix/HotFixManager.h"
 #include "launch/ApkInstallerManager.h"
 #include "launch/Loading.h"
 #include "platform/engine/Engine.h"
-#include "platform/settings/Settings.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -16,7 +17,8 @@ namespace brindle {
 
 ForceUpdate* ForceUpdate::instance = nullptr;
 
-ForceUpdate::ForceUpdate() : url(""), timer("") {}
+ForceUpdate::ForceUpdate(std::string downloadPage, std::string storeListing)
+    : downloadPageURL(std::move(downloadPage)), storeListingURL(std::move(storeListing)), url(""), timer("") {}
 
 ForceUpdate::~ForceUpdate() {
     // Tween and timer callbacks point at us.
@@ -29,7 +31,7 @@ ForceUpdate::~ForceUpdate() {
 void ForceUpdate::Init() {
     instance = this;
     go = Loading::LoadTemplate(TemplatePath, "CanvasTop");
-    url = Settings::Current().StringOr(HotFixManager::IOS ? "StoreListingURL" : "DownloadPageURL", "");
+    url = HotFixManager::IOS ? storeListingURL : downloadPageURL;
     if (auto* button = GetChildComponent<Button>("Content/BtnCancel")) button->AddListener([this] { OnCancel(); });
     if (auto* button = GetChildComponent<Button>("Content/BtnConfirm")) button->AddListener([this] { OnConfirm(); });
     if (auto* button = GetChildComponent<Button>("Panel/BtnWebDownload")) {

@@ -16,7 +16,8 @@ public:
     static ForceUpdate* instance;
     static ForceUpdate* Instance() { return instance; }
 
-    ForceUpdate();
+    // The pages Init opens the dialog's links on: Android's download page, iOS's store listing.
+    ForceUpdate(std::string downloadPageURL, std::string storeListingURL);
     ~ForceUpdate();
     ForceUpdate(const ForceUpdate&) = delete;
     ForceUpdate& operator=(const ForceUpdate&) = delete;
@@ -47,6 +48,8 @@ private:
     void SetActive(const std::string& path, bool active) const;
 
     SceneNode* go = nullptr;
+    std::string downloadPageURL;
+    std::string storeListingURL;
     std::string url;
     SequencePtr sequence1;
     SequencePtr sequence2;

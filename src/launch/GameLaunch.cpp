@@ -7,7 +7,6 @@
 #include "net/ConnManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/settings/Settings.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/web/WebRequest.h"
 #include "scripthost/HotFixScriptManager.h"
@@ -56,7 +55,7 @@ const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 GameLaunch* GameLaunch::instance = nullptr;
 
-GameLaunch::GameLaunch() = default;
+GameLaunch::GameLaunch(LaunchSettings launchSettings) : settings(std::move(launchSettings)) {}
 
 GameLaunch::~GameLaunch() {
     if (instance == this) instance = nullptr;
@@ -100,7 +99,7 @@ FrameTask GameLaunch::downloadServerVersionInfo() {
     std::string text;
     std::string problem;
     {
-        SignedDocument fetch(HotFixManager::ContentBaseURL() + "/Version/serverinfo.txt");
+        SignedDocument fetch(settings.content.baseURL + "/Version/serverinfo.txt", settings.content);
         co_await fetch.Document();
         co_await fetch.Signature();
         if (fetch.Document().Result() != WebResult::Success) {
@@ -167,7 +166,7 @@ void GameLaunch::HandleServerInfo(const JsonValue& config) {
     int onlineVersion = *Json::GetInt32(object, "version");
     int localVersion = HotFixManager::Version;
     if (localVersion < onlineVersion) {
-        forceUpdate = std::make_unique<ForceUpdate>();
+        forceUpdate = std::make_unique<ForceUpdate>(settings.downloadPageURL, settings.storeListingURL);
         forceUpdate->Init();
         return;
     }
@@ -180,7 +179,7 @@ void GameLaunch::HandleServerInfo(const JsonValue& config) {
     Log::Info(std::string("IsYingYongBaoExamine:") + TrueFalse(IsYingYongBaoExamine));
 
     ConnManager* conn = ConnManager::Instance();
-    std::string host = Settings::Current().StringOr("RemoteServerHost", "");
+    const std::string& host = settings.remoteServerHost;
     const char* logFlag = nullptr;
     if (onlineVersion != localVersion) {
         if (conn && !conn->IsUseSelectAddress) conn->address = "ws://" + host + ":10080/vuvaroroz/api/v1/websocket";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hotfix/HotFixManager.h"
+#include "launch/LaunchSettings.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrameTask.h"
 #include "platform/json/Json.h"
@@ -21,7 +22,7 @@ public:
     static GameLaunch* instance;
     static GameLaunch* Instance() { return instance; }
 
-    GameLaunch();
+    explicit GameLaunch(LaunchSettings settings = {});
     ~GameLaunch() override;
 
     void ReDownloadServerVersionInfo();
@@ -58,6 +59,7 @@ private:
     void HotFixComplete();
     void SetLogViewer(bool showLog) const;
 
+    LaunchSettings settings;
     std::unique_ptr<Loading> loading;
     std::unique_ptr<ForceUpdate> forceUpdate;
     int tryCount = 0;

@@ -113,11 +113,12 @@ HotFixManager& UpdaterHarness::StartUpdate(int maxDownloadNum) {
         Canvas::CreateRoot(*engine_, "CanvasUI", 0);
         engine_->CreateNode("TimerManager")->AddComponent<TimerManager>();
         engine_->App().internetReachability = NetworkReachability::NotReachable;
-        engine_->CreateNode("GameLaunch")->AddComponent<GameLaunch>();
+        engine_->CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()));
         engine_->RunFrames(1);
     }
     auto* manager = engine_->CreateNode("HotFixManager")
-                        ->AddComponent<HotFixManager>(false, maxDownloadNum, GameLaunch::UpdaterLoadingBar());
+                        ->AddComponent<HotFixManager>(false, maxDownloadNum, GameLaunch::UpdaterLoadingBar(),
+                                                      ContentSettings::From(Settings::Current()));
     HotFixManager::setURL(116, "Release", "Before");
     manager->CheckHotFix([this] { ++completeCount_; });
     return *manager;

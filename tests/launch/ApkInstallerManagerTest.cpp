@@ -34,7 +34,8 @@ protected:
     int answered = 0;
     NativeSimulation* native = static_cast<NativeSimulation*>(
         t.engine().AddService(std::make_unique<NativeSimulation>(t.engine(), NativeResponder())));
-    ApkInstallerManager* installer = t.engine().CreateNode("ApkInstaller")->AddComponent<ApkInstallerManager>();
+    ApkInstallerManager* installer = t.engine().CreateNode("ApkInstaller")->AddComponent<ApkInstallerManager>(
+        "https://127.0.0.1:8443/Downloads/Brindlemoor-117.apk");
     LogCapture log;
 };
 

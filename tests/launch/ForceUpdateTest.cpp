@@ -29,9 +29,10 @@ protected:
         return shown;  // -1 when more than one is shown
     }
 
-    void AddInstaller() { t.engine().CreateNode("ApkInstaller")->AddComponent<ApkInstallerManager>(); }
+    void AddInstaller() { t.engine().CreateNode("ApkInstaller")->AddComponent<ApkInstallerManager>(
+        "https://127.0.0.1:8443/Downloads/Brindlemoor-117.apk"); }
 
-    ForceUpdate dialog;
+    ForceUpdate dialog{"https://127.0.0.1:8443/download", "https://127.0.0.1:8443/store"};
 };
 
 TEST_F(ForceUpdateTest, InitShowsTheOfferUnderCanvasTop) {

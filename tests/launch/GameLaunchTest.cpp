@@ -57,7 +57,8 @@ protected:
         conn = t.engine().CreateNode("ConnManager")->AddComponent<ConnManager>(std::move(links));
         conn->IsUseSelectAddress = false;
         conn->address = "unchanged";
-        t.engine().CreateNode("HotFixManager")->AddComponent<HotFixManager>(true, 10, GameLaunch::UpdaterLoadingBar());
+        t.engine().CreateNode("HotFixManager")->AddComponent<HotFixManager>(
+            true, 10, GameLaunch::UpdaterLoadingBar(), ContentSettings::From(Settings::Current()));
         SceneNode* viewer = t.engine().CreateNode(GameLaunch::LogViewerNodeName);
         viewerWindow = t.engine().CreateNode("Window", viewer);
         viewer->SetActive(false);
@@ -75,7 +76,7 @@ protected:
     }
 
     GameLaunch* Boot() {
-        launch = t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>();
+        launch = t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()));
         t.engine().RunFrames(1);
         return launch;
     }

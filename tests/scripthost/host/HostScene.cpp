@@ -81,7 +81,8 @@ std::vector<ScriptHandle>& HeldObjects() {
 
 HostScene::HostScene(bool useMainScript) {
     InstallSettings();
-    test.engine().CreateNode("HotFixManager")->AddComponent<HotFixManager>(useMainScript);
+    test.engine().CreateNode("HotFixManager")->AddComponent<HotFixManager>(
+        useMainScript, 10, HotFixManager::LoadingBar{}, ContentSettings::From(Settings::Current()));
     ScriptDomain::AddInternalCall("HotFix_Project.Native::Hold",
                                   reinterpret_cast<const void*>(&Hold));
     ScriptDomain::AddInternalCall("HotFix_Project.Native::HoldObjects",

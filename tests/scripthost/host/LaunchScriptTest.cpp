@@ -7,6 +7,7 @@
 #include "assets/TimerManager.h"
 #include "launch/GameLaunch.h"
 #include "launch/Loading.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -22,7 +23,7 @@ TEST(ScriptGameLaunchTest, TheScriptShowsAndMovesTheLoadingScreen) {
         engine.CreateNode("TimerManager")->AddComponent<TimerManager>();
         // Offline, the launch object shows its screen and asks for no server document.
         engine.App().internetReachability = NetworkReachability::NotReachable;
-        auto* launch = scene.launch->AddComponent<GameLaunch>();
+        auto* launch = scene.launch->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()));
         scene.RunFrames(1);
         ASSERT_NE(launch->GetLoading(), nullptr);
         scene.Start();

@@ -48,7 +48,7 @@ TEST_F(PictureTest, LoadingScreenAtThreeEighths) {
 }
 
 TEST_F(PictureTest, ForcedUpdateDialog) {
-    ForceUpdate dialog;
+    ForceUpdate dialog{"https://127.0.0.1:8443/download", "https://127.0.0.1:8443/store"};
     dialog.Init();
     // Past the opening animation.
     t.RunFor(2.0);

@@ -16,6 +16,7 @@
 #include "launch/Loading.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WindowDisplay.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/UiLayout.h"
 
 namespace brindle {
@@ -37,7 +38,7 @@ protected:
         test::SetUpLaunchScreenScene(t.engine(), "Brindlemoor.apk");
         // Offline at start: the launch shows its retry dialog without fetching.
         t.engine().App().internetReachability = NetworkReachability::NotReachable;
-        launch = t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>();
+        launch = t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()));
         Frames(3);
         window_ = std::to_string(display->WindowId());
         ASSERT_NE(window_, "0");
