@@ -79,10 +79,11 @@ std::vector<ScriptHandle>& HeldObjects() {
     return held;
 }
 
-HostScene::HostScene(bool useMainScript) {
+HostScene::HostScene(bool useMainScript, std::string contentBaseURL) {
     InstallSettings();
-    test.engine().CreateNode("HotFixManager")->AddComponent<HotFixManager>(
-        useMainScript, 10, HotFixManager::LoadingBar{}, ContentSettings::From(Settings::Current()));
+    const ContentSettings content = ContentSettings::From(Settings(JsonObject{{"ContentBaseURL", contentBaseURL}}));
+    test.engine().CreateNode("HotFixManager")->AddComponent<HotFixManager>(useMainScript, 10,
+                                                                           HotFixManager::LoadingBar{}, content);
     ScriptDomain::AddInternalCall("HotFix_Project.Native::Hold",
                                   reinterpret_cast<const void*>(&Hold));
     ScriptDomain::AddInternalCall("HotFix_Project.Native::HoldObjects",

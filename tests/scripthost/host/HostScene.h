@@ -21,7 +21,8 @@ enum class Symbols { Present, Missing, Empty };
 // the test settings, and a socket the test opens and closes by hand.
 class HostScene {
 public:
-    explicit HostScene(bool useMainScript = false);
+    // `contentBaseURL`: where the scene's updater fetches content, when a case updates.
+    explicit HostScene(bool useMainScript = false, std::string contentBaseURL = "");
 
     // Scrambles the test assembly (and its symbols) into the content directory
     // and writes the live manifest naming both.

@@ -11,7 +11,6 @@
 #include "NginxProcess.h"
 #include "hotfix/HotFixManager.h"
 #include "hotfix/UtilsHash.h"
-#include "platform/settings/Settings.h"
 #include "platform/web/CurlWebBackend.h"
 #include "scripthost/ScriptValue.h"
 
@@ -41,13 +40,10 @@ void PublishWithBigFile(HostScene& scene, const DevServerProcess& server) {
 TEST(ScriptUpdateProgressTest, ScriptCodeReadsTheBytesSpeedAndTimeLeftOfARunningUpdate) {
     if (!NginxProcess::Installed()) GTEST_SKIP() << "nginx is not installed (scripts/setup installs it)";
     RunIsolated([] {
-        HostScene scene;
         DevServerProcess server;
         // About 1.5 s at 1 MB/s.
         NginxProcess nginx({server.Root(), server.CaFile().parent_path(), false, "1m"});
-        JsonObject settings = Settings::Current().Document();
-        settings["ContentBaseURL"] = nginx.HttpsUrl("/");
-        Settings::SetCurrent(Settings(settings));
+        HostScene scene(false, nginx.HttpsUrl("/"));
         // Before the start, whose load would install a backend trusting only the system's roots.
         scene.test.engine().AddService(std::make_unique<CurlWebBackend>(server.CaFile().string()));
         scene.Start();
