@@ -123,9 +123,9 @@ std::optional<std::string> Int32(const JsonValue& value) {
 std::optional<std::string> LevelName(const JsonValue& value) {
     if (value.is_string()) {
         std::string_view text = value.get_string();
-        if (text == "info" || text == "warning" || text == "error") return std::nullopt;
+        if (text == "debug" || text == "info" || text == "warning" || text == "error") return std::nullopt;
     }
-    return "must be \"info\", \"warning\" or \"error\"";
+    return "must be \"debug\", \"info\", \"warning\" or \"error\"";
 }
 
 std::optional<std::string> ExistingFile(const JsonValue& value) {

@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "setting \"address\": missing, and needed because \"addressType\" 3 names no endpoint of its own"},
         BadCase{"MissingCaFile", [](JsonObject& d) { d["CAFile"] = "/nonexistent/ca.pem"; },
                 "setting \"CAFile\": no such file /nonexistent/ca.pem"},
-        BadCase{"Level", [](JsonObject& d) { d["LogLevel"] = "debug"; },
-                "setting \"LogLevel\": must be \"info\", \"warning\" or \"error\""},
+        BadCase{"Level", [](JsonObject& d) { d["LogLevel"] = "verbose"; },
+                "setting \"LogLevel\": must be \"debug\", \"info\", \"warning\" or \"error\""},
         BadCase{"TinyFrameLimit", [](JsonObject& d) { d["WebSocketMaxMessageBytes"] = 100; },
                 "setting \"WebSocketMaxMessageBytes\": must be at least 1024"},
         BadCase{"ContentKeyNotAKey", [](JsonObject& d) { d["ContentPublicKey"] = "c2hvcnQ="; }, kContentKeyLine},
@@ -106,6 +106,15 @@ TEST(SettingsCheckTest, OneContentKeyOrTwoDuringARotationPass) {
     EXPECT_THAT(SettingsCheck::Problems(Settings(document)), ElementsAre());
     document["ContentPublicKey"] = JsonArray{current, ContentSignature::Generate().publicKey};
     EXPECT_THAT(SettingsCheck::Problems(Settings(document)), ElementsAre());
+}
+
+// The same levels as --log-level, debug included.
+TEST(SettingsCheckTest, EveryLogLevelPasses) {
+    JsonObject document = DevDocument();
+    for (const char* level : {"debug", "info", "warning", "error"}) {
+        document["LogLevel"] = level;
+        EXPECT_THAT(SettingsCheck::Problems(Settings(document)), ElementsAre()) << level;
+    }
 }
 
 TEST(SettingsCheckTest, ANamedEndpointNeedsNoAddress) {
