@@ -62,7 +62,7 @@ void GridLayoutGroup::CellCounts(int& columns, int& rows) const {
     }
 }
 
-void GridLayoutGroup::SetLayout(int axis) {
+void GridLayoutGroup::Arrange(int axis) {
     if (axis == 0) {
         // Widths first, so what lies inside the cells is laid out to them.
         for (SceneNode* child : Children()) {

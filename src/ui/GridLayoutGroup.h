@@ -21,10 +21,9 @@ public:
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
 
-    void SetLayout(int axis) override;
-
 protected:
     void Calculate(int axis) override;
+    void Arrange(int axis) override;
 
 private:
     // Cells per row and per column that the room (or the constraint) allows.

@@ -47,7 +47,7 @@ void HorizontalOrVerticalLayoutGroup::Calculate(int axis) {
     SetTotals(axis, min, std::max(min, preferred), flexible);
 }
 
-void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
+void HorizontalOrVerticalLayoutGroup::Arrange(int axis) {
     Across(axis) ? SetAcross(axis) : SetAlong(axis);
 }
 

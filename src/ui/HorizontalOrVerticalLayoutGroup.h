@@ -19,11 +19,11 @@ public:
     bool childForceExpandWidth = true, childForceExpandHeight = true;
 
     bool IsVertical() const { return vertical_; }
-    void SetLayout(int axis) override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
     void Calculate(int axis) override;
+    void Arrange(int axis) override;
 
 private:
     struct Sizes {

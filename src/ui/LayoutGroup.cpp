@@ -46,7 +46,14 @@ void LayoutGroup::CollectChildren() {
 
 void LayoutGroup::CalculateLayout(int axis) {
     CollectChildren();
+    size_ = LayoutRebuilder::RectSize(Node());
     Calculate(axis);
+}
+
+void LayoutGroup::SetLayout(int axis) {
+    // The parent's placements of this pass may have resized the node.
+    size_ = LayoutRebuilder::RectSize(Node());
+    Arrange(axis);
 }
 
 void LayoutGroup::SetTotals(int axis, float min, float preferred, float flexible) {
@@ -57,11 +64,6 @@ void LayoutGroup::SetTotals(int axis, float min, float preferred, float flexible
 
 float LayoutGroup::Padding(int axis) const {
     return static_cast<float>(axis == 0 ? padding.left + padding.right : padding.top + padding.bottom);
-}
-
-float LayoutGroup::Size(int axis) const {
-    Vec2 size = LayoutRebuilder::RectSize(Node());
-    return At(size, axis);
 }
 
 float LayoutGroup::Alignment(int axis) const {

@@ -38,20 +38,21 @@ public:
     // Sets the totals along the axis from the children's sizes (bottom-up pass).
     void CalculateLayout(int axis);
     // Places the children along the axis (top-down pass).
-    virtual void SetLayout(int axis) = 0;
+    void SetLayout(int axis);
     // Remembers the inputs of this layout, so LateUpdate sees the next change.
     void Laid();
 
 protected:
     virtual void Calculate(int axis) = 0;
+    virtual void Arrange(int axis) = 0;
     void LateUpdate() override;
     void OnEnable() override { dirty_ = true; }
 
     const std::vector<SceneNode*>& Children() const { return children_; }
     void SetTotals(int axis, float min, float preferred, float flexible);
     float Padding(int axis) const;
-    // The node's own size along the axis.
-    float Size(int axis) const;
+    // The node's own size along the axis, as at the start of the pass.
+    float Size(int axis) const { return axis == 0 ? size_.x : size_.y; }
     // 0, 0.5 or 1: where leftover room goes along the axis (start, middle, end).
     float Alignment(int axis) const;
     // Where content of this size starts along the axis, padding and alignment applied.
@@ -64,6 +65,7 @@ private:
     std::uint64_t Inputs() const;
 
     std::vector<SceneNode*> children_;
+    Vec2 size_;
     float min_[2] = {0, 0}, preferred_[2] = {0, 0}, flexible_[2] = {0, 0};
     std::uint64_t inputs_ = 0;
     bool dirty_ = true;
