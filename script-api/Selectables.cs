@@ -145,8 +145,8 @@ namespace Brindlemoor
 
 namespace Brindlemoor
 {
-    /// <summary>A one-line text entry. A tap focuses it, a press anywhere else ends the
-    /// editing. While focused, typing (the keyboard and input methods in a window) edits the
+    /// <summary>A one-line text entry. A press focuses it with the caret at the character
+    /// boundary under the pointer, a drag selects, a press anywhere else ends the editing. While focused, typing (the keyboard and input methods in a window) edits the
     /// text at the caret, replacing the selection: Backspace, Delete, Left, Right, Home and End
     /// work as usual, with Shift they stretch the selection, Ctrl+A selects everything and
     /// Return submits. Text an input method is still composing shows underlined at the caret

@@ -12,20 +12,11 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 
 namespace brindle {
 
 namespace {
-
-// Byte offset just past the first `count` UTF-8 code points of text.
-std::size_t CodePointOffset(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    }
-    return at;
-}
 
 int Column(TextAlignment alignment) { return static_cast<int>(alignment) % 3; }
 int Row(TextAlignment alignment) { return static_cast<int>(alignment) / 3; }
@@ -114,7 +105,7 @@ std::vector<TextPainter::Line> TextPainter::Wrap(const Text& text, const std::ve
                 int extent = 0, fits = 0;
                 TTF_MeasureUTF8(font, std::string(rest).c_str(), std::max(wrapWidth - lines.back().width, 1), &extent,
                                 &fits);
-                const std::size_t cut = CodePointOffset(rest, static_cast<std::size_t>(fresh ? std::max(fits, 1) : fits));
+                const std::size_t cut = Utf8::ByteOffset(rest, static_cast<std::size_t>(fresh ? std::max(fits, 1) : fits));
                 if (cut >= rest.size()) {
                     add(rest);
                     shown += rest.size();
@@ -252,7 +243,7 @@ void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, const UiD
             const float y1 = y0 + static_cast<float>(segment.height);
             int before = 0;
             for (std::size_t at = 0; at < segment.text.size();) {
-                const std::size_t next = at + CodePointOffset(std::string_view(segment.text).substr(at), 1);
+                const std::size_t next = at + Utf8::ByteOffset(std::string_view(segment.text).substr(at), 1);
                 const int after = Width(font, std::string_view(segment.text).substr(0, next));
                 const float x0 = x + static_cast<float>(before), x1 = x + static_cast<float>(after);
                 glyphs.push_back({segment.texture, {static_cast<float>(before), 0, static_cast<float>(after - before),
@@ -289,7 +280,7 @@ std::vector<UiRect> TextPainter::Spans(const Text& text, const UiDrawItem& item,
     const Block& block = BlockFor(text, pixelSize, static_cast<int>(std::ceil(item.screenRect.width)), scale);
     TTF_Font* font = FontFor(text.font, pixelSize);
     if (!font) return rects;
-    const std::size_t first = CodePointOffset(text.text, from), last = CodePointOffset(text.text, to);
+    const std::size_t first = Utf8::ByteOffset(text.text, from), last = Utf8::ByteOffset(text.text, to);
     for (std::size_t i = 0; i < block.lines.size(); ++i) {
         const Line& line = block.lines[i];
         const std::string_view shown = line.segments.empty() ? std::string_view() : line.segments[0].text;
@@ -302,6 +293,34 @@ std::vector<UiRect> TextPainter::Spans(const Text& text, const UiDrawItem& item,
         if (first == last) break;
     }
     return rects;
+}
+
+std::size_t TextPainter::IndexAt(const Text& text, const UiDrawItem& item, float scale, Vec2 point) {
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
+    const Block& block = BlockFor(text, pixelSize, static_cast<int>(std::ceil(item.screenRect.width)), scale);
+    TTF_Font* font = FontFor(text.font, pixelSize);
+    if (text.supportRichText || !font || block.lines.empty()) return Utf8::CodePoints(text.text);
+    std::size_t index = 0;
+    while (index + 1 < block.lines.size()) {
+        const Vec2 origin = LineOrigin(text, block, index, item.screenRect);
+        if (point.y < origin.y + static_cast<float>(std::max(block.lines[index].height, block.lines[index].skip))) break;
+        ++index;
+    }
+    const Line& line = block.lines[index];
+    const std::string_view shown = line.segments.empty() ? std::string_view() : line.segments[0].text;
+    const float x = point.x - LineOrigin(text, block, index, item.screenRect).x;
+    std::size_t best = 0, count = 0;
+    float bestDistance = std::abs(x);
+    for (std::size_t at = 0; at < shown.size();) {
+        at += Utf8::ByteOffset(shown.substr(at), 1);
+        ++count;
+        const float distance = std::abs(x - static_cast<float>(Width(font, shown.substr(0, at))));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = count;
+        }
+    }
+    return Utf8::CodePoints(std::string_view(text.text).substr(0, line.start)) + best;
 }
 
 void TextPainter::Fill(const std::vector<UiRect>& rects, Color color) {

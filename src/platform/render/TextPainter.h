@@ -40,6 +40,9 @@ public:
     void DrawSelection(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view);
     // What goes over it: the composition's underline and the caret.
     void DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view);
+    // The code point boundary of a plain text nearest to a screen point: on
+    // the line under it (the first or last when above or below them all).
+    std::size_t IndexAt(const Text& text, const UiDrawItem& item, float scale, Vec2 point);
     // Frees the rendered lines that were not drawn since the last call.
     void EndFrame();
 

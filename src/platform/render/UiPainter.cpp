@@ -51,13 +51,15 @@ bool UiPainter::Clip(const UiDrawItem& item) {
     return true;
 }
 
-// The focused input field's text gets its selection under it and its caret over it.
+// The focused input field's text gets its selection under it and its caret
+// over it, after the pointer's presses and drags on it found their characters.
 void UiPainter::DrawText(const Text& text, const UiDrawItem& item, float scale) {
-    const InputField* field = InputField::Focused();
+    InputField* field = InputField::Focused();
     if (!field || field->textComponent != item.node) {
         text_.Draw(text, item, scale);
         return;
     }
+    field->PlacePointer([&](Vec2 point) { return text_.IndexAt(text, item, scale, point); });
     const TextEditView view = field->EditView();
     text_.DrawSelection(text, item, scale, view);
     text_.Draw(text, item, scale);

@@ -6,29 +6,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneNode.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 
 namespace brindle {
-namespace {
-
-bool IsContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The byte offset of code point `index` (the end when past it).
-std::size_t ByteOffset(const std::string& text, std::size_t index) {
-    std::size_t at = 0;
-    for (std::size_t seen = 0; at < text.size() && seen < index; ++seen) {
-        ++at;
-        while (at < text.size() && IsContinuation(text[at])) ++at;
-    }
-    return at;
-}
-
-std::size_t CodePoints(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuation(c); }));
-}
-
-}  // namespace
 
 InputField::~InputField() {
     if (focused == this) focused = nullptr;
@@ -43,11 +23,11 @@ void InputField::PressedOn(const SceneNode* hit) {
 }
 
 std::size_t InputField::Length() const {
-    return CodePoints(text_);
+    return Utf8::CodePoints(text_);
 }
 
 bool InputField::Assign(std::string text) {
-    if (characterLimit > 0 && CodePoints(text) > characterLimit) text.resize(ByteOffset(text, characterLimit));
+    if (characterLimit > 0 && Utf8::CodePoints(text) > characterLimit) text.resize(Utf8::ByteOffset(text, characterLimit));
     const bool changed = text != text_;
     text_ = std::move(text);
     caret_ = anchor_ = Length();
@@ -81,17 +61,46 @@ void InputField::Activate() {
     RestartBlink();
 }
 
+void InputField::OnPointerDown(const PointerEventData& event) {
+    Activate();
+    if (focused != this) return;
+    pressedAt_ = event.position;
+    draggedTo_.reset();
+}
+
+void InputField::OnDrag(const PointerEventData& event) {
+    if (focused == this) draggedTo_ = event.position;
+}
+
+void InputField::PlacePointer(const std::function<std::size_t(Vec2)>& indexAt) {
+    // Over text still being composed, the places count in the committed text.
+    auto place = [&](Vec2 point) {
+        const std::size_t shown = indexAt(point), composed = Utf8::CodePoints(composition_);
+        if (shown <= caret_) return shown;
+        return shown >= caret_ + composed ? shown - composed : caret_;
+    };
+    if (pressedAt_) {
+        const std::size_t at = place(*pressedAt_);
+        SetSelection(at, at);
+    }
+    if (draggedTo_) SetSelection(anchor_, place(*draggedTo_));
+    pressedAt_.reset();
+    draggedTo_.reset();
+}
+
 void InputField::Deactivate() {
     if (focused != this) return;
     focused = nullptr;
     anchor_ = caret_;
     composition_.clear();
+    pressedAt_.reset();
+    draggedTo_.reset();
     Show();
     onEndEdit.Invoke(text_);
 }
 
 TextEditView InputField::EditView() const {
-    const std::size_t composed = CodePoints(composition_);
+    const std::size_t composed = Utf8::CodePoints(composition_);
     TextEditView view;
     view.caret = caret_ + composed;
     view.selectionBegin = SelectionBegin();
@@ -111,12 +120,12 @@ void InputField::Replace(std::size_t from, std::size_t to, const std::string& ty
     std::string room = typed;
     if (characterLimit > 0) {
         const std::size_t kept = Length() - (to - from);
-        room.resize(ByteOffset(room, characterLimit > kept ? characterLimit - kept : 0));
+        room.resize(Utf8::ByteOffset(room, characterLimit > kept ? characterLimit - kept : 0));
     }
     if (room.empty() && from == to) return;
-    const std::size_t begin = ByteOffset(text_, from);
-    text_.replace(begin, ByteOffset(text_, to) - begin, room);
-    caret_ = anchor_ = from + CodePoints(room);
+    const std::size_t begin = Utf8::ByteOffset(text_, from);
+    text_.replace(begin, Utf8::ByteOffset(text_, to) - begin, room);
+    caret_ = anchor_ = from + Utf8::CodePoints(room);
     RestartBlink();
     Show();
     onValueChanged.Invoke(text_);
@@ -179,6 +188,11 @@ void InputField::Update() {
     if (focused != this) return;
     // Copy: a listener may change the input or end the editing.
     const std::vector<TypedInput> typing = GetEngine().GetInput().Typed();
+    if (!typing.empty()) {
+        // A place found later would be in text that typing has moved.
+        pressedAt_.reset();
+        draggedTo_.reset();
+    }
     for (const TypedInput& typed : typing) {
         if (focused != this) return;
         switch (typed.kind) {
@@ -204,7 +218,7 @@ void InputField::Show() {
     if (textComponent && engine.IsLiveNode(textComponent)) {
         if (auto* shown = textComponent->GetComponent<brindle::Text>()) {
             shown->text = text_;
-            shown->text.insert(ByteOffset(text_, caret_), composition_);
+            shown->text.insert(Utf8::ByteOffset(text_, caret_), composition_);
         }
     }
     if (placeholder && engine.IsLiveNode(placeholder)) placeholder->SetActive(text_.empty() && composition_.empty());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -28,8 +30,9 @@ struct TextEditView {
     Color selectionColor;
 };
 
-// A one-line text entry. A click focuses it (and takes the focus from any
-// other field); a press anywhere else ends the editing. While focused, each
+// A one-line text entry. A press focuses it (and takes the focus from any
+// other field) with the caret where it pressed, a drag selects; a press
+// anywhere else ends the editing. While focused, each
 // frame's typing from Engine::GetInput() edits the text at the caret: text
 // inserted (up to characterLimit code points, 0 for none) in place of the
 // selection, Backspace and Delete, Left, Right, Home and End move the caret
@@ -69,8 +72,16 @@ public:
     void Deactivate();
     TextEditView EditView() const;
 
-    unsigned Events() const override { return Event::Click; }
+    // A press focuses the field and puts the caret at the character boundary
+    // under the pointer; a drag from there selects up to the boundary under it.
+    unsigned Events() const override { return Event::Down | Event::Click | Event::Drag; }
+    void OnPointerDown(const PointerEventData& event) override;
     void OnPointerClick(const PointerEventData&) override { Activate(); }
+    void OnDrag(const PointerEventData& event) override;
+    // Only the renderer knows where the characters are drawn: it hands the
+    // pointer's pending places to `indexAt` (screen point to code point of the
+    // shown text) before drawing the field.
+    void PlacePointer(const std::function<std::size_t(Vec2)>& indexAt);
 
     SceneNode* textComponent = nullptr;
     SceneNode* placeholder = nullptr;
@@ -101,6 +112,7 @@ private:
     void RestartBlink();
     void Show();
 
+    std::optional<Vec2> pressedAt_, draggedTo_;
     std::string text_;
     std::string composition_;
     std::size_t caret_ = 0, anchor_ = 0;

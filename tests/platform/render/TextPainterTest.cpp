@@ -4,6 +4,7 @@
 
 #include "RenderScene.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/UiEventSystem.h"
 
 namespace brindle {
 namespace {
@@ -229,6 +230,34 @@ TEST_F(TextPainterCaretTest, TheCaretStandsAfterTheCharacterItFollows) {
     EXPECT_LT(afterA.left, caret.left - 10) << "between A and B";
     field->Deactivate();
     EXPECT_EQ(Red(scene.Frame()).count, 0) << "no caret without the focus";
+}
+
+TEST_F(TextPainterCaretTest, APressPutsTheCaretAtTheNearestBoundaryAndADragSelects) {
+    UiEventSystem pointer(scene.te.engine(), RenderScene::kWidth, RenderScene::kHeight);
+    field->SetCaretPosition(2);
+    const int betweenBAndC = Red(scene.Frame()).left;
+    const Ink text = Black(scene.Frame());
+    field->Deactivate();
+    struct Case {
+        float x;
+        std::size_t caret;
+    };
+    for (Case c : {Case{static_cast<float>(text.left - 6), 0}, Case{static_cast<float>(betweenBAndC + 1), 2},
+                   Case{static_cast<float>(text.right + 30), 3}}) {
+        pointer.Tap({c.x, 480});
+        scene.Frame();
+        EXPECT_TRUE(field->IsFocused());
+        EXPECT_EQ(field->CaretPosition(), c.caret) << "pressed at x " << c.x;
+        EXPECT_EQ(field->SelectionAnchor(), c.caret);
+    }
+    // From before the A to past the C: everything selected, the caret at the end.
+    pointer.PointerDown({static_cast<float>(text.left - 2), 480});
+    pointer.PointerMove({static_cast<float>(text.left + 30), 482});
+    pointer.PointerMove({static_cast<float>(text.right + 20), 482});
+    pointer.PointerUp({static_cast<float>(text.right + 20), 482});
+    scene.Frame();
+    EXPECT_EQ(field->SelectionAnchor(), 0u);
+    EXPECT_EQ(field->CaretPosition(), 3u);
 }
 
 TEST_F(TextPainterCaretTest, TheSelectionIsShadedUnderTheTextAndACompositionUnderlined) {

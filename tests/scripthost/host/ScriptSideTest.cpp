@@ -315,8 +315,9 @@ CaretInGrab FindCaret(const WindowPicture& picture) {
 // The same form in a real window on the X display, driven with xdotool as a
 // player would: a click through X and SDL focuses the field, the keyboard
 // types into it (SDL key and text events) and moves the caret, which the
-// window grab shows where the script reads it; Return submits; Ctrl+A and
-// typing replace the text; a click elsewhere ends the editing; a click sends.
+// window grab shows where the script reads it; Return submits; a click puts
+// the caret, a drag selects; Ctrl+A and typing replace the text; a click
+// elsewhere ends the editing; a click sends.
 TEST(ScriptWindowTest, AClickAndTypingReachTheScriptsForm) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     RunIsolated([] {
@@ -371,7 +372,13 @@ TEST(ScriptWindowTest, AClickAndTypingReachTheScriptsForm) {
         ASSERT_EQ(xdotool("key Return"), 0);
         EXPECT_EQ(side.scene.Count("form: submit Box"), 1);
 
-        ASSERT_EQ(xdotool("mousemove --window " + id + " 270 330 click 1"), 0);
+        // A click left of the centred text puts the caret before it; a drag across selects it.
+        ASSERT_EQ(xdotool("mousemove --window " + id + " 120 330 click 1"), 0);
+        EXPECT_EQ(field(), "field: Box caret 0 anchor 0 composing  shown Box focused True");
+        ASSERT_EQ(xdotool("mousemove --window " + id + " 120 330 mousedown 1"), 0);
+        ASSERT_EQ(xdotool("mousemove --window " + id + " 200 332"), 0);
+        ASSERT_EQ(xdotool("mousemove --window " + id + " 420 332 mouseup 1"), 0);
+        EXPECT_EQ(field(), "field: Box caret 3 anchor 0 composing  shown Box focused True");
         ASSERT_EQ(xdotool("key ctrl+a"), 0);
         ASSERT_EQ(xdotool("type --delay 40 Zed"), 0);
         EXPECT_EQ(side.scene.Count("form: changed Zed"), 1) << "the typing replaced the selected text";
