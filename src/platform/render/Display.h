@@ -1,11 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
-
 #include <vector>
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/UiTypes.h"
 
 struct SDL_Renderer;
 
@@ -38,6 +39,9 @@ public:
     virtual void Present() = 0;
     // Appends whatever input arrived since the last call, without blocking.
     virtual void PollEvents(std::vector<DisplayEvent>& events) = 0;
+    // Where the focused field's caret is on the screen (none: no field has the
+    // focus), so an input method can show its candidates beside it.
+    virtual void SetTextInputArea(const std::optional<UiRect>& area) { (void)area; }
 };
 
 }  // namespace brindle

@@ -47,6 +47,7 @@ void SceneRenderer::Render(RenderTexture* target) {
 
 void SceneRenderer::RenderFrame() {
     Render(nullptr);
+    display_->SetTextInputArea(painter_.CaretArea());
     painter_.EndFrame();
     display_->Present();
 }

@@ -338,7 +338,7 @@ void TextPainter::DrawSelection(const Text& text, const UiDrawItem& item, float 
     }
 }
 
-void TextPainter::DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view) {
+std::optional<UiRect> TextPainter::DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view) {
     const float thickness = std::max(1.0f, std::round(2 * scale));
     if (view.compositionBegin < view.compositionEnd) {
         std::vector<UiRect> underline = Spans(text, item, scale, view.compositionBegin, view.compositionEnd);
@@ -348,10 +348,11 @@ void TextPainter::DrawCaret(const Text& text, const UiDrawItem& item, float scal
         }
         Fill(underline, item.Tint());
     }
-    if (!view.caretShown) return;
     std::vector<UiRect> caret = Spans(text, item, scale, view.caret, view.caret);
-    for (UiRect& rect : caret) rect.width = std::max(1.0f, std::round(view.caretWidth * scale));
-    Fill(caret, view.caretColor);
+    if (caret.empty()) return std::nullopt;
+    caret.front().width = std::max(1.0f, std::round(view.caretWidth * scale));
+    if (view.caretShown) Fill(caret, view.caretColor);
+    return caret.front();
 }
 
 void TextPainter::EndFrame() {

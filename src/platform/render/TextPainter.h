@@ -38,8 +38,9 @@ public:
     void Draw(const Text& text, const UiDrawItem& item, float scale);
     // What goes under the text: the selection's rectangles.
     void DrawSelection(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view);
-    // What goes over it: the composition's underline and the caret.
-    void DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view);
+    // What goes over it: the composition's underline and the caret. Where the
+    // caret stands (blinked off or not); none when it has no place (rich text).
+    std::optional<UiRect> DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view);
     // The code point boundary of a plain text nearest to a screen point: on
     // the line under it (the first or last when above or below them all).
     std::size_t IndexAt(const Text& text, const UiDrawItem& item, float scale, Vec2 point);

@@ -25,6 +25,7 @@ UiPainter::~UiPainter() {
 
 void UiPainter::Paint(const std::vector<UiDrawItem>& items, float screenWidth) {
     float scale = UiLayout::CanvasScale(screenWidth);
+    caretArea_.reset();
     for (const UiDrawItem& item : items) {
         if (!Clip(item)) continue;
         if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
@@ -63,7 +64,7 @@ void UiPainter::DrawText(const Text& text, const UiDrawItem& item, float scale) 
     const TextEditView view = field->EditView();
     text_.DrawSelection(text, item, scale, view);
     text_.Draw(text, item, scale);
-    text_.DrawCaret(text, item, scale, view);
+    caretArea_ = text_.DrawCaret(text, item, scale, view);
 }
 
 SDL_Texture* UiPainter::TextureFor(const SpritePtr& sprite) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     UiPainter& operator=(const UiPainter&) = delete;
 
     void Paint(const std::vector<UiDrawItem>& items, float screenWidth);
+    // Where the focused field's caret was drawn by the last Paint; none when no
+    // field has the focus (or its text was not drawn).
+    const std::optional<UiRect>& CaretArea() const { return caretArea_; }
     // Ends a frame of the screen: text no longer shown is freed.
     void EndFrame() { text_.EndFrame(); }
 
@@ -44,6 +48,7 @@ private:
     SDL_Renderer* renderer_;
     TextPainter text_;
     std::unordered_map<const Sprite*, SpriteTexture> sprites_;
+    std::optional<UiRect> caretArea_;
 };
 
 }  // namespace brindle

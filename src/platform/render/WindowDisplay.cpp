@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -85,6 +86,19 @@ Vec2 WindowDisplay::ToPixels(int x, int y) const {
     SDL_GetWindowSize(window_, &windowW, &windowH);
     return {static_cast<float>(x) * static_cast<float>(Width()) / static_cast<float>(windowW),
             static_cast<float>(y) * static_cast<float>(Height()) / static_cast<float>(windowH)};
+}
+
+void WindowDisplay::SetTextInputArea(const std::optional<UiRect>& area) {
+    if (!area || area == textInputArea_) return;
+    textInputArea_ = area;
+    // Renderer pixels back to window coordinates.
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    const float toWindowX = static_cast<float>(windowW) / static_cast<float>(std::max(Width(), 1));
+    const float toWindowY = static_cast<float>(windowH) / static_cast<float>(std::max(Height(), 1));
+    SDL_Rect rect{static_cast<int>(area->x * toWindowX), static_cast<int>(area->y * toWindowY),
+                  std::max(1, static_cast<int>(area->width * toWindowX)), std::max(1, static_cast<int>(area->height * toWindowY))};
+    SDL_SetTextInputRect(&rect);
 }
 
 void WindowDisplay::PollEvents(std::vector<DisplayEvent>& events) {

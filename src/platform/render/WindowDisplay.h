@@ -9,8 +9,9 @@ struct SDL_Window;
 namespace brindle {
 
 // A desktop window. Mouse presses, releases and moves become pointer events;
-// the keys the shell knows (Escape, Return, Space, Backspace, Back) become key
-// presses; closing the window asks to quit.
+// the keys the shell knows (Escape, Return, Space, Backspace, Back, the arrows,
+// Delete, Home, End, A) become key presses with their Shift and Ctrl; typed
+// and composed text become text events; closing the window asks to quit.
 class WindowDisplay : public Display {
 public:
     // Throws std::runtime_error when there is no display to open a window on.
@@ -24,6 +25,7 @@ public:
     SDL_Renderer* Renderer() const override { return renderer_; }
     void Present() override;
     void PollEvents(std::vector<DisplayEvent>& events) override;
+    void SetTextInputArea(const std::optional<UiRect>& area) override;
 
     // The window's id for tools that drive it from outside (xdotool).
     unsigned WindowId() const;
@@ -35,6 +37,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::optional<UiRect> textInputArea_;
 };
 
 }  // namespace brindle

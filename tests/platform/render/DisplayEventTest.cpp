@@ -2,6 +2,7 @@
 
 #include "RenderScene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 
 namespace brindle {
 namespace {
@@ -14,6 +15,10 @@ public:
         events.insert(events.end(), script_.begin(), script_.end());
         script_.clear();
     }
+
+    void SetTextInputArea(const std::optional<UiRect>& area) override { textInputArea = area; }
+
+    std::optional<UiRect> textInputArea;
 
 private:
     std::vector<DisplayEvent>& script_;
@@ -77,6 +82,37 @@ TEST(DisplayEventTest, TypingReachesTheInputInOrder) {
     EXPECT_TRUE(typed[3].modifiers.control && !typed[3].modifiers.shift);
     EXPECT_EQ(typed[4].key, KeyCode::Left);
     EXPECT_TRUE(typed[4].modifiers.shift && !typed[4].modifiers.control);
+}
+
+// The focused field's caret is where an input method should show its
+// candidates: the screen hears of it every frame the field has the focus.
+TEST(DisplayEventTest, TheDisplayHearsWhereTheFocusedCaretIs) {
+    std::vector<DisplayEvent> script;
+    auto display = std::make_unique<ScriptedDisplay>(script);
+    ScriptedDisplay& screen = *display;
+    test::RenderScene scene(std::move(display));
+    // 400 x 100 design units at the centre: pixels 170..370 by 455..505.
+    SceneNode* box = &scene.AddImage("Field", {0, 0}, {400, 100}, {255, 255, 255, 255})->Node();
+    Text* shown = scene.Place("Shown", {0, 0}, {400, 100}, box)->AddComponent<Text>();
+    shown->alignment = TextAlignment::MiddleLeft;
+    auto* field = box->AddComponent<InputField>();
+    field->textComponent = &shown->Node();
+    scene.te.engine().RunFrames(1);
+    EXPECT_FALSE(screen.textInputArea) << "no field has the focus";
+    field->Activate();
+    scene.te.engine().RunFrames(1);
+    ASSERT_TRUE(screen.textInputArea);
+    const UiRect empty = *screen.textInputArea;
+    EXPECT_NEAR(empty.x, 170, 2) << "an empty field's caret at its left edge";
+    EXPECT_GT(empty.y, 455);
+    EXPECT_LT(empty.y + empty.height, 505);
+    field->SetText("WW");
+    scene.te.engine().RunFrames(1);
+    ASSERT_TRUE(screen.textInputArea);
+    EXPECT_GT(screen.textInputArea->x, empty.x + 20) << "after the text";
+    field->Deactivate();
+    scene.te.engine().RunFrames(1);
+    EXPECT_FALSE(screen.textInputArea);
 }
 
 }  // namespace
