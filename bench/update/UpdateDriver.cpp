@@ -2,10 +2,11 @@
 // system clock at 30 frames per second, libcurl backend, the updater on its
 // scene object) and prints what the benchmark script compares, as JSON:
 // the update's wall time, the longest frame interval and the longest frame
-// body while it ran.
+// body while it ran, and this process's own peak resident memory at its end.
 //
 // usage: bench_update_driver --settings FILE --data-dir DIR --report FILE [--path Release]
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,6 +25,17 @@ using Wall = std::chrono::steady_clock;
 namespace {
 
 double Ms(Wall::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
+
+// VmHWM of this process in KiB: its peak alone, not that of a parent or a
+// child, read after the update so the whole run is in it.
+std::int64_t PeakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6));
+    }
+    return -1;
+}
 
 std::string Option(int argc, char** argv, const std::string& name, const std::string& fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -77,6 +89,7 @@ int main(int argc, char** argv) {
     report["frames"] = frames;
     report["longest_frame_ms"] = longestInterval;
     report["longest_frame_body_ms"] = longestBody;
+    report["peak_rss_kib"] = PeakResidentKiB();
     // The log lines go to the console as in the shell; the figures to their own file.
     std::ofstream(reportFile) << Json::Serialize(report) << '\n';
     return 0;
