@@ -237,10 +237,9 @@ void HotFixManager::queueDownloads() {
     std::vector<Sized> queue;
     std::uint64_t needed = 0;
     for (const std::string& key : staged) {
-        const JsonValue* expected = Json::Find(tempmd5s, key);
+        const std::string_view* expected = tempmd5s.Find(key);
         auto it = hashed.find(key);
-        bool done = expected && expected->is_string() && it != hashed.end() && it->second &&
-                    *it->second == expected->as_string();
+        bool done = expected && it != hashed.end() && it->second && *it->second == *expected;
         if (done) continue;
         queue.push_back({listedSize(key).value_or(0), &key});
         needed += queue.back().size;
@@ -392,8 +391,8 @@ void HotFixManager::downloadComplete() {
 
 void HotFixManager::verifyStagedFiles() {
     for (const std::string& key : staged) {
-        const JsonValue* expected = Json::Find(tempmd5s, key);
-        if (!expected || !expected->is_string()) {
+        const std::string_view* expected = tempmd5s.Find(key);
+        if (!expected) {
             clearAndTryAgain();
             return;
         }
@@ -403,7 +402,7 @@ void HotFixManager::verifyStagedFiles() {
                        [this] { restartManifest(); });
             return;
         }
-        if (*hash != expected->as_string()) {
+        if (*hash != *expected) {
             ++failCount;
             if (failCount >= 3) {
                 clearAndTryAgain();

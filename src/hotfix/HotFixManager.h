@@ -149,7 +149,7 @@ private:
 
     std::optional<std::unordered_map<std::string, std::int64_t>> fileSizes;
     std::optional<std::string> manifestContent;
-    JsonObject tempmd5s;
+    ManifestTable tempmd5s;
     UtilsManifest::Differences diffs;
     // Modify and Add keys of diffs that are safe to use as paths.
     Keys staged;

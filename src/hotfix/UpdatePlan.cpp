@@ -50,7 +50,7 @@ UpdatePlan UpdatePlan::Prepare(std::string manifestText, const fs::path& live, c
     bool unchanged = liveText && *liveText == manifestText;
     if (unchanged) liveText.reset();
     try {
-        plan.tempmd5s = UtilsManifest::ParseManifest(manifestText);
+        plan.tempmd5s = ManifestTable::Parse(std::move(manifestText));
     } catch (const std::exception& error) {
         plan.outcome = Outcome::ManifestInvalid;
         plan.error = error.what();
@@ -62,7 +62,7 @@ UpdatePlan UpdatePlan::Prepare(std::string manifestText, const fs::path& live, c
     // Nothing to change needs no staged manifest: a full disk does not stop a current game.
     if (!plan.diffs.empty()) {
         try {
-            UtilsFile::CreateFile(staging / kManifest, manifestText);
+            UtilsFile::CreateFile(staging / kManifest, plan.tempmd5s.Text());
         } catch (const fs::filesystem_error& error) {
             plan.outcome = Outcome::LocalFailure;
             plan.error = "cannot write the staged manifest " + Describe(error);
@@ -74,16 +74,15 @@ UpdatePlan UpdatePlan::Prepare(std::string manifestText, const fs::path& live, c
 }
 
 void UpdatePlan::Compare(std::optional<std::string> liveText) {
-    JsonObject from;
+    ManifestTable from;
     if (liveText) {
         try {
-            from = UtilsManifest::ParseManifest(*liveText);
+            from = ManifestTable::Parse(std::move(*liveText));
         } catch (const std::exception& failure) {
             outcome = Outcome::LiveInvalid;
             error = failure.what();
             return;
         }
-        liveText.reset();
     }
     diffs = UtilsManifest::ManifestDifferences(from, tempmd5s,
                                                {std::string(kManifest), std::string(kFileSizes)});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hotfix/ManifestTable.h"
 #include "hotfix/UtilsManifest.h"
 #include "platform/json/Json.h"
 
@@ -35,7 +36,7 @@ public:
 
     Outcome outcome = Outcome::Ready;
     std::string error;
-    JsonObject tempmd5s;
+    ManifestTable tempmd5s;
     UtilsManifest::Differences diffs;
     std::string diffsText;
     // Modify and Add keys safe to use as paths, in the order of diffs.

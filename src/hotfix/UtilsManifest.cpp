@@ -28,9 +28,9 @@ std::string ReadWholeFile(const fs::path& path) {
     return text;
 }
 
-JsonObject ParseObjectOfStrings(std::string_view text, boost::json::storage_ptr storage) {
+JsonObject ParseObjectOfStrings(std::string_view text) {
     boost::system::error_code ec;
-    JsonValue value = boost::json::parse(Json::WithoutByteOrderMark(text), ec, std::move(storage), Json::ParseOptions());
+    JsonValue value = boost::json::parse(Json::WithoutByteOrderMark(text), ec, {}, Json::ParseOptions());
     if (ec) throw JsonError(ec.message());
     if (!value.is_object()) throw JsonError("manifest is not a JSON object");
     for (const auto& member : value.get_object()) {
@@ -45,6 +45,55 @@ JsonObject ParseObjectOfStrings(std::string_view text, boost::json::storage_ptr 
 // afterwards, without disturbing the order of the rest.
 void Put(Differences& diffs, const PathSet& withoutPaths, std::string_view path, Operate operate) {
     if (!withoutPaths.contains(path)) diffs.Add(std::string(path), operate);
+}
+
+// The two parsed forms of a manifest, seen alike by the comparison: entries
+// by place in the order of the text, and the place of a key.
+struct JsonForm {
+    const JsonObject& object;
+    std::size_t size() const { return object.size(); }
+    std::string_view Key(std::size_t i) const { return object.begin()[i].key(); }
+    const JsonValue& Value(std::size_t i) const { return object.begin()[i].value(); }
+    std::size_t Position(std::string_view key) const {
+        auto found = object.find(key);
+        return found == object.end() ? ManifestTable::npos : static_cast<std::size_t>(found - object.begin());
+    }
+};
+
+struct TableForm {
+    const ManifestTable& table;
+    std::size_t size() const { return table.size(); }
+    std::string_view Key(std::size_t i) const { return table[i].key; }
+    std::string_view Value(std::size_t i) const { return table[i].value; }
+    std::size_t Position(std::string_view key) const { return table.Position(key); }
+};
+
+template <class Form>
+Differences Compare(const Form& from, const Form& to, const PathSet& withoutPaths) {
+    Differences diffs;
+    // Which members of "to" have a counterpart in "from"; the rest are the additions.
+    std::vector<bool> matched(to.size(), false);
+    // Two manifests from the same publisher mostly list paths in the same
+    // order, so the member after the previous match is tried before the hashed look-up.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const std::string_view key = from.Key(i);
+        if (next >= to.size() || to.Key(next) != key) {
+            const std::size_t found = to.Position(key);
+            if (found == ManifestTable::npos) {
+                Put(diffs, withoutPaths, key, Operate::Delete);
+                continue;
+            }
+            next = found;
+        }
+        matched[next] = true;
+        if (to.Value(next) != from.Value(i)) Put(diffs, withoutPaths, key, Operate::Modify);
+        ++next;
+    }
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        if (!matched[i]) Put(diffs, withoutPaths, to.Key(i), Operate::Add);
+    }
+    return diffs;
 }
 
 // Absolute and lexically normal, without a trailing separator, so that a
@@ -91,43 +140,23 @@ JsonValue UtilsManifest::Differences::ToJson() const {
 UtilsManifest::Differences UtilsManifest::ManifestManifestDifferences(const Path& fromManifestPath,
                                                                       const Path& toManifestPath,
                                                                       const PathSet& withoutPaths) {
-    // Both manifests live only for this comparison: one arena holds their
-    // 200,000 small keys and values and frees them at once.
-    boost::json::monotonic_resource arena;
-    auto read = [&arena](const Path& path) {
+    auto read = [](const Path& path) {
         // A missing manifest is an empty state: all Add (first install) or all Delete.
-        return fs::is_regular_file(path) ? ParseObjectOfStrings(ReadWholeFile(path), &arena) : JsonObject();
+        return fs::is_regular_file(path) ? ManifestTable::Parse(ReadWholeFile(path)) : ManifestTable();
     };
-    const JsonObject from = read(fromManifestPath);
-    const JsonObject to = read(toManifestPath);
+    const ManifestTable from = read(fromManifestPath);
+    const ManifestTable to = read(toManifestPath);
     return ManifestDifferences(from, to, withoutPaths);
 }
 
 UtilsManifest::Differences UtilsManifest::ManifestDifferences(const JsonObject& from, const JsonObject& to,
                                                               const PathSet& withoutPaths) {
-    Differences diffs;
-    // Which members of "to" have a counterpart in "from"; the rest are the additions.
-    std::vector<bool> matched(to.size(), false);
-    // Two manifests from the same publisher mostly list paths in the same
-    // order, so the member after the previous match is tried before the hashed look-up.
-    std::size_t next = 0;
-    for (const auto& member : from) {
-        if (next >= to.size() || to.begin()[next].key() != member.key()) {
-            auto found = to.find(member.key());
-            if (found == to.end()) {
-                Put(diffs, withoutPaths, member.key(), Operate::Delete);
-                continue;
-            }
-            next = static_cast<std::size_t>(found - to.begin());
-        }
-        matched[next] = true;
-        if (to.begin()[next].value() != member.value()) Put(diffs, withoutPaths, member.key(), Operate::Modify);
-        ++next;
-    }
-    for (std::size_t i = 0; i < to.size(); ++i) {
-        if (!matched[i]) Put(diffs, withoutPaths, to.begin()[i].key(), Operate::Add);
-    }
-    return diffs;
+    return Compare(JsonForm{from}, JsonForm{to}, withoutPaths);
+}
+
+UtilsManifest::Differences UtilsManifest::ManifestDifferences(const ManifestTable& from, const ManifestTable& to,
+                                                              const PathSet& withoutPaths) {
+    return Compare(TableForm{from}, TableForm{to}, withoutPaths);
 }
 
 UtilsManifest::Differences UtilsManifest::DirectoryManifestDifferences(const Path& dirPath,
@@ -159,7 +188,7 @@ UtilsManifest::Differences UtilsManifest::DirectoryManifestDifferences(const Pat
     return diffs;
 }
 
-JsonObject UtilsManifest::ParseManifest(std::string_view text) { return ParseObjectOfStrings(text, {}); }
+JsonObject UtilsManifest::ParseManifest(std::string_view text) { return ParseObjectOfStrings(text); }
 
 std::string UtilsManifest::ReadText(const Path& path) { return ReadWholeFile(path); }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "hotfix/ManifestTable.h"
 #include "platform/json/Json.h"
 
 namespace brindle {
@@ -67,6 +68,8 @@ public:
                                                     const Path& relativeTo, const PathSet& withoutPaths = {});
     // The same comparison on manifests already parsed.
     static Differences ManifestDifferences(const JsonObject& from, const JsonObject& to,
+                                           const PathSet& withoutPaths = {});
+    static Differences ManifestDifferences(const ManifestTable& from, const ManifestTable& to,
                                            const PathSet& withoutPaths = {});
 
     // Manifest text to its object, keys in the order of the text. Throws
