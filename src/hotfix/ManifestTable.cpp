@@ -62,6 +62,9 @@ ManifestTable ManifestTable::Parse(std::string text) {
               .get(document));
     od::object object;
     if (document.get_object().get(object)) throw JsonError("manifest is not a JSON object");
+    // An entry takes at least 48 bytes of text in any manifest worth the
+    // estimate; what is reserved and not used is never touched.
+    table.entries_.reserve(whole.size() / 48);
     for (auto member : object) {
         od::field field;
         Check(std::move(member).get(field));
@@ -72,39 +75,82 @@ ManifestTable ManifestTable::Parse(std::string text) {
     if (document.current_location().get(after) != simdjson::OUT_OF_BOUNDS) {
         throw JsonError("extra data after the manifest");
     }
-    table.Reserve(table.entries_.size());
-    // Duplicates fold into the first place in one pass: every later entry
-    // moves down to the next free place, which is never past it.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < table.entries_.size(); ++i) {
-        const Entry entry = table.entries_[i];
-        std::uint32_t& slot = table.slots_[table.Slot(entry.key)];
-        if (slot != 0) {
-            table.entries_[slot - 1].value = entry.value;
-            continue;
-        }
-        table.entries_[kept++] = entry;
-        slot = static_cast<std::uint32_t>(kept);
-    }
-    table.entries_.resize(kept);
+    table.Index();
     return table;
 }
 
-void ManifestTable::Reserve(std::size_t entries) {
-    slots_.assign(std::bit_ceil(std::max<std::size_t>(2 * entries, 2)), 0);
+std::uint64_t ManifestTable::Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+void ManifestTable::Index() {
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(2 * entries_.size(), 2)), 0);
+    // The hashes first, so that each entry's slot can be fetched from memory
+    // a few entries before it is needed: the table is far larger than a cache.
+    std::vector<std::uint64_t>& hashes = hashes_;
+    hashes.resize(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) hashes[i] = Hash(entries_[i].key);
+    const std::size_t mask = slots_.size() - 1;
+    constexpr std::size_t kAhead = 16;
+    // Duplicates fold into the first place in one pass: every later entry
+    // moves down to the next free place, which is never past it.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (i + kAhead < hashes.size()) __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
+        const Entry entry = entries_[i];
+        std::uint64_t& slot = slots_[Slot(entry.key, hashes[i])];
+        if (slot != 0) {
+            entries_[(slot & kPlaceMask) - 1].value = entry.value;
+            continue;
+        }
+        hashes[kept] = hashes[i];
+        entries_[kept++] = entry;
+        slot = (hashes[i] & ~kPlaceMask) | kept;
+    }
+    entries_.resize(kept);
+    hashes.resize(kept);
 }
 
-std::size_t ManifestTable::Slot(std::string_view key) const {
+std::size_t ManifestTable::Slot(std::string_view key, std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = std::hash<std::string_view>{}(key) & mask;
-    while (slots_[slot] != 0 && entries_[slots_[slot] - 1].key != key) slot = (slot + 1) & mask;
+    const std::uint64_t tag = hash & ~kPlaceMask;
+    std::size_t slot = hash & mask;
+    // The slot's tag is compared before the entry is read: most other keys differ there.
+    while (slots_[slot] != 0 &&
+           ((slots_[slot] & ~kPlaceMask) != tag || entries_[(slots_[slot] & kPlaceMask) - 1].key != key)) {
+        slot = (slot + 1) & mask;
+    }
     return slot;
 }
 
 std::size_t ManifestTable::Position(std::string_view key) const {
     if (slots_.empty()) return npos;
-    const std::uint32_t slot = slots_[Slot(key)];
-    return slot == 0 ? npos : slot - 1;
+    const std::uint64_t slot = slots_[Slot(key, Hash(key))];
+    return slot == 0 ? npos : static_cast<std::size_t>((slot & kPlaceMask) - 1);
+}
+
+std::vector<std::size_t> ManifestTable::PositionsOf(const ManifestTable& other) const {
+    std::vector<std::size_t> positions(other.size(), npos);
+    if (slots_.empty()) return positions;
+    const std::size_t mask = slots_.size() - 1;
+    // Three reads from far away per look-up: the slot, its entry, the entry's
+    // key. Each is asked for a few look-ups ahead of the one that needs it.
+    constexpr std::size_t kSlotAhead = 12;
+    constexpr std::size_t kEntryAhead = 8;
+    constexpr std::size_t kKeyAhead = 4;
+    auto first = [&](std::size_t i) -> std::uint64_t { return slots_[other.hashes_[i] & mask]; };
+    for (std::size_t i = 0; i < other.size(); ++i) {
+        if (i + kSlotAhead < other.size()) __builtin_prefetch(&slots_[other.hashes_[i + kSlotAhead] & mask]);
+        if (i + kEntryAhead < other.size()) {
+            if (const std::uint64_t slot = first(i + kEntryAhead)) __builtin_prefetch(&entries_[(slot & kPlaceMask) - 1]);
+        }
+        if (i + kKeyAhead < other.size()) {
+            if (const std::uint64_t slot = first(i + kKeyAhead)) {
+                __builtin_prefetch(entries_[(slot & kPlaceMask) - 1].key.data());
+            }
+        }
+        const std::uint64_t slot = slots_[Slot(other.entries_[i].key, other.hashes_[i])];
+        if (slot != 0) positions[i] = static_cast<std::size_t>((slot & kPlaceMask) - 1);
+    }
+    return positions;
 }
 
 const std::string_view* ManifestTable::Find(std::string_view key) const {

@@ -38,6 +38,9 @@ public:
     const std::string_view* Find(std::string_view key) const;
     // The entry's place in the order of the text; npos when not named.
     std::size_t Position(std::string_view key) const;
+    // Position() of every key of `other`, in its order: the look-ups overlap
+    // their reads from memory, several times quicker than one by one.
+    std::vector<std::size_t> PositionsOf(const ManifestTable& other) const;
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     const Entry& operator[](std::size_t i) const { return entries_[i]; }
@@ -49,16 +52,22 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
+    static std::uint64_t Hash(std::string_view key);
+    // Builds the index and folds duplicate keys.
+    void Index();
     // The slot that holds the key's entry, or the empty one where it would go.
-    std::size_t Slot(std::string_view key) const;
-    void Reserve(std::size_t entries);
+    std::size_t Slot(std::string_view key, std::uint64_t hash) const;
 
     std::string text_;
     // Keys and values written with escapes, unescaped; a deque never moves them.
     std::deque<std::string> unescaped_;
     Entries entries_;
-    // Entry number + 1 per slot, 0 for an empty one; at most half full.
-    std::vector<std::uint32_t> slots_;
+    // Per slot: entry number + 1 in the low bits (0: empty), the key's hash
+    // in the high ones; at most half full.
+    static constexpr std::uint64_t kPlaceMask = 0xFFFFFFFFull;
+    std::vector<std::uint64_t> slots_;
+    // Each entry's Hash(), in the order of the entries.
+    std::vector<std::uint64_t> hashes_;
 };
 
 }  // namespace brindle

@@ -1,5 +1,6 @@
 #include "hotfix/UpdatePlan.h"
 
+#include <future>
 #include <optional>
 
 #include "hotfix/ContentKey.h"
@@ -48,7 +49,11 @@ UpdatePlan UpdatePlan::Prepare(std::string manifestText, const fs::path& live, c
     // The manifest installed last time, byte for byte: nothing differs, and
     // its million entries need not be parsed a second time.
     bool unchanged = liveText && *liveText == manifestText;
-    if (unchanged) liveText.reset();
+    // The live manifest is parsed on a second thread meanwhile: the two are
+    // independent until they are compared.
+    std::future<ManifestTable> liveTable;
+    if (liveText && !unchanged) liveTable = std::async(std::launch::async, &ManifestTable::Parse, std::move(*liveText));
+    liveText.reset();
     try {
         plan.tempmd5s = ManifestTable::Parse(std::move(manifestText));
     } catch (const std::exception& error) {
@@ -56,7 +61,7 @@ UpdatePlan UpdatePlan::Prepare(std::string manifestText, const fs::path& live, c
         plan.error = error.what();
         return plan;
     }
-    if (!unchanged) plan.Compare(std::move(liveText));
+    if (!unchanged) plan.Compare(liveTable);
     if (plan.outcome != Outcome::Ready) return plan;
     plan.diffsText = Json::Serialize(plan.diffs.ToJson());
     // Nothing to change needs no staged manifest: a full disk does not stop a current game.
@@ -73,11 +78,11 @@ UpdatePlan UpdatePlan::Prepare(std::string manifestText, const fs::path& live, c
     return plan;
 }
 
-void UpdatePlan::Compare(std::optional<std::string> liveText) {
+void UpdatePlan::Compare(std::future<ManifestTable>& liveTable) {
     ManifestTable from;
-    if (liveText) {
+    if (liveTable.valid()) {
         try {
-            from = ManifestTable::Parse(std::move(*liveText));
+            from = liveTable.get();
         } catch (const std::exception& failure) {
             outcome = Outcome::LiveInvalid;
             error = failure.what();

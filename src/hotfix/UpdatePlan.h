@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,8 +48,8 @@ public:
     std::vector<std::string> refused;
 
 private:
-    // Differences from the live manifest's text (none: no live manifest) to tempmd5s.
-    void Compare(std::optional<std::string> liveText);
+    // Differences from the live manifest (none: no live manifest) to tempmd5s.
+    void Compare(std::future<ManifestTable>& liveTable);
     void Sort(const std::filesystem::path& live, const std::filesystem::path& staging);
 };
 

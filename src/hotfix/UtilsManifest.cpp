@@ -20,7 +20,11 @@ using PathSet = UtilsManifest::PathSet;
 std::string ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw fs::filesystem_error("cannot open file", path, std::error_code(errno, std::generic_category()));
-    std::string text(fs::file_size(path), '\0');
+    std::string text;
+    // A little room past the end: the manifest reader needs it, and it costs no copy here.
+    const std::size_t size = fs::file_size(path);
+    text.reserve(size + 64);
+    text.resize(size);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad() || static_cast<std::size_t>(in.gcount()) != text.size()) {
         throw fs::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
@@ -48,15 +52,21 @@ void Put(Differences& diffs, const PathSet& withoutPaths, std::string_view path,
 }
 
 // The two parsed forms of a manifest, seen alike by the comparison: entries
-// by place in the order of the text, and the place of a key.
+// by place in the order of the text, and the places of another's keys.
 struct JsonForm {
     const JsonObject& object;
     std::size_t size() const { return object.size(); }
     std::string_view Key(std::size_t i) const { return object.begin()[i].key(); }
     const JsonValue& Value(std::size_t i) const { return object.begin()[i].value(); }
-    std::size_t Position(std::string_view key) const {
-        auto found = object.find(key);
-        return found == object.end() ? ManifestTable::npos : static_cast<std::size_t>(found - object.begin());
+    std::vector<std::size_t> PositionsOf(const JsonForm& other) const {
+        std::vector<std::size_t> positions;
+        positions.reserve(other.size());
+        for (const auto& member : other.object) {
+            auto found = object.find(member.key());
+            positions.push_back(found == object.end() ? ManifestTable::npos
+                                                      : static_cast<std::size_t>(found - object.begin()));
+        }
+        return positions;
     }
 };
 
@@ -65,30 +75,22 @@ struct TableForm {
     std::size_t size() const { return table.size(); }
     std::string_view Key(std::size_t i) const { return table[i].key; }
     std::string_view Value(std::size_t i) const { return table[i].value; }
-    std::size_t Position(std::string_view key) const { return table.Position(key); }
+    std::vector<std::size_t> PositionsOf(const TableForm& other) const { return table.PositionsOf(other.table); }
 };
 
 template <class Form>
 Differences Compare(const Form& from, const Form& to, const PathSet& withoutPaths) {
     Differences diffs;
+    const std::vector<std::size_t> places = to.PositionsOf(from);
     // Which members of "to" have a counterpart in "from"; the rest are the additions.
     std::vector<bool> matched(to.size(), false);
-    // Two manifests from the same publisher mostly list paths in the same
-    // order, so the member after the previous match is tried before the hashed look-up.
-    std::size_t next = 0;
     for (std::size_t i = 0; i < from.size(); ++i) {
-        const std::string_view key = from.Key(i);
-        if (next >= to.size() || to.Key(next) != key) {
-            const std::size_t found = to.Position(key);
-            if (found == ManifestTable::npos) {
-                Put(diffs, withoutPaths, key, Operate::Delete);
-                continue;
-            }
-            next = found;
+        if (places[i] == ManifestTable::npos) {
+            Put(diffs, withoutPaths, from.Key(i), Operate::Delete);
+            continue;
         }
-        matched[next] = true;
-        if (to.Value(next) != from.Value(i)) Put(diffs, withoutPaths, key, Operate::Modify);
-        ++next;
+        matched[places[i]] = true;
+        if (to.Value(places[i]) != from.Value(i)) Put(diffs, withoutPaths, from.Key(i), Operate::Modify);
     }
     for (std::size_t i = 0; i < to.size(); ++i) {
         if (!matched[i]) Put(diffs, withoutPaths, to.Key(i), Operate::Add);
