@@ -16,16 +16,6 @@ constexpr const char* kManifest = "manifest.txt";
 
 std::string Describe(const fs::path& path, std::error_code ec) { return path.string() + ": " + ec.message(); }
 
-// Flushes everything written on the file system that holds `path`.
-std::error_code SyncFileSystem(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {errno, std::generic_category()};
-    std::error_code ec;
-    if (::syncfs(fd) != 0) ec = {errno, std::generic_category()};
-    ::close(fd);
-    return ec;
-}
-
 // Flushes a file's bytes, or a directory's entries, to the disk.
 std::error_code Sync(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -49,11 +39,7 @@ std::string MoveInto(const fs::path& from, const fs::path& to) {
 std::string ContentPromoter::Promote(const std::vector<std::string>& keys, const fs::path& staging,
                                      const fs::path& live, bool replaceManifest) {
     std::error_code ec;
-    // One flush for every staged byte (already being written back since each
-    // file was verified) is far quicker than one per file.
-    if (fs::is_directory(staging, ec)) {
-        if (auto sync = SyncFileSystem(staging)) return Describe(staging, sync);
-    }
+    // Every staged file was flushed when it was hashed for its verification.
     // Folders whose entries changed: synced before the manifest names their files.
     std::set<fs::path> touched;
     for (const std::string& key : keys) {
