@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <optional>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <system_error>
 
 namespace brindle {
@@ -34,6 +39,76 @@ std::string MoveInto(const fs::path& from, const fs::path& to) {
     return ec ? Describe(to, ec) : "";
 }
 
+using Keys = std::vector<const std::string*>;
+
+// The shallowest folder of the key that the live directory does not have
+// ("" when it has them all); `missing` remembers each folder's answer.
+std::string NewFolder(std::string_view key, const fs::path& live, std::unordered_map<std::string, bool>& missing) {
+    for (std::size_t slash = key.find('/'); slash != std::string_view::npos; slash = key.find('/', slash + 1)) {
+        auto [known, added] = missing.try_emplace(std::string(key.substr(0, slash)), false);
+        if (added) {
+            std::error_code ec;
+            known->second = !fs::exists(live / known->first, ec) && !ec;
+        }
+        if (known->second) return known->first;
+    }
+    return "";
+}
+
+// The folders inside the staged folder when it holds exactly the keys'
+// files, nothing left over from another release: then it can move whole.
+std::optional<std::vector<fs::path>> FoldersWhenOnly(const fs::path& staging, const std::string& name,
+                                                     const Keys& keys) {
+    std::unordered_set<std::string_view> wanted;
+    for (const std::string* key : keys) wanted.insert(*key);
+    const fs::path folder = staging / name;
+    // Where the key starts in a path below the folder.
+    const std::size_t base = folder.native().size() - name.size();
+    std::vector<fs::path> folders{folder};
+    std::size_t files = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_directory(ec)) {
+            folders.push_back(it->path());
+            continue;
+        }
+        const std::string_view key = std::string_view(it->path().native()).substr(base);
+        if (!it->is_regular_file(ec) || !wanted.contains(key)) return std::nullopt;
+        ++files;
+    }
+    if (ec || files != keys.size()) return std::nullopt;
+    return folders;
+}
+
+// Moves the new folders that are staged whole in one rename each; the keys
+// of the rest are left in `single` to be moved file by file.
+std::string MoveNewFolders(const std::vector<std::string>& keys, const fs::path& staging, const fs::path& live,
+                           std::set<fs::path>& touched, Keys& single) {
+    std::unordered_map<std::string, bool> missing;
+    std::map<std::string, Keys> groups;
+    for (const std::string& key : keys) {
+        std::string folder = NewFolder(key, live, missing);
+        if (folder.empty()) {
+            single.push_back(&key);
+        } else {
+            groups[std::move(folder)].push_back(&key);
+        }
+    }
+    for (const auto& [folder, members] : groups) {
+        auto folders = FoldersWhenOnly(staging, folder, members);
+        if (!folders) {
+            single.insert(single.end(), members.begin(), members.end());
+            continue;
+        }
+        if (std::string error = MoveInto(staging / folder, live / folder); !error.empty()) return error;
+        // Every moved folder's entries, and the new one's own, must reach the disk.
+        touched.insert((live / folder).parent_path());
+        for (const fs::path& moved : *folders) touched.insert(live / moved.lexically_relative(staging));
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string ContentPromoter::Promote(const std::vector<std::string>& keys, const fs::path& staging,
@@ -42,10 +117,13 @@ std::string ContentPromoter::Promote(const std::vector<std::string>& keys, const
     // Every staged file was flushed when it was hashed for its verification.
     // Folders whose entries changed: synced before the manifest names their files.
     std::set<fs::path> touched;
-    for (const std::string& key : keys) {
-        fs::path from = staging / key;
+    // A folder the live content lacks (all of it at a first start) moves in one rename.
+    Keys single;
+    if (std::string error = MoveNewFolders(keys, staging, live, touched, single); !error.empty()) return error;
+    for (const std::string* key : single) {
+        fs::path from = staging / *key;
         if (!fs::exists(from, ec)) continue;
-        fs::path to = live / key;
+        fs::path to = live / *key;
         if (std::string error = MoveInto(from, to); !error.empty()) return error;
         touched.insert(to.parent_path());
     }

@@ -12,7 +12,9 @@ namespace brindle {
 // any point leaves each live file either old or new, never half written. The
 // staged bytes must be on the disk before the first rename (the updater's
 // hasher flushes each file it verifies); the moved entries are flushed here
-// before the manifest that names them replaces the old one.
+// before the manifest that names them replaces the old one. A folder the
+// live directory lacks (all of them at a first start) moves in one rename
+// when its staged copy holds only the keys' files.
 class ContentPromoter {
 public:
     ContentPromoter() = delete;
