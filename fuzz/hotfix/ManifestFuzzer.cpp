@@ -59,7 +59,8 @@ void CheckDifferences(const JsonObject& from, const JsonObject& to, const UtilsM
     }
 }
 
-// The file form parses differently (into one arena per call) and must give the same answer.
+// The file form reads with the updater's own reader (ManifestTable) and must
+// accept, refuse and compare exactly as the JSON reader does.
 void CheckFileForm(std::string_view fromText, std::string_view toText, bool bothParse,
                    const UtilsManifest::Differences* expected) {
     const auto fromPath = WorkDir() / "from.txt";
