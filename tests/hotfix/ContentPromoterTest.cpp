@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct PromoteCase {
     std::vector<std::string> keys;
     Files expected;
 };
+
+// Cases print by name in test lists and failures.
+void PrintTo(const PromoteCase& c, std::ostream* out) { *out << c.name; }
 
 class ContentPromoterTest : public ::testing::TestWithParam<PromoteCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ struct ReadCase {
     const char* name;
     std::string text;
 };
+
+// Cases print by name in test lists and failures.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 std::string Nested(int depth) { return std::string(depth, '[') + "\"x\"" + std::string(depth, ']'); }
 
