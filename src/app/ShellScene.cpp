@@ -148,7 +148,7 @@ void ShellScene::Build(Engine& engine, const Settings& settings) {
     ConnectScriptHost(engine);
     AddCanvases(engine);
     AddLogViewer(engine);
-    AddManager<GameLaunch>(engine, "GameLaunch", LaunchSettings::From(settings));
+    AddManager<GameLaunch>(engine, "GameLaunch", LaunchSettings::From(settings), HotFixScriptManager::Instance());
     AddManager<HotFixManager>(engine, "HotFixManager", settings.Bool("IsUseMainScript"),
                               static_cast<int>(settings.Int("maxDownloadNum")), GameLaunch::UpdaterLoadingBar(),
                               ContentSettings::From(settings));

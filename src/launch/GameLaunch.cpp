@@ -9,7 +9,6 @@
 #include "platform/log/Log.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/web/WebRequest.h"
-#include "scripthost/HotFixScriptManager.h"
 
 namespace brindle {
 namespace {
@@ -55,7 +54,8 @@ const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 GameLaunch* GameLaunch::instance = nullptr;
 
-GameLaunch::GameLaunch(LaunchSettings launchSettings) : settings(std::move(launchSettings)) {}
+GameLaunch::GameLaunch(LaunchSettings launchSettings, HotFixScriptManager& host)
+    : settings(std::move(launchSettings)), scriptHost(host) {}
 
 GameLaunch::~GameLaunch() {
     if (instance == this) instance = nullptr;
@@ -195,7 +195,8 @@ void GameLaunch::HandleServerInfo(const JsonValue& config) {
     HotFixManager::setURL(onlineVersion, releasePath, beforePath);
     if (HotFixManager* updater = HotFixManager::Instance()) updater->CheckHotFix([this] { HotFixComplete(); });
     if (conn) {
-        if (!onConnectionOpen) onConnectionOpen = [] { HotFixScriptManager::Instance().Start(); };
+        // The script host outlives this object, which the connection may outlive.
+        if (!onConnectionOpen) onConnectionOpen = [&host = scriptHost] { host.Start(); };
         conn->Init(onConnectionOpen);
     }
 }
@@ -211,7 +212,7 @@ void GameLaunch::SetLogViewer(bool showLog) const {
 
 void GameLaunch::HotFixComplete() {
     if (loading) loading->ShowLogin();
-    Node().StartTask(HotFixScriptManager::Instance().LoadHotFixAssembly());
+    Node().StartTask(scriptHost.LoadHotFixAssembly());
 }
 
 void GameLaunch::Update() {
@@ -221,14 +222,14 @@ void GameLaunch::Update() {
         if (now - timer <= 1.0) engine.App().Quit();
         timer = now;
     }
-    HotFixScriptManager::Instance().Update();
+    scriptHost.Update();
 }
 
-void GameLaunch::FixedUpdate() { HotFixScriptManager::Instance().FixedUpdate(); }
+void GameLaunch::FixedUpdate() { scriptHost.FixedUpdate(); }
 
-void GameLaunch::LateUpdate() { HotFixScriptManager::Instance().LateUpdate(); }
+void GameLaunch::LateUpdate() { scriptHost.LateUpdate(); }
 
-void GameLaunch::OnDestroy() { HotFixScriptManager::Instance().OnDestroy(); }
+void GameLaunch::OnDestroy() { scriptHost.OnDestroy(); }
 
 HotFixManager::LoadingBar GameLaunch::UpdaterLoadingBar() {
     return {

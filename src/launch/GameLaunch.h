@@ -9,6 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/FrameTask.h"
 #include "platform/json/Json.h"
+#include "scripthost/HotFixScriptManager.h"
 
 namespace brindle {
 
@@ -22,7 +23,8 @@ public:
     static GameLaunch* instance;
     static GameLaunch* Instance() { return instance; }
 
-    explicit GameLaunch(LaunchSettings settings = {});
+    // Frames, the loaded update and the open connection go on to `scriptHost`.
+    GameLaunch(LaunchSettings settings, HotFixScriptManager& scriptHost);
     ~GameLaunch() override;
 
     void ReDownloadServerVersionInfo();
@@ -60,6 +62,7 @@ private:
     void SetLogViewer(bool showLog) const;
 
     LaunchSettings settings;
+    HotFixScriptManager& scriptHost;
     std::unique_ptr<Loading> loading;
     std::unique_ptr<ForceUpdate> forceUpdate;
     int tryCount = 0;

@@ -113,7 +113,8 @@ HotFixManager& UpdaterHarness::StartUpdate(int maxDownloadNum) {
         Canvas::CreateRoot(*engine_, "CanvasUI", 0);
         engine_->CreateNode("TimerManager")->AddComponent<TimerManager>();
         engine_->App().internetReachability = NetworkReachability::NotReachable;
-        engine_->CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()));
+        engine_->CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()),
+                                                 HotFixScriptManager::Instance());
         engine_->RunFrames(1);
     }
     auto* manager = engine_->CreateNode("HotFixManager")

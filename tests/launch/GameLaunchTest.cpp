@@ -76,7 +76,8 @@ protected:
     }
 
     GameLaunch* Boot() {
-        launch = t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()));
+        launch = t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()),
+                                                 HotFixScriptManager::Instance());
         t.engine().RunFrames(1);
         return launch;
     }

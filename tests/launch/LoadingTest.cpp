@@ -103,7 +103,8 @@ TEST_F(LoadingTest, HiddenRetryDialogTakesNoClicks) {
 // confirming hides it and runs a whole new series of fetches.
 TEST_F(LoadingTest, RetryConfirmRestartsTheFetchWithItsCounterAtZero) {
     web.responder = [](const WebRequest&) { return test::FakeWebBackend::Reply::Refused(); };
-    t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()));
+    t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()),
+                                                 HotFixScriptManager::Instance());
     Loading* screen = nullptr;
     ASSERT_TRUE(t.engine().RunUntil(
         [&] {

@@ -23,7 +23,8 @@ TEST(ScriptGameLaunchTest, TheScriptShowsAndMovesTheLoadingScreen) {
         engine.CreateNode("TimerManager")->AddComponent<TimerManager>();
         // Offline, the launch object shows its screen and asks for no server document.
         engine.App().internetReachability = NetworkReachability::NotReachable;
-        auto* launch = scene.launch->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()));
+        // Frames go on to the scene's own script host.
+        auto* launch = scene.launch->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()), scene.host);
         scene.RunFrames(1);
         ASSERT_NE(launch->GetLoading(), nullptr);
         scene.Start();

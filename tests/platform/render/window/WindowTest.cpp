@@ -38,7 +38,8 @@ protected:
         test::SetUpLaunchScreenScene(t.engine(), "Brindlemoor.apk");
         // Offline at start: the launch shows its retry dialog without fetching.
         t.engine().App().internetReachability = NetworkReachability::NotReachable;
-        launch = t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()));
+        launch = t.engine().CreateNode("GameLaunch")->AddComponent<GameLaunch>(LaunchSettings::From(Settings::Current()),
+                                                 HotFixScriptManager::Instance());
         Frames(3);
         window_ = std::to_string(display->WindowId());
         ASSERT_NE(window_, "0");
