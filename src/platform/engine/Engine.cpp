@@ -228,13 +228,24 @@ void Engine::PumpServices() {
     for (const auto& service : services_) service->Pump();
 }
 
+void Engine::PumpBetweenFrames() {
+    PumpServices();
+    // A delivery runs its owner's callbacks, which may add or remove services.
+    std::vector<EngineService*> pumped;
+    for (const auto& service : services_) pumped.push_back(service.get());
+    for (EngineService* service : pumped) {
+        if (std::ranges::any_of(services_, [service](const auto& owned) { return owned.get() == service; }))
+            service->HandOver();
+    }
+    scheduler_.ResumeReady();
+}
+
 void Engine::Idle() {
     int rate = app_.targetFrameRate > 0 ? app_.targetFrameRate : 60;
     double due = lastReal_ + 1.0 / rate;
     while (clock_->RealSeconds() < due) {
         if (clock_->IsSimulated()) {
-            PumpServices();
-            scheduler_.ResumeReady();
+            PumpBetweenFrames();
             clock_->IdleUntil(due);
             return;
         }
@@ -253,8 +264,7 @@ void Engine::Idle() {
             return;
         }
         poll(fds.data(), fds.size(), static_cast<int>(std::ceil(std::max(0.0, wait) * 1000)));
-        PumpServices();
-        scheduler_.ResumeReady();
+        PumpBetweenFrames();
     }
 }
 

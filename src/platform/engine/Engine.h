@@ -112,6 +112,9 @@ private:
     void RunLateUpdates();
     void RunDestroys();
     void PumpServices();
+    // Between frames: pumps, hands each service's ready results to its owner
+    // and resumes the tasks whose waits are over.
+    void PumpBetweenFrames();
     void Compact();
 
     std::unique_ptr<Clock> clock_;

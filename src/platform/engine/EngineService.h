@@ -23,6 +23,10 @@ public:
     }
     // False when there is nothing to wait for.
     virtual bool HasActivity() const = 0;
+    // Between frames, after a pump: hands the owner what the pump made ready
+    // (a socket's open event or message), so it is handled as it arrives, as
+    // a finished web request is, rather than at the owner's next Update.
+    virtual void HandOver() {}
 };
 
 }  // namespace brindle

@@ -34,6 +34,7 @@ public:
         return maxSeconds;
     }
     bool HasActivity() const override { return client_.session_ && !client_.session_->IsFinished(); }
+    void HandOver() override { client_.Poll(); }
 
 private:
     WebSocketClient& client_;

@@ -16,17 +16,18 @@ namespace brindle {
 // The game-server socket: a ws:// or wss:// text-message client that the
 // frame loop drives. It has no thread of its own. Poll(), called once per
 // frame on the owner's thread, runs the network handlers that are ready and
-// then delivers the events they queued, in order; callbacks run only there,
-// so the owner never sees a callback from another thread or from inside
-// Connect/Send/Close. Callbacks may call back into the client, reconnect it
+// then delivers the events they queued, in order; callbacks run only there
+// (or between frames, below), so the owner never sees a callback from
+// another thread or from inside Connect/Send/Close. Callbacks may call back into the client, reconnect it
 // or destroy it. Every connection attempt ends in exactly one OnClose; a
 // failure is reported first by OnError with the failing step ("connect: ...").
 // The same object connects again after a close, with a fresh stream.
 //
 // Created while an engine runs, the client is also one of its services:
 // between frames the engine waits on the socket and runs the network steps
-// that become ready, so a handshake does not take a frame per step. Events
-// are still delivered only by Poll.
+// that become ready, so a handshake does not take a frame per step, and it
+// polls the client there too: an open event or a message is handled as it
+// arrives (as a finished web request is), not at the owner's next Update.
 class WebSocketClient {
 public:
     static constexpr std::size_t kDefaultMaxMessageBytes = 1 << 20;

@@ -56,6 +56,40 @@ TEST_F(WebSocketClientTlsTest, TheHandshakeRunsWhileTheEngineWaitsBetweenFrames)
     engine.RunFrames(2);
 }
 
+// Between frames the engine also hands the client's events to their
+// callbacks: the open event arrives while the engine waits, without a Poll by
+// the owner (which would come with its next Update), and its callback may
+// destroy the client there.
+TEST_F(WebSocketClientTlsTest, EventsReachTheirCallbacksWhileTheEngineWaitsBetweenFrames) {
+    TestWsServer server(certificates->Loopback());
+    Engine engine(std::make_unique<SystemClock>());
+    engine.App().targetFrameRate = 4;
+    for (bool destroyedOnOpen : {false, true}) {
+        SCOPED_TRACE(destroyedOnOpen ? "destroyed by its open callback" : "kept");
+        auto underEngine = std::make_unique<WebSocketClient>();
+        underEngine->SetCaFile(certificates->CaFile());
+        bool idle = false;
+        int opens = 0;
+        int opensWhileIdle = 0;
+        underEngine->OnOpen = [&] {
+            ++opens;
+            if (idle) ++opensWhileIdle;
+            if (destroyedOnOpen) underEngine.reset();
+        };
+        ASSERT_TRUE(underEngine->Connect(server.Url()));
+        for (int frames = 0; opens == 0 && frames < 12; ++frames) {
+            engine.RunFrame();
+            idle = true;
+            engine.Idle();
+            idle = false;
+        }
+        EXPECT_EQ(opens, 1);
+        EXPECT_EQ(opensWhileIdle, 1);
+        EXPECT_EQ(underEngine == nullptr, destroyedOnOpen);
+    }
+    engine.RunFrames(2);
+}
+
 TEST_F(WebSocketClientTlsTest, TrustedCaOpensAndEchoesAndReconnects) {
     TestWsServer server(certificates->Loopback());
     client.SetCaFile(certificates->CaFile());
