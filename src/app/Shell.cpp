@@ -95,6 +95,20 @@ int Shell::Run() {
     std::string notLoaded;
     // A script that cannot start ends an --until-started run at once.
     auto done = [&] { return options_.untilStarted && (started || !notLoaded.empty()); };
+    auto milestones = [&](const ShellState& state) {
+        if (state.scriptStarted && !started) {
+            started = true;
+            Log::Info("shell: script started " + std::to_string(static_cast<long>(Elapsed() * 1000)) +
+                      " ms after process start");
+        }
+        notLoaded = state.assemblyError;
+    };
+    // The script may start between frames (from the game socket's open event);
+    // an --until-started run then ends at once rather than a frame later.
+    bool startedBetweenFrames = false;
+    auto startsBetweenFrames = [&] {
+        return startedBetweenFrames = options_.untilStarted && probe.Read().scriptStarted;
+    };
     FrameTimes frameTimes;
     while (!stopSignal && !engine.App().QuitRequested() && frames != 0 && !done()) {
         const Clock::time_point frameStart = Clock::now();
@@ -103,14 +117,15 @@ int Shell::Run() {
         ShellState state = probe.Read();
         view_->Show(state, Elapsed());
         if (!options_.window) retry.Frame(state, Elapsed());
-        if (state.scriptStarted && !started) {
-            started = true;
-            Log::Info("shell: script started " + std::to_string(static_cast<long>(Elapsed() * 1000)) +
-                      " ms after process start");
-        }
-        notLoaded = state.assemblyError;
+        milestones(state);
         if (frames > 0) --frames;
-        engine.Idle();
+        if (done()) break;
+        engine.Idle(startsBetweenFrames);
+        if (startedBetweenFrames) {
+            state = probe.Read();
+            view_->Show(state, Elapsed());
+            milestones(state);
+        }
     }
     if (stopSignal) Log::Info(std::string("shell: stopping on ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
     Stop(engine);

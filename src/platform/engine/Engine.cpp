@@ -240,7 +240,7 @@ void Engine::PumpBetweenFrames() {
     scheduler_.ResumeReady();
 }
 
-void Engine::Idle() {
+void Engine::Idle(const std::function<bool()>& stopEarly) {
     int rate = app_.targetFrameRate > 0 ? app_.targetFrameRate : 60;
     double due = lastReal_ + 1.0 / rate;
     while (clock_->RealSeconds() < due) {
@@ -265,6 +265,7 @@ void Engine::Idle() {
         }
         poll(fds.data(), fds.size(), static_cast<int>(std::ceil(std::max(0.0, wait) * 1000)));
         PumpBetweenFrames();
+        if (stopEarly && stopEarly()) return;
     }
 }
 

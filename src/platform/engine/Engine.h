@@ -55,8 +55,9 @@ public:
     void SendMessage(std::string_view objectName, std::string_view method, std::string_view text);
 
     void RunFrame();
-    // Waits until the next frame is due, handling service activity meanwhile.
-    void Idle();
+    // Waits until the next frame is due, handling service activity meanwhile;
+    // returns sooner once stopEarly, asked after each such handling, is true.
+    void Idle(const std::function<bool()>& stopEarly = {});
     void RunFrames(int count);
     // Runs frames until done() or until maxRealSeconds of real time have passed.
     bool RunUntil(const std::function<bool()>& done, double maxRealSeconds);

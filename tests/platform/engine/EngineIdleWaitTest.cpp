@@ -63,5 +63,34 @@ TEST(EngineIdleWaitTest, SocketMessageIsHandledInTheWaitWhileAWebRequestIsInFlig
     backend->Abort(*request);
 }
 
+// The wait ends early once the caller's condition holds after handling what
+// arrived (a run that stops at the script's start stops as it happens).
+TEST(EngineIdleWaitTest, AWaitWithAStopConditionEndsOnceItHoldsAfterAnArrival) {
+    test::TestWsServer ws;
+    Engine engine{std::make_unique<SystemClock>()};
+    constexpr double kFrameSeconds = 1.0;
+    engine.App().targetFrameRate = 1;
+    WebSocketClient client;
+    bool open = false;
+    int messages = 0;
+    client.OnOpen = [&] { open = true; };
+    client.OnMessage = [&](const std::string&) { ++messages; };
+    ASSERT_TRUE(client.Connect(ws.Url()));
+    ASSERT_TRUE(engine.RunUntil([&] { return open && ws.Opened() == 1; }, 10.0));
+
+    engine.RunFrame();
+    const double frameStart = engine.GetClock().RealSeconds();
+    ws.Broadcast("turn");
+    int asked = 0;
+    engine.Idle([&] {
+        ++asked;
+        return messages == 1;
+    });
+
+    EXPECT_EQ(messages, 1);
+    EXPECT_GE(asked, 1);
+    EXPECT_LT(engine.GetClock().RealSeconds() - frameStart, kFrameSeconds / 2);
+}
+
 }  // namespace
 }  // namespace brindle
