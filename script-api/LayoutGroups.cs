@@ -221,6 +221,20 @@ namespace Brindlemoor
             Rebuild(layoutRoot.node);
         }
 
+        /// <summary>Lays out the groups at and above <paramref name="rect"/> (up to the topmost
+        /// group of the chain) at the end of this frame, for a change the groups do not see
+        /// themselves, such as a child moved by its position alone.</summary>
+        public static void MarkLayoutForRebuild(RectTransform rect)
+        {
+            if (rect == null)
+            {
+                Log.Error("LayoutRebuilder.MarkLayoutForRebuild: the rect is null");
+                return;
+            }
+            MarkForRebuild(rect.node);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Rebuild(IntPtr node);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void MarkForRebuild(IntPtr node);
     }
 }

@@ -160,6 +160,11 @@ void Rebuild(void* node) {
         LayoutRebuilder::ForceRebuildLayoutImmediate(*root);
 }
 
+void MarkForRebuild(void* node) {
+    if (SceneNode* root = SceneBindings::Writable(node, "LayoutRebuilder.MarkLayoutForRebuild"))
+        LayoutRebuilder::MarkLayoutForRebuild(*root);
+}
+
 }  // namespace
 
 void LayoutGroupBindings::Register() {
@@ -187,6 +192,7 @@ void LayoutGroupBindings::Register() {
     ScriptDomain::BindApi("ContentSizeFitter", "GetFit", &FitterGetFit);
     ScriptDomain::BindApi("ContentSizeFitter", "SetFit", &FitterSetFit);
     ScriptDomain::BindApi("LayoutRebuilder", "Rebuild", &Rebuild);
+    ScriptDomain::BindApi("LayoutRebuilder", "MarkForRebuild", &MarkForRebuild);
 }
 
 }  // namespace brindle

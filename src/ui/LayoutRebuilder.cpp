@@ -56,6 +56,12 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(SceneNode& root) {
     Remember(root);
 }
 
+void LayoutRebuilder::MarkLayoutForRebuild(SceneNode& node) {
+    SceneNode& root = LayoutRoot(node);
+    if (auto* group = Active<LayoutGroup>(root)) group->SetDirty();
+    if (auto* fitter = Active<ContentSizeFitter>(root)) fitter->SetDirty();
+}
+
 SceneNode& LayoutRebuilder::LayoutRoot(SceneNode& node) {
     SceneNode* root = &node;
     while (root->Parent() && Active<LayoutGroup>(*root->Parent())) root = root->Parent();

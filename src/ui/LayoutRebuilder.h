@@ -14,6 +14,8 @@ class SceneNode;
 class LayoutRebuilder {
 public:
     static void ForceRebuildLayoutImmediate(SceneNode& root);
+    // Lays out the subtree of LayoutRoot(node) at the end of this frame.
+    static void MarkLayoutForRebuild(SceneNode& node);
     // The node whose subtree a change at `node` lays out: the topmost of the
     // chain of ancestors carrying an active layout group, else the node itself.
     static SceneNode& LayoutRoot(SceneNode& node);

@@ -61,6 +61,9 @@ namespace HotFix_Project
             tiles[1].rectTransform.anchoredPosition = new Vector2(200, -400);
             yield return null;
             Check.Near(new Vector2(200, -400), tiles[1].rectTransform.anchoredPosition, "a move alone is kept");
+            LayoutRebuilder.MarkLayoutForRebuild(tiles[1].rectTransform);
+            yield return null;
+            Check.Equal("90,-100 200,-100 310,-100", Places(tiles), "marked from a child: laid out again");
             tiles[2].SetActive(false);
             yield return null;
             Check.Equal("145,-100 255,-100", Places(tiles.GetRange(0, 2)), "two left, centred again");
