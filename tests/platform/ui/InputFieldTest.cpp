@@ -72,13 +72,14 @@ protected:
         t.engine().RunFrames(2);
     }
 
+    // Before the engine: the field's end of editing runs when the engine destroys it.
+    int changes = 0;
+    std::vector<std::string> ends;
     test::TestEngine t;
     UiEventSystem pointer{t.engine(), 1080, 1920};
     Text* shown = nullptr;
     InputField* field = nullptr;
     SceneNode* elsewhere = nullptr;
-    int changes = 0;
-    std::vector<std::string> ends;
 };
 
 TEST_P(InputFieldTest, EditsAtTheCaretAndTheSelection) {
