@@ -198,7 +198,8 @@ namespace HotFix_Project
 
         public void Shared(string answer)
         {
-            if (Shown && ShareButton != null) Ui.SetLabel(ShareButton, answer);
+            // The answer may come after this level's screen has gone (the next one may be up).
+            if (ShareButton != null && ShareButton.IsAlive) Ui.SetLabel(ShareButton, answer);
         }
 
         Tween Keep(Tween tween)

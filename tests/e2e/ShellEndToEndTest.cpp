@@ -221,9 +221,12 @@ TEST(ShellEndToEndTest, AHotFixPublishedWhileTheShellRunsIsFetchedAloneByTheNext
     EXPECT_EQ(CountOf(text, "the content brings a new level"), 0) << "the first version has no bonus level";
     const std::size_t before = content.JournalLines().size();
 
-    Autoplay oneLevel(1);
+    // The new level first, then level 1, while the new level's share is still being answered.
+    Autoplay twoLevels(2);
     auto second = run.Start("second.out");
     ASSERT_TRUE(WaitForText(log, "demo: level 1201 solved, 3 stars", kPatience)) << ReadFile(log);
+    ASSERT_TRUE(WaitForText(log, "demo: level 1 solved, 3 stars", kPatience)) << ReadFile(log);
+    ASSERT_TRUE(WaitForText(log, "demo: share answered 0", kPatience, 2)) << ReadFile(log);
     second->Signal(SIGTERM);
     EXPECT_EQ(second->Wait(kPatience), 0) << ReadFile(dir.Path() / "second.out");
 

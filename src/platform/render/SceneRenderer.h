@@ -42,6 +42,8 @@ public:
     void ReadActive(Texture2D& into, PixelRect source, int destX, int destY);
     // The whole screen as RGBA32, as last drawn.
     Texture2D ReadScreen();
+    // How many sprites the painter keeps a texture for.
+    std::size_t SpriteTextures() const { return painter_.SpriteTextures(); }
 
     void Pump() override;
     bool HasActivity() const override { return false; }

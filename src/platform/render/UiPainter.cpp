@@ -24,6 +24,7 @@ UiPainter::~UiPainter() {
 }
 
 void UiPainter::Paint(const std::vector<UiDrawItem>& items, float screenWidth) {
+    ForgetUnusedSprites();
     float scale = UiLayout::CanvasScale(screenWidth);
     caretArea_.reset();
     for (const UiDrawItem& item : items) {
@@ -65,6 +66,20 @@ void UiPainter::DrawText(const Text& text, const UiDrawItem& item, float scale) 
     text_.DrawSelection(text, item, scale, view);
     text_.Draw(text, item, scale);
     caretArea_ = text_.DrawCaret(text, item, scale, view);
+}
+
+// A sprite only this cache still holds can never be drawn again: its texture
+// goes, so a game that keeps making sprites (an animation's frames loaded
+// again each time it plays) does not grow without end.
+void UiPainter::ForgetUnusedSprites() {
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (it->second.sprite.use_count() > 1) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = sprites_.erase(it);
+    }
 }
 
 SDL_Texture* UiPainter::TextureFor(const SpritePtr& sprite) {

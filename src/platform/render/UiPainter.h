@@ -33,6 +33,9 @@ public:
     // Ends a frame of the screen: text no longer shown is freed.
     void EndFrame() { text_.EndFrame(); }
 
+    // How many sprites have a texture made for them now.
+    std::size_t SpriteTextures() const { return sprites_.size(); }
+
 private:
     struct SpriteTexture {
         SpritePtr sprite;  // keeps the key's address from being reused
@@ -44,6 +47,7 @@ private:
     void DrawImage(const Image& image, const UiDrawItem& item);
     void DrawText(const Text& text, const UiDrawItem& item, float scale);
     SDL_Texture* TextureFor(const SpritePtr& sprite);
+    void ForgetUnusedSprites();
 
     SDL_Renderer* renderer_;
     TextPainter text_;

@@ -66,6 +66,31 @@ TEST(SceneRendererTest, SpriteIsStretchedAndTintedByTheColour) {
     EXPECT_TRUE(Near(frame.GetPixel(360, 480), {0, 0, 0, 255}));      // green tinted magenta
 }
 
+// Sprites made anew for every frame (an animation loaded again each time it
+// plays) leave no texture behind once nothing holds them; a kept one keeps its one.
+TEST(SceneRendererTest, TexturesOfSpritesNoLongerHeldAreLetGo) {
+    Texture2D red(1, 1, TextureFormat::RGBA32), blue(1, 1, TextureFormat::RGBA32);
+    red.SetPixel(0, 0, {255, 0, 0, 255});
+    blue.SetPixel(0, 0, {0, 0, 255, 255});
+    RenderScene scene;
+    Image* kept = scene.AddImage("Kept", {-200, 0}, {200, 200}, {255, 255, 255, 255});
+    kept->sprite = SpriteOf(blue);
+    Image* changing = scene.AddImage("Changing", {200, 0}, {200, 200}, {255, 255, 255, 255});
+    for (int frame = 0; frame < 50; ++frame) {
+        changing->sprite = SpriteOf(red);
+        scene.Frame();
+        EXPECT_LE(scene.renderer.SpriteTextures(), 3u) << "frame " << frame;
+    }
+    Texture2D frame = scene.Frame();
+    EXPECT_EQ(scene.renderer.SpriteTextures(), 2u);
+    EXPECT_TRUE(Near(frame.GetPixel(370, 480), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(frame.GetPixel(170, 480), {0, 0, 255, 255}));
+    changing->sprite = nullptr;
+    scene.Frame();
+    scene.Frame();
+    EXPECT_EQ(scene.renderer.SpriteTextures(), 1u) << "the kept sprite's texture only";
+}
+
 TEST(SceneRendererTest, RotatedImageTurnsAboutItsPivot) {
     RenderScene scene;
     scene.AddImage("Bar", {0, 0}, {400, 40}, {255, 255, 255, 255})->Node().GetTransform().eulerAngles.z = 90;
