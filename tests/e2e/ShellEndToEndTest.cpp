@@ -76,10 +76,11 @@ struct DemoServers {
     DemoServers() { std::filesystem::copy(BRINDLE_DEMO_RELEASE, content.Root(), std::filesystem::copy_options::recursive); }
 
     // A shell on these servers; its terminal output goes to dir/<out>.
-    std::unique_ptr<ShellProcess> Start(const char* out = "shell.out") const {
-        return std::make_unique<ShellProcess>(std::vector<std::string>{"--settings", WriteSettings(dir, content, game).string(),
-                                                                       "--data-dir", data.string(), "--log-file", log.string()},
-                                              dir.Path() / out);
+    std::unique_ptr<ShellProcess> Start(const char* out = "shell.out", std::vector<std::string> extra = {}) const {
+        std::vector<std::string> args{"--settings", WriteSettings(dir, content, game).string(), "--data-dir", data.string(),
+                                      "--log-file", log.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return std::make_unique<ShellProcess>(args, dir.Path() / out);
     }
 
     TempDir dir;
@@ -223,7 +224,7 @@ TEST(ShellEndToEndTest, AHotFixPublishedWhileTheShellRunsIsFetchedAloneByTheNext
 
     // The new level first, then level 1, while the new level's share is still being answered.
     Autoplay twoLevels(2);
-    auto second = run.Start("second.out");
+    auto second = run.Start("second.out", {"--native", BRINDLE_NATIVE_RESPONDER});  // answers the shares
     ASSERT_TRUE(WaitForText(log, "demo: level 1201 solved, 3 stars", kPatience)) << ReadFile(log);
     ASSERT_TRUE(WaitForText(log, "demo: level 1 solved, 3 stars", kPatience)) << ReadFile(log);
     ASSERT_TRUE(WaitForText(log, "demo: share answered 0", kPatience, 2)) << ReadFile(log);
