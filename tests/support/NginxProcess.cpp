@@ -106,6 +106,8 @@ bool NginxProcess::Launch(unsigned short port) {
         // The server goes when the test process goes, however it ends.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(1);
+        // The test's own sockets and files stay the test's: a copy here would keep them open.
+        ::close_range(3, ~0U, 0);
         ::execl(kBinary, kBinary, "-p", prefix.c_str(), "-c", confText.c_str(), "-e", errors.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
