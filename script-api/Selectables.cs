@@ -43,8 +43,15 @@ namespace Brindlemoor
         /// <summary>0 to 1 along each axis: 0 at the start (top / left), 1 at the end.</summary>
         public Vector2 normalizedPosition { get { return GetNormalized(node, component); } }
 
-        /// <summary>The object that moves.</summary>
-        public RectTransform content { get { return Transform.Wrap(GetPart(node, component, 0)) as RectTransform; } }
+        /// <summary>The object that moves: a UI object below the area, usually a child anchored at
+        /// its top edge. A scroll area made by <c>SceneNode.AddComponent</c> has none until it is
+        /// set (a template names its own); any other object is refused (logged); null leaves the area
+        /// with nothing to move.</summary>
+        public RectTransform content
+        {
+            get { return Transform.Wrap(GetPart(node, component, 0)) as RectTransform; }
+            set { SetContent(node, component, value == null ? IntPtr.Zero : value.node); }
+        }
         /// <summary>Whether a drag moves the content across.</summary>
         public bool horizontal { get { return GetFlag(node, component, 0); } set { SetFlag(node, component, 0, value); } }
         /// <summary>Whether a drag moves the content up and down.</summary>
@@ -58,6 +65,7 @@ namespace Brindlemoor
         [MethodImpl(MethodImplOptions.InternalCall)] static extern Vector2 GetPosition(IntPtr node, IntPtr component);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPosition(IntPtr node, IntPtr component, Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern Vector2 GetNormalized(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetContent(IntPtr node, IntPtr component, IntPtr content);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr GetPart(IntPtr node, IntPtr component, int part);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetFlag(IntPtr node, IntPtr component, int flag);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFlag(IntPtr node, IntPtr component, int flag, bool value);

@@ -148,52 +148,104 @@ namespace Brindlemoor.Tweening
             return Tween.Wrap(ToValue(getter, setter, endValue, duration, kind));
         }
 
-        /// <summary>Moves the local position.</summary>
+        /// <summary>Moves the local position. Like every shortcut below, the tween belongs to its
+        /// target: once the target's object is gone it ends quietly, without its OnComplete; a null
+        /// target logs an error and answers null.</summary>
         public static Tween DOMove(this Transform target, Vector3 endValue, float duration)
         {
-            return To(() => target.localPosition, v => target.localPosition = v, endValue, duration);
+            if (Missing(target, "DOMove")) return null;
+            Tween tween = null;
+            tween = To(() => target.localPosition, v => { if (Alive(target.node, tween)) target.localPosition = v; }, endValue, duration);
+            return tween;
         }
 
         /// <summary>Moves a UI object's anchored position.</summary>
         public static Tween DOAnchorPos(this RectTransform target, Vector2 endValue, float duration)
         {
-            return To(() => target.anchoredPosition, v => target.anchoredPosition = v, endValue, duration);
+            if (Missing(target, "DOAnchorPos")) return null;
+            Tween tween = null;
+            tween = To(() => target.anchoredPosition, v => { if (Alive(target.node, tween)) target.anchoredPosition = v; }, endValue, duration);
+            return tween;
         }
 
         /// <summary>Scales to the local scale.</summary>
         public static Tween DOScale(this Transform target, Vector3 endValue, float duration)
         {
-            return To(() => target.localScale, v => target.localScale = v, endValue, duration);
+            if (Missing(target, "DOScale")) return null;
+            Tween tween = null;
+            tween = To(() => target.localScale, v => { if (Alive(target.node, tween)) target.localScale = v; }, endValue, duration);
+            return tween;
         }
 
         /// <summary>Turns to the local angles (degrees), part by part.</summary>
         public static Tween DORotate(this Transform target, Vector3 endValue, float duration)
         {
-            return To(() => target.localEulerAngles, v => target.localEulerAngles = v, endValue, duration);
+            if (Missing(target, "DORotate")) return null;
+            Tween tween = null;
+            tween = To(() => target.localEulerAngles, v => { if (Alive(target.node, tween)) target.localEulerAngles = v; }, endValue, duration);
+            return tween;
         }
 
         /// <summary>Changes a text's or an image's alpha.</summary>
         public static Tween DOFade(this Graphic target, float endValue, float duration)
         {
-            return To(() => (double)target.color.a, a => { Color c = target.color; c.a = (float)a; target.color = c; }, endValue, duration);
+            if (Missing(target, "DOFade")) return null;
+            Tween tween = null;
+            tween = To(() => (double)target.color.a, a =>
+            {
+                if (!Alive(target, tween)) return;
+                Color c = target.color;
+                c.a = (float)a;
+                target.color = c;
+            }, endValue, duration);
+            return tween;
         }
 
         /// <summary>Changes a group's alpha.</summary>
         public static Tween DOFade(this CanvasGroup target, float endValue, float duration)
         {
-            return To(() => (double)target.alpha, a => target.alpha = (float)a, endValue, duration);
+            if (Missing(target, "DOFade")) return null;
+            Tween tween = null;
+            tween = To(() => (double)target.alpha, a => { if (Alive(target, tween)) target.alpha = (float)a; }, endValue, duration);
+            return tween;
         }
 
         /// <summary>Changes a text's or an image's colour, alpha included.</summary>
         public static Tween DOColor(this Graphic target, Color endValue, float duration)
         {
-            return To(() => target.color, c => target.color = c, endValue, duration);
+            if (Missing(target, "DOColor")) return null;
+            Tween tween = null;
+            tween = To(() => target.color, c => { if (Alive(target, tween)) target.color = c; }, endValue, duration);
+            return tween;
         }
 
-        /// <summary>Types the text out, from what it shows now to <paramref name="endValue"/>.</summary>
+        /// <summary>Types the text out, from empty to <paramref name="endValue"/>.</summary>
         public static Tween DOText(this Text target, string endValue, float duration)
         {
-            return To(() => "", s => target.text = s, endValue, duration);
+            if (Missing(target, "DOText")) return null;
+            Tween tween = null;
+            tween = To(() => "", s => { if (Alive(target, tween)) target.text = s; }, endValue, duration);
+            return tween;
+        }
+
+        static bool Missing(object target, string operation)
+        {
+            if (target != null) return false;
+            Log.Error(operation + ": the target is null");
+            return true;
+        }
+
+        // A shortcut's step: false, and the tween killed without completing,
+        // once its target is gone, so a destroyed screen's tweens stop instead
+        // of logging a refused write every frame.
+        static bool Alive(IntPtr node, Tween tween) { return Still(SceneNode.Alive(node), tween); }
+
+        static bool Alive(Component target, Tween tween) { return Still(target.IsAlive, tween); }
+
+        static bool Still(bool alive, Tween tween)
+        {
+            if (!alive && tween != null) tween.Kill();
+            return alive;
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr ToValue(Delegate getter, Delegate setter, object endValue, float duration, string kind);

@@ -105,7 +105,7 @@ void ComponentBindings::AddKind(Kind kind) {
 
 void ComponentBindings::Register() {
     RegisterKind<Canvas>("Canvas", false);
-    RegisterKind<ScrollRect>("ScrollRect", false);
+    RegisterKind<ScrollRect>("ScrollRect", true);
     RegisterKind<Slider>("Slider", false);
     RegisterKind<Button>("Button", true);
     RegisterKind<Graphic>("Graphic", false);

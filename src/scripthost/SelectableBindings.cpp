@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/engine/SceneNode.h"
+#include "platform/log/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScrollRect.h"
@@ -63,7 +64,24 @@ Vec2 ScrollGetNormalized(void* node, void* component) {
 }
 void* ScrollGetPart(void* node, void* component, int32_t) {
     auto* scroll = Bindings::As<ScrollRect>(node, component);
-    return scroll ? scroll->content : nullptr;
+    return scroll ? SceneBindings::Live(scroll->content) : nullptr;
+}
+bool IsBelow(const SceneNode* node, const SceneNode& ancestor) {
+    for (const SceneNode* up = node ? node->Parent() : nullptr; up; up = up->Parent())
+        if (up == &ancestor) return true;
+    return false;
+}
+// Only an object below the area: it goes when the area goes, so the area
+// never holds a destroyed content.
+void ScrollSetContent(void* node, void* component, void* content) {
+    auto* scroll = Bindings::Writable<ScrollRect>(node, component, "ScrollRect.content");
+    if (!scroll) return;
+    SceneNode* target = SceneBindings::Live(content);
+    if (content && !IsBelow(target, scroll->Node())) {
+        Log::Error("ScrollRect.content: the content must be a live UI object below " + scroll->Node().Name());
+        return;
+    }
+    scroll->content = target;
 }
 // Flags 0 to 2: horizontal, vertical, dragging (read only).
 MonoBoolean ScrollGetFlag(void* node, void* component, int32_t flag) {
@@ -262,6 +280,7 @@ void SelectableBindings::RegisterScrollRect() {
     ScriptDomain::BindApi("ScrollRect", "SetPosition", &ScrollSetPosition);
     ScriptDomain::BindApi("ScrollRect", "GetNormalized", &ScrollGetNormalized);
     ScriptDomain::BindApi("ScrollRect", "GetPart", &ScrollGetPart);
+    ScriptDomain::BindApi("ScrollRect", "SetContent", &ScrollSetContent);
     ScriptDomain::BindApi("ScrollRect", "GetFlag", &ScrollGetFlag);
     ScriptDomain::BindApi("ScrollRect", "SetFlag", &ScrollSetFlag);
     ScriptEvents::Add("ScrollRect.onValueChanged", &ScrollRect::onValueChanged, "Brindlemoor.Events.UIEvent<Vector2>");

@@ -105,6 +105,36 @@ namespace HotFix_Project
             yield break;
         }
 
+        // A scroll area made in code, its content named by script code: the list
+        // lays its rows into that content, and scrolling it moves the rows shown.
+        public static IEnumerator ListInAScrollAreaMadeInCode()
+        {
+            SceneNode area = SceneNode.Create("CodeList", SceneNode.Find("CanvasUI"));
+            area.rectTransform.sizeDelta = new Vector2(900, 1100);
+            SceneNode content = SceneNode.Create("Rows", area);
+            content.rectTransform.anchorMin = new Vector2(0, 1);
+            content.rectTransform.anchorMax = new Vector2(1, 1);
+            content.rectTransform.pivot = new Vector2(0.5f, 1);
+            content.rectTransform.sizeDelta = new Vector2(0, 0);
+            ScrollRect scroll = area.AddComponent<ScrollRect>();
+            Check.That(scroll.content == null, "a new scroll area has no content");
+            scroll.content = content.rectTransform;
+            Check.Equal("Rows", scroll.content.gameObject.name, "the content set");
+            LoopScrollView view = area.AddComponent<LoopScrollView>();
+            view.ItemHeight = 100;
+            view.Spacing = 10;
+            view.Init(Row, 1000, (go, index, data) => Label(go).text = "row " + index);
+            Check.Equal(1000, view.GetTotalCount(), "rows");
+            Check.Near(1000 * 110 - 10, content.rectTransform.sizeDelta.y, "the content's length");
+            Check.That(content.childCount > 0 && Label(content.GetChild(0)).text == "row 0", "row 0 in the content");
+            scroll.contentPosition = new Vector2(0, 110 * 300);
+            yield return null;
+            bool shown = false;
+            for (int i = 0; i < content.childCount; i++) shown |= Label(content.GetChild(i)).text == "row 300";
+            Check.That(shown, "scrolled to row 300");
+            area.Destroy();
+        }
+
         static Text Caption(SceneNode parent, string name, string caption, Vector2 anchorMin, Vector2 anchorMax)
         {
             SceneNode node = SceneNode.Create(name, parent);

@@ -2,6 +2,7 @@ using System;
 using System.Collections;
 using Brindlemoor;
 using Brindlemoor.Events;
+using Brindlemoor.Tweening;
 
 namespace HotFix_Project
 {
@@ -49,6 +50,27 @@ namespace HotFix_Project
             HorizontalLayoutGroup group = SceneNode.Create("Row", SceneNode.Find("CanvasUI")).AddComponent<HorizontalLayoutGroup>();
             group.childAlignment = (TextAnchor)12;
             Log.Info("misuse done: " + (group.childAlignment == TextAnchor.UpperLeft));
+        }
+
+        public static void LabelWithoutText()
+        {
+            Button button = SceneNode.Create("Bare", SceneNode.Find("CanvasUI")).AddComponent<Button>();
+            button.label = "Go";
+            Log.Info("misuse done: " + (button.label == ""));
+        }
+
+        public static void TweenOfNullTarget()
+        {
+            Transform none = null;
+            Log.Info("misuse done: " + (none.DOScale(new Vector3(2, 2, 1), 1) == null));
+        }
+
+        public static void ScrollContentElsewhere()
+        {
+            SceneNode canvas = SceneNode.Find("CanvasUI");
+            ScrollRect scroll = SceneNode.Create("Area", canvas).AddComponent<ScrollRect>();
+            scroll.content = SceneNode.Create("Beside", canvas).rectTransform;
+            Log.Info("misuse done: " + (scroll.content == null));
         }
 
         public static void LayoutRootNull()

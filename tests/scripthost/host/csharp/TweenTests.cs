@@ -38,6 +38,35 @@ namespace HotFix_Project
             Check.Equal("move scale", string.Join(" ", done.ToArray()), "completions in order");
         }
 
+        // A screen destroyed while its shortcuts run: each ends quietly (no
+        // refused write logged, no completion), and a tween of a live object runs on.
+        public static IEnumerator ShortcutsEndWithTheirTarget()
+        {
+            SceneNode screen = SceneNode.Create("Closing", Canvas());
+            Image image = screen.AddComponent<Image>();
+            Text text = SceneNode.Create("Label", screen).AddComponent<Text>();
+            CanvasGroup group = screen.AddComponent<CanvasGroup>();
+            SceneNode stays = SceneNode.Create("Stays", Canvas());
+            int completions = 0;
+            Tween[] tweens =
+            {
+                screen.transform.DOMove(new Vector3(10, 0, 0), 0.5f), screen.rectTransform.DOAnchorPos(new Vector2(5, 5), 0.5f),
+                screen.transform.DOScale(new Vector3(2, 2, 1), 0.5f), screen.transform.DORotate(new Vector3(0, 0, 45), 0.5f),
+                image.DOFade(0, 0.5f), image.DOColor(Color.black, 0.5f), group.DOFade(0, 0.5f), text.DOText("bye", 0.5f),
+            };
+            foreach (Tween tween in tweens) tween.OnComplete(() => completions++);
+            Tween survivor = stays.transform.DOScale(new Vector3(3, 3, 1), 0.5f).SetEase(Ease.Linear);
+            yield return new WaitForSeconds(0.1f);
+            screen.Destroy();
+            yield return new WaitForSeconds(0.1f);
+            foreach (Tween tween in tweens) Check.That(!tween.IsActive(), "a tween of a destroyed object has ended");
+            Check.That(survivor.IsActive(), "the live object's tween runs on");
+            yield return new WaitForSeconds(0.4f);
+            Check.Equal(0, completions, "ended without completing");
+            Check.Near(3, stays.transform.localScale.x, "the live object scaled");
+            stays.Destroy();
+        }
+
         public static IEnumerator DelayLoopsAndKill()
         {
             int value = -1;

@@ -132,6 +132,24 @@ namespace HotFix_Project
             node.Destroy();
             yield break;
         }
+
+        public static IEnumerator ButtonLabel()
+        {
+            SceneNode node = SceneNode.Create("Play", Canvas());
+            node.AddComponent<Image>();
+            Button button = node.AddComponent<Button>();
+            Check.Equal("", button.label, "no Text: no label");
+            SceneNode caption = SceneNode.Create("Caption", node);
+            Text text = caption.AddComponent<Text>();
+            text.text = "Play";
+            caption.SetActive(false);
+            Check.Equal("Play", button.label, "the Text below, inactive or not");
+            button.label = "Again";
+            Check.Equal("Again", text.text, "the label sets the Text");
+            node.Destroy();
+            Check.Equal("", button.label, "a destroyed button has no label");
+            yield break;
+        }
     }
 
     static class Extensions
