@@ -27,16 +27,36 @@ def inline(element):
     return re.sub(r"\s+", " ", "".join(parts)).strip()
 
 
-def owner_and_name(member):
-    """('Brindlemoor.Text', 'text') for 'P:Brindlemoor.Text.text'."""
+def type_parameters(count, documented):
+    """The names of `count` generic parameters: the documented ones, else T or T1..Tn."""
+    if len(documented) == count:
+        return documented
+    return ["T"] if count == 1 else ["T%d" % (i + 1) for i in range(count)]
+
+
+def generic(name, marker, documented):
+    """'Pool<T>' for 'Pool`1' (marker '`'), 'Get<T>' for 'Get``1' (marker '``')."""
+    match = re.search(re.escape(marker) + r"(\d+)$", name)
+    if not match:
+        return name, []
+    names = type_parameters(int(match.group(1)), documented)
+    return name[: match.start()] + "<" + ",".join(names) + ">", names
+
+
+def owner_and_name(member, documented, type_names):
+    """('Brindlemoor.Text', 'text') for 'P:Brindlemoor.Text.text'; generic arities
+    ('Pool`1', 'Get``1(``0)') become type parameters ('Pool<T>', 'Get<T>(T)')."""
     kind, _, full = member.partition(":")
     signature = ""
     if "(" in full:
         full, signature = full[: full.index("(")], full[full.index("("):]
     if kind == "T":
-        return full, None, kind
+        return generic(full, "`", type_names.get(full, []))[0], None, kind
     owner, _, name = full.rpartition(".")
-    name = name.replace("#ctor", "(constructor)")
+    owner, owner_names = generic(owner, "`", type_names.get(owner, []))
+    name, method_names = generic(name.replace("#ctor", "(constructor)"), "``", documented)
+    signature = re.sub(r"``(\d+)", lambda m: method_names[int(m.group(1))], signature)
+    signature = re.sub(r"`(\d+)", lambda m: owner_names[int(m.group(1))], signature)
     return owner, name + simplify(signature), kind
 
 
@@ -50,12 +70,14 @@ KIND = {"M": "method", "P": "property", "F": "field", "E": "event"}
 def main(source, target):
     members = ET.parse(source).getroot().find("members")
     types, entries = {}, {}
+    documented = {member.get("name"): [t.get("name", "") for t in member.findall("typeparam")] for member in members}
+    type_names = {name[2:]: names for name, names in documented.items() if name.startswith("T:")}
     for member in members:
-        owner, name, kind = owner_and_name(member.get("name"))
+        owner, name, kind = owner_and_name(member.get("name"), documented[member.get("name")], type_names)
         summary = member.find("summary")
         text = inline(summary) if summary is not None else ""
-        for param in member.findall("param"):
-            text += " *" + param.get("name", "") + "*: " + inline(param) + "."
+        for param in member.findall("typeparam") + member.findall("param"):
+            text += " *" + param.get("name", "") + "*: " + inline(param).rstrip(".") + "."
         returns = member.find("returns")
         if returns is not None:
             text += " Returns: " + inline(returns)
