@@ -97,7 +97,11 @@ void ConnectScriptHost(Engine& engine) {
             const HotFixManager* updater = HotFixManager::Instance();
             return updater && updater->IsUseMainScript;
         },
-        [check = ContentCheck(engine.App().persistentDataPath / "HotFix")](
+        [check = ContentCheck(engine.App().persistentDataPath / "HotFix",
+                              [] {
+                                  const HotFixManager* updater = HotFixManager::Instance();
+                                  return updater ? updater->LiveManifest() : nullptr;
+                              })](
             const std::string& key, std::span<const std::uint8_t> bytes) { return check.Mismatch(key, bytes); },
         [](const std::string& key, const HotFixScriptManager::Links::Done& done) {
             HotFixManager* updater = HotFixManager::Instance();

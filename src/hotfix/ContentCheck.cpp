@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "hotfix/ManifestTable.h"
 #include "hotfix/UtilsHash.h"
 #include "hotfix/UtilsManifest.h"
 #include "platform/log/Log.h"
@@ -11,26 +12,30 @@
 namespace brindle {
 namespace {
 
-std::optional<JsonObject> LiveManifest(const std::filesystem::path& contentDir) {
+std::optional<ManifestTable> LiveManifest(const std::filesystem::path& contentDir) {
     try {
-        return UtilsManifest::ReadManifest(contentDir / "manifest.txt");
+        return ManifestTable::Parse(UtilsManifest::ReadText(contentDir / "manifest.txt"));
     } catch (const std::exception& error) {
         Log::Error(std::string("script assembly check: no readable manifest: ") + error.what());
         return std::nullopt;
     }
 }
 
-std::string ManifestEntry(const std::optional<JsonObject>& manifest, const std::string& key) {
-    const JsonValue* entry = manifest ? manifest->if_contains(key) : nullptr;
-    return entry && entry->is_string() ? std::string(entry->as_string()) : std::string();
+std::string ManifestEntry(const ManifestTable& manifest, const std::string& key) {
+    const std::string_view* entry = manifest.Find(key);
+    return entry ? std::string(*entry) : std::string();
 }
 
 }  // namespace
 
-ContentCheck::ContentCheck(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+ContentCheck::ContentCheck(std::filesystem::path contentDir, Known known)
+    : contentDir_(std::move(contentDir)), known_(std::move(known)) {}
 
 std::string ContentCheck::Expected(const std::string& key) const {
-    return ManifestEntry(LiveManifest(contentDir_), key);
+    // The updater parsed this manifest once already; the file is read only without it.
+    if (const ManifestTable* known = known_ ? known_() : nullptr) return ManifestEntry(*known, key);
+    const std::optional<ManifestTable> manifest = LiveManifest(contentDir_);
+    return manifest ? ManifestEntry(*manifest, key) : std::string();
 }
 
 std::string ContentCheck::Mismatch(const std::string& key, std::span<const std::uint8_t> bytes) const {

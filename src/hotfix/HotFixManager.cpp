@@ -99,6 +99,8 @@ void HotFixManager::setURL(int version, const std::string& hotfixpath, const std
 void HotFixManager::CheckHotFix(CompleteCallback callback) {
     Log::Info("CheckHotFix");
     completeCallback = std::move(callback);
+    // A new check supersedes the last one's completion (and its manifest).
+    isComplete = false;
     Node().StartTask(downloadFizeSize());
     Node().StartTask(downloadManifest());
 }

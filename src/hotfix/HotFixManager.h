@@ -85,6 +85,9 @@ public:
     // Each file counts once, however many passes and retries it took.
     int FilesDownloaded() const { return static_cast<int>(downloadedKeys.size()); }
     bool IsComplete() const { return isComplete; }
+    // The live content's manifest once the update has completed (the one it
+    // installed or found current), so later checks need not parse it again.
+    const ManifestTable* LiveManifest() const { return isComplete ? &tempmd5s : nullptr; }
 
     // Once the update has completed: fetches one live file again whose bytes
     // a reader found are not the ones the live manifest names, on this object.
