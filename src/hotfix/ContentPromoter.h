@@ -10,8 +10,7 @@ namespace brindle {
 // thread. Files are renamed (staging and live share the data directory's file
 // system), not copied: no second copy of the release is needed, and a kill at
 // any point leaves each live file either old or new, never half written. The
-// staged bytes must be on the disk before the first rename (the updater's
-// hasher flushes each file it verifies); the moved entries are flushed here
+// staged bytes are flushed before the first rename, and the moved entries
 // before the manifest that names them replaces the old one. A folder the
 // live directory lacks (all of them at a first start) moves in one rename
 // when its staged copy holds only the keys' files.

@@ -8,15 +8,15 @@
 namespace brindle {
 namespace {
 
-// A verified file is promoted by a rename alone, so its bytes must be on the
-// disk by then: each is flushed here, on a worker, while the downloads go on.
-// Flushing the file alone never waits for what other programs have written.
-bool Flush(const std::filesystem::path& file) {
+// A verified file is promoted by a rename alone, so its bytes must reach the
+// disk before then: writing them back starts here, on a worker, while the
+// download goes on, and the promotion's one flush of the file system then
+// finds little left to do.
+void StartWriteBack(const std::filesystem::path& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool flushed = ::fdatasync(fd) == 0;
+    if (fd < 0) return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::close(fd);
-    return flushed;
 }
 
 }  // namespace
@@ -67,8 +67,7 @@ void StagedHasher::Work(std::stop_token stop) {
         Result result{job.key, std::nullopt};
         try {
             result.hash = UtilsHash::GetHashCode(job.file);
-            // A file that cannot be made durable counts as one that cannot be read.
-            if (!result.hash->empty() && !Flush(job.file)) result.hash.reset();
+            StartWriteBack(job.file);
         } catch (const std::exception&) {
             result.hash.reset();
         }

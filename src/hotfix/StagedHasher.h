@@ -13,9 +13,8 @@
 namespace brindle {
 
 // Hashes content files on worker threads so that checking a few hundred
-// megabytes never holds up a frame, and flushes each to the disk. Jobs are
-// submitted and results taken on the main thread; Cancel() forgets every job
-// submitted so far.
+// megabytes never holds up a frame, and starts writing each back to the disk. Jobs are submitted and results taken on
+// the main thread; Cancel() forgets every job submitted so far.
 class StagedHasher {
 public:
     struct Result {
