@@ -49,6 +49,7 @@ const std::filesystem::path& PublishedDir() {
         JsonObject settings;
         settings["orNums"] = JsonArray{0xF0, 0x0F, 0xA5};
         settings["addNums"] = JsonArray{0xFF, 0x01, 0x80, 0x7E, 0x31};
+        AESByte::Install(Settings(settings));
         Settings::SetCurrent(Settings(std::move(settings)));
         std::string pattern =
             (std::filesystem::temp_directory_path() / "brindle-bench-XXXXXX").string();

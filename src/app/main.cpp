@@ -6,6 +6,8 @@
 #include "app/SettingsCheck.h"
 #include "app/Shell.h"
 #include "app/ShellOptions.h"
+#include "crypto/AES256.h"
+#include "crypto/AESByte.h"
 #include "platform/log/Log.h"
 #include "platform/native/NativeResponder.h"
 #include "platform/settings/Settings.h"
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "brindle-shell: %s: warning: %s\n", options.settingsFile.c_str(), warning.c_str());
         }
         Log::SetLevel(ParseLevel(options.logLevel.value_or(settings.StringOr("LogLevel", "info"))));
+        // The script code's cipher and the content scrambler, for the whole run.
+        AES256::Install(settings);
+        AESByte::Install(settings);
         Settings::SetCurrent(std::move(settings));
     } catch (const SettingsError& e) {
         return Fail(2, e.what());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "crypto/Base62.h"
 #include "platform/settings/Settings.h"
@@ -23,12 +24,20 @@ struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 
+std::optional<AES256>& Installed() {
+    static std::optional<AES256> installed;
+    return installed;
+}
+
 }  // namespace
 
 AES256& AES256::Instance() {
-    static AES256 instance(Settings::Current().String("KeyText"));
-    return instance;
+    std::optional<AES256>& installed = Installed();
+    if (!installed) throw AES256Error("no passphrase installed (the \"KeyText\" setting)");
+    return *installed;
 }
+
+void AES256::Install(const Settings& settings) { Installed().emplace(settings.String("KeyText")); }
 
 AES256::AES256(std::string keyText) : KeyText(std::move(keyText)) {}
 

@@ -10,6 +10,8 @@
 
 namespace brindle {
 
+class Settings;
+
 // A sealed text that cannot be opened: too short, not whole blocks, bad padding
 // (wrong passphrase or damaged text), or a failure of the cipher library.
 class AES256Error : public std::runtime_error {
@@ -29,8 +31,11 @@ public:
     static constexpr std::size_t IvLen = 16;
     static constexpr std::size_t SaltLen = 8;
 
-    // Created on first use with the passphrase of the current settings.
+    // The process's cipher, which the program installs from its settings'
+    // "KeyText" at start; throws AES256Error when none was installed.
     static AES256& Instance();
+    // Throws SettingsError when "KeyText" is missing or not a string.
+    static void Install(const Settings& settings);
 
     explicit AES256(std::string keyText);
 

@@ -1,6 +1,8 @@
 #include "crypto/AESByte.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/settings/Settings.h"
 
@@ -45,16 +47,23 @@ struct Unscramble {
     }
 };
 
+std::optional<AESByte>& Installed() {
+    static std::optional<AESByte> installed;
+    return installed;
+}
+
 }  // namespace
 
 const AESByte& AESByte::Instance() {
-    static const AESByte instance = [] {
-        const Settings& settings = Settings::Current();
-        auto orTable = ToArray<orNumLen>(settings.ByteTable("orNums", orNumLen));
-        auto addTable = ToArray<addNumLen>(settings.ByteTable("addNums", addNumLen));
-        return AESByte(orTable, addTable);
-    }();
-    return instance;
+    const std::optional<AESByte>& installed = Installed();
+    if (!installed) throw std::logic_error("no scrambler tables installed (the \"orNums\" and \"addNums\" settings)");
+    return *installed;
+}
+
+void AESByte::Install(const Settings& settings) {
+    auto orTable = ToArray<orNumLen>(settings.ByteTable("orNums", orNumLen));
+    auto addTable = ToArray<addNumLen>(settings.ByteTable("addNums", addNumLen));
+    Installed().emplace(orTable, addTable);
 }
 
 AESByte::AESByte(std::span<const std::uint8_t, orNumLen> orTable, std::span<const std::uint8_t, addNumLen> addTable) {

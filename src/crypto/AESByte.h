@@ -7,6 +7,8 @@
 
 namespace brindle {
 
+class Settings;
+
 // The reversible scrambler of the content files: a position-dependent XOR then a
 // position-dependent addition, from two small tables shared with the packing tool.
 // It is no cipher; it only keeps the shipped files from being plain. The index of
@@ -17,9 +19,11 @@ public:
     static constexpr std::int32_t orNumLen = 3;
     static constexpr std::int32_t addNumLen = 5;
 
-    // Built from the "orNums" and "addNums" settings on first use; throws
-    // SettingsError when either table is missing or malformed.
+    // The process's scrambler, which the program installs from its settings'
+    // "orNums" and "addNums" at start; throws std::logic_error when none was installed.
     static const AESByte& Instance();
+    // Throws SettingsError when either table is missing or malformed.
+    static void Install(const Settings& settings);
 
     AESByte(std::span<const std::uint8_t, orNumLen> orTable, std::span<const std::uint8_t, addNumLen> addTable);
 

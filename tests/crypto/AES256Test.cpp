@@ -68,6 +68,15 @@ TEST_F(AES256Test, TextsRoundTripInTheSaltedLayout) {
     }
 }
 
+// The installed passphrase is the one the instance seals with; a document
+// without one installs nothing.
+TEST_F(AES256Test, InstallGivesTheInstanceItsPassphrase) {
+    EXPECT_THROW(AES256::Install(Settings()), SettingsError);
+    EXPECT_EQ(AES256(test::kKeyText).Decrypt(AES256::Instance().Encrypt(std::string_view("reward"))), "reward");
+    AES256::Install(Settings(JsonObject{{"KeyText", "anotherKey#123"}}));
+    EXPECT_EQ(AES256("anotherKey#123").Decrypt(AES256::Instance().Encrypt(std::string_view("reward"))), "reward");
+}
+
 TEST_F(AES256Test, BinaryDataRoundTrips) {
     const Bytes data = {0, 1, 0, 255, 128, 0};
     const std::string plain = cipher().Decrypt(cipher().Encrypt(std::span<const std::uint8_t>(data)));

@@ -39,6 +39,16 @@ TEST_F(AESByteTest, InstanceTakesItsTablesFromTheSettings) {
     EXPECT_EQ(&scrambler(), &AESByte::Instance());
 }
 
+// A settings document without usable tables installs nothing and says which.
+TEST_F(AESByteTest, InstallRefusesMissingOrShortTablesAndKeepsTheInstalledOne) {
+    JsonObject shortTable{{"orNums", JsonArray{1, 2}}, {"addNums", JsonArray{1, 2, 3, 4, 5}}};
+    EXPECT_THROW(AESByte::Install(Settings()), SettingsError);
+    EXPECT_THROW(AESByte::Install(Settings(shortTable)), SettingsError);
+    EXPECT_EQ(scrambler().orNums(), test::kOrNums);
+    AESByte::Install(Settings(JsonObject{{"orNums", JsonArray{1, 2, 3}}, {"addNums", JsonArray{4, 5, 6, 7, 8}}}));
+    EXPECT_EQ(scrambler().orNums(), (std::array<std::uint8_t, 3>{1, 2, 3}));
+}
+
 TEST_F(AESByteTest, MatchesTheDefinitionAndRoundTripsAtEveryLength) {
     std::vector<std::size_t> lengths(65);
     std::iota(lengths.begin(), lengths.end(), 0);

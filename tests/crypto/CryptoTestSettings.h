@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/settings/Settings.h"
+#include "crypto/AES256.h"
+#include "crypto/AESByte.h"
 
 namespace brindle::test {
 
@@ -14,13 +16,14 @@ inline constexpr std::array<std::uint8_t, 3> kOrNums = {0xF0, 0x0F, 0xA5};
 inline constexpr std::array<std::uint8_t, 5> kAddNums = {0xFF, 0x01, 0x80, 0x7E, 0x31};
 inline const std::string kKeyText = "testKeyText#42";
 
-// The singletons read these on first use; every test installs them first.
+// The process's cipher and scrambler are installed with these; every test installs them first.
 inline void InstallCryptoSettings() {
     JsonObject document;
     document["KeyText"] = kKeyText;
     document["orNums"] = JsonArray(kOrNums.begin(), kOrNums.end());
     document["addNums"] = JsonArray(kAddNums.begin(), kAddNums.end());
-    Settings::SetCurrent(Settings(std::move(document)));
+    AES256::Install(Settings(document));
+    AESByte::Install(Settings(document));
 }
 
 }  // namespace brindle::test

@@ -4,6 +4,7 @@
 #include "native/RewardAdManager.h"
 #include "platform/native/SimulatedAdSdk.h"
 #include "platform/settings/Settings.h"
+#include "crypto/AES256.h"
 
 namespace brindle::test {
 
@@ -34,6 +35,7 @@ protected:
     // With `window` the SDK plays its videos in an overlay.
     explicit AdFixture(bool window = false) {
         Settings::SetCurrent(AdTestSettings());
+        AES256::Install(AdTestSettings());
         sdk = static_cast<SimulatedAdSdk*>(t.engine().AddService(std::make_unique<SimulatedAdSdk>(*native, window)));
         ads = Add<RewardAdManager>("RewardAdManager", sdk, AdSettings::From(Settings::Current()));
         ads->ActionOnAdShow = [this](const std::string& id) { calls.push_back("ActionOnAdShow('" + id + "')"); };

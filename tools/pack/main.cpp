@@ -102,7 +102,8 @@ void LoadSettings(const PackOptions& o) {
         refused += (refused.empty() ? "" : "; ") + problem;
     }
     if (!refused.empty()) throw std::runtime_error(o.settings + ": " + refused);
-    Settings::SetCurrent(std::move(settings));
+    AES256::Install(settings);
+    AESByte::Install(settings);
 }
 
 std::string ReadKeyFile(const std::string& path) {

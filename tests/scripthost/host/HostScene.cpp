@@ -17,6 +17,7 @@
 #include "platform/json/Json.h"
 #include "platform/settings/Settings.h"
 #include "scripthost/ScriptDomain.h"
+#include "crypto/AES256.h"
 
 namespace brindle::test {
 namespace {
@@ -49,6 +50,8 @@ void InstallSettings() {
     document["KeyText"] = "testKeyText#42";
     document["orNums"] = JsonArray{0xF0, 0x0F, 0xA5};
     document["addNums"] = JsonArray{0xFF, 0x01, 0x80, 0x7E, 0x31};
+    AES256::Install(Settings(document));
+    AESByte::Install(Settings(document));
     Settings::SetCurrent(Settings(std::move(document)));
 }
 

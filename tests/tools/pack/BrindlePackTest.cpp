@@ -68,8 +68,9 @@ protected:
         settings["addNums"] = JsonArray{17, 201, 88, 7, 133};
         settingsFile = dir.Path() / "settings.json";
         WriteText(settingsFile, Json::Serialize(settings));
-        // The in-process cipher objects read the same tables and passphrase.
-        Settings::SetCurrent(Settings(settings));
+        // The in-process cipher objects use the same tables and passphrase.
+        AES256::Install(Settings(settings));
+        AESByte::Install(Settings(settings));
         release = dir.Path() / "release";
     }
 
