@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "crypto/AESByte.h"
 #include "crypto/AESStream.h"
 #include "platform/log/LogCapture.h"
 #include "platform/settings/Settings.h"
@@ -38,7 +39,7 @@ protected:
         JsonObject settings;
         settings["orNums"] = JsonArray{90, 165, 60};
         settings["addNums"] = JsonArray{17, 201, 88, 7, 133};
-        Settings::SetCurrent(Settings(std::move(settings)));
+        AESByte::Install(Settings(settings));
         canvas = t.engine().CreateNode("CanvasUI");
     }
 
