@@ -10,10 +10,11 @@ namespace HotFix_Project
     // the word line into its panel.
     sealed class LevelScreen
     {
-        const float LetterStep = 170;
-        const float LetterRow = -330;
+        // The letters stand on a wheel, the first at the top, the rest clockwise.
+        const float WheelY = -420, WheelRadius = 210;
         // How near a letter's centre a drag must pass to pick it up.
-        const float LetterHit = 60;
+        const float LetterHit = 70;
+        const float ButtonRow = -800;
         const string BurstTemplate = "Prefabs/UI/Game/Burst";
 
         SceneNode root;
@@ -43,10 +44,10 @@ namespace HotFix_Project
             Ui.Button(root, "Back", "Back", Ui.Muted, 220, 100, -400, 860, back);
             Ui.Button(root, "Hint", "Hint", Ui.Muted, 220, 100, 400, 860, hint);
             Panels(state["lengths"]);
-            current = Ui.Label(root, "Current", "", 90, Ui.Ink, 900, 140, 0, -80);
+            current = Ui.Label(root, "Current", "", 90, Ui.Ink, 900, 140, 0, 0);
             Letters((string)state["letters"]);
-            CheckButton = Ui.Button(root, "Check", "Check", Ui.Accent, 360, 130, 200, -620, Check);
-            clearButton = Ui.Button(root, "Clear", "Clear", Ui.Muted, 360, 130, -200, -620, Clear);
+            CheckButton = Ui.Button(root, "Check", "Check", Ui.Accent, 360, 130, 200, ButtonRow, Check);
+            clearButton = Ui.Button(root, "Clear", "Clear", Ui.Muted, 360, 130, -200, ButtonRow, Clear);
             JsonValue found = state["found"];
             for (int i = 0; i < found.Count; i++) panels[(int)found[i]["index"]].text = (string)found[i]["word"];
         }
@@ -72,13 +73,13 @@ namespace HotFix_Project
         void Letters(string given)
         {
             letters.Clear();
-            float left = -(given.Length - 1) * LetterStep / 2;
             for (int i = 0; i < given.Length; i++)
             {
                 string letter = given.Substring(i, 1);
                 Button button = null;
-                button = Ui.Button(root, "Letter " + letter + i, letter, Ui.Ink, 150, 150, left + i * LetterStep, LetterRow,
-                                   () => Tap(button, letter));
+                double angle = Math.PI / 2 - 2 * Math.PI * i / given.Length;
+                button = Ui.Button(root, "Letter " + letter + i, letter, Ui.Ink, 150, 150, (float)(WheelRadius * Math.Cos(angle)),
+                                   (float)(WheelY + WheelRadius * Math.Sin(angle)), () => Tap(button, letter));
                 letters.Add(button);
                 // A drag that starts on a letter picks up every letter it passes; letting go checks the word.
                 PointerEvents drag = button.gameObject.AddComponent<PointerEvents>();
@@ -92,11 +93,10 @@ namespace HotFix_Project
         void DragOver(Vector3 pointer)
         {
             float x = pointer.x - Ui.DesignWidth / 2, y = pointer.y - Ui.DesignHeight / 2;
-            if (Math.Abs(y - LetterRow) > LetterHit) return;
             foreach (Button button in letters)
             {
-                float centre = ((RectTransform)button.transform).anchoredPosition.x;
-                if (Math.Abs(x - centre) <= LetterHit) Tap(button, Ui.LabelOf(button));
+                Vector2 centre = ((RectTransform)button.transform).anchoredPosition;
+                if (Math.Abs(x - centre.x) <= LetterHit && Math.Abs(y - centre.y) <= LetterHit) Tap(button, Ui.LabelOf(button));
             }
         }
 
@@ -155,7 +155,7 @@ namespace HotFix_Project
         // its collider touches the panel's (PanelWordMove reports which panel).
         void Fly(string text, int index)
         {
-            Text flying = Ui.Label(root, "Flying", text, 90, Ui.Accent, 460, 140, 0, -80);
+            Text flying = Ui.Label(root, "Flying", text, 90, Ui.Accent, 460, 140, 0, 0);
             flying.gameObject.AddComponent<BoxCollider2D>().size = new Vector2(40, 40);
             Tween scale = Keep(flying.transform.DOScale(new Vector3(0.7f, 0.7f, 1), 0.3f));
             Tween move = Keep(((RectTransform)flying.transform).DOAnchorPos(panelPlaces[index], 0.35f).SetEase(Ease.OutQuad));
@@ -192,8 +192,8 @@ namespace HotFix_Project
             }
             CheckButton.gameObject.SetActive(false);
             clearButton.gameObject.SetActive(false);
-            ShareButton = Ui.Button(root, "Share", "Share", Ui.Accent, 360, 130, 200, -620, share);
-            NextButton = Ui.Button(root, "Next", "Levels", Ui.Muted, 360, 130, -200, -620, next);
+            ShareButton = Ui.Button(root, "Share", "Share", Ui.Accent, 360, 130, 200, ButtonRow, share);
+            NextButton = Ui.Button(root, "Next", "Levels", Ui.Muted, 360, 130, -200, ButtonRow, next);
         }
 
         public void Shared(string answer)

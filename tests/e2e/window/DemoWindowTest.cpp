@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +29,8 @@ using Rgb = WindowPicture::Rgb;
 constexpr Rgb kBackdrop{20, 33, 46}, kPanel{36, 51, 71}, kAccent{232, 181, 77}, kInk{242, 230, 201}, kMuted{153, 171, 191},
     kOpenRow{59, 89, 140};
 constexpr int kTolerance = 8;
+// The height of the level screen's Check and Clear (later Share and Levels) buttons.
+constexpr float kButtonRow = -800;
 
 // A box of the design canvas: its centre (origin at the screen's centre, y up) and size.
 struct DesignBox {
@@ -78,7 +82,8 @@ protected:
     void Drag(const std::string& letters, const std::string& word) const {
         std::string command = "xdotool";
         for (std::size_t i = 0; i < word.size(); ++i) {
-            command += " mousemove " + At(LetterX(letters, letters.find(word[i])), -330) + (i == 0 ? " mousedown 1" : "") +
+            const DesignBox box = Letter(letters, letters.find(word[i]));
+            command += " mousemove " + At(box.x, box.y) + (i == 0 ? " mousedown 1" : "") +
                        " sleep 0.1";
         }
         ASSERT_EQ(Run(command + " mouseup 1 sleep 0.1"), 0);
@@ -101,8 +106,15 @@ protected:
         return picture.Share(area, colour, tolerance);
     }
 
-    static float LetterX(const std::string& letters, std::size_t index) {
-        return -(static_cast<float>(letters.size()) - 1) * 170 / 2 + static_cast<float>(index) * 170;
+    // The centre of a letter on the wheel: the first at the top, the rest clockwise.
+    static DesignBox Letter(const std::string& letters, std::size_t index) {
+        const double angle = std::numbers::pi / 2 - 2 * std::numbers::pi * static_cast<double>(index) / static_cast<double>(letters.size());
+        return {static_cast<float>(210 * std::cos(angle)), static_cast<float>(-420 + 210 * std::sin(angle)), 150, 150};
+    }
+
+    void ClickLetter(const std::string& letters, char letter) const {
+        const DesignBox box = Letter(letters, letters.find(letter));
+        Click(box.x, box.y);
     }
 
     bool Await(const std::string& text, int count = 1) const { return WaitForText(Log(), text, kPatience, count); }
@@ -162,12 +174,12 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
     {
         const WindowPicture level = Picture("level");
         for (std::size_t i = 0; i < letters.size(); ++i)
-            EXPECT_GT(Share(level, {LetterX(letters, i), -330, 150, 150}, kInk), 0.5) << "letter button " << i;
+            EXPECT_GT(Share(level, Letter(letters, i), kInk), 0.5) << "letter button " << i;
         for (std::size_t i = 0; i < words.size(); ++i) {
             EXPECT_GT(Share(level, panel(i), kPanel), 0.5) << "word panel " << i;
             EXPECT_EQ(Share(level, panel(i), kAccent), 0) << "word panel " << i << " shows no word yet";
         }
-        EXPECT_GT(Share(level, {200, -620, 360, 130}, kAccent), 0.5) << "the Check button";
+        EXPECT_GT(Share(level, {200, kButtonRow, 360, 130}, kAccent), 0.5) << "the Check button";
     }
     // The first word from a hint (a rewarded video, then the hint taps its
     // letters), the second by a drag across its letters, the rest by clicks.
@@ -175,12 +187,12 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
         if (n == 0) {
             Click(400, 860);  // Hint
             ASSERT_TRUE(Await("demo: hint for level 1: " + words[0])) << ReadFile(Log());
-            Click(200, -620);  // Check
+            Click(200, kButtonRow);  // Check
         } else if (n == 1) {
             Drag(letters, words[1]);
         } else {
-            for (char c : words[n]) Click(LetterX(letters, letters.find(c)), -330);
-            Click(200, -620);  // Check
+            for (char c : words[n]) ClickLetter(letters, c);
+            Click(200, kButtonRow);  // Check
         }
         ASSERT_TRUE(Await("demo: word " + words[n] + " found in level 1 (" + std::to_string(n + 1) + "/")) << ReadFile(Log());
         if (n + 2 != words.size()) continue;
@@ -198,12 +210,12 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
     ASSERT_TRUE(Await("demo: level 1 solved, 3 stars")) << ReadFile(Log());
     {
         const WindowPicture solved = Picture("solved");
-        EXPECT_GT(Share(solved, {200, -620, 360, 130}, kAccent), 0.5) << "Share";
-        EXPECT_GT(Share(solved, {-200, -620, 360, 130}, kMuted), 0.5) << "Levels";
+        EXPECT_GT(Share(solved, {200, kButtonRow, 360, 130}, kAccent), 0.5) << "Share";
+        EXPECT_GT(Share(solved, {-200, kButtonRow, 360, 130}, kMuted), 0.5) << "Levels";
     }
 
     // The solved level's screenshot goes to the platform's share.
-    Click(200, -620);
+    Click(200, kButtonRow);
     ASSERT_TRUE(Await("demo: share answered 0")) << ReadFile(Log());
     const std::filesystem::path shot = dir_.Path() / "data" / "screenShot.jpg";
     ASSERT_EQ(std::system(("jpegtopnm '" + shot.string() + "' > demo-window-shared.ppm 2>/dev/null").c_str()), 0);
@@ -211,7 +223,7 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
     ASSERT_TRUE(shared.has_value());
     EXPECT_EQ(shared->Width(), 540);
     EXPECT_GT(Share(*shared, {0, 0, 1080, 1920}, kBackdrop), 0.5) << "the shared picture is the level screen";
-    EXPECT_GT(Share(*shared, {200, -620, 360, 130}, kAccent), 0.5) << "with its Share button";
+    EXPECT_GT(Share(*shared, {200, kButtonRow, 360, 130}, kAccent), 0.5) << "with its Share button";
     // JPEG blurs the colours of thin letters: a wide tolerance, far from the panel's colour still.
     for (std::size_t i = 0; i < words.size(); ++i) EXPECT_GT(Share(*shared, panel(i), kAccent, 48), 0.01) << "and word " << words[i];
     const std::string native = ReadFile(dir_.Path() / "data" / "native-journal.jsonl");
@@ -219,7 +231,7 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
     EXPECT_EQ(CountOf(native, shot.string()), 1) << native;
     EXPECT_EQ(CountOf(native, "\"ShowRewardVideo\""), 1) << "the hint's video\n" << native;
 
-    Click(-200, -620);  // Levels
+    Click(-200, kButtonRow);  // Levels
     ASSERT_TRUE(Await("demo: level list: 1200 levels, 2 unlocked")) << ReadFile(Log());
     EXPECT_GT(Share(Picture("list-after"), {0, 484, 300, 100}, kOpenRow), 0.9) << "level 2 is open now";
 
