@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "DisplayTurn.h"
 #include "FakeWebBackend.h"
@@ -131,6 +132,54 @@ TEST_F(WindowTest, TheWindowShowsTheLoadingScreen) {
     // The loading screen's backdrop is not the clear colour anywhere near the middle.
     Color middle = screen.GetPixel(kWidth / 2, kHeight / 2);
     EXPECT_NE(middle, (Color{0, 0, 0, 255}));
+}
+
+// What SDL reports for typing becomes the window's display events: keys with
+// their Shift and Ctrl, held editing keys repeated but not Escape, typed text,
+// and an input method's composition (SDL's text editing events).
+TEST(WindowTypingTest, SdlTypingEventsBecomeDisplayEvents) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    const test::DisplayTurn turn;
+    ASSERT_TRUE(turn.Held());
+    WindowDisplay window("Brindlemoor typing", 200, 100);
+    std::vector<DisplayEvent> drained;
+    window.PollEvents(drained);  // whatever the new window got
+    auto key = [](SDL_Keycode code, Uint16 mod, Uint8 repeat) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = code;
+        event.key.keysym.mod = mod;
+        event.key.repeat = repeat;
+        SDL_PushEvent(&event);
+    };
+    auto typing = [](Uint32 type, const char* text) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_TEXTEDITING) SDL_strlcpy(event.edit.text, text, sizeof event.edit.text);
+        else SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+        SDL_PushEvent(&event);
+    };
+    key(SDLK_a, KMOD_LCTRL, 0);
+    key(SDLK_LEFT, KMOD_LSHIFT, 0);
+    key(SDLK_BACKSPACE, KMOD_NONE, 1);
+    key(SDLK_ESCAPE, KMOD_NONE, 1);
+    typing(SDL_TEXTEDITING, "ni");
+    typing(SDL_TEXTEDITING, "");
+    typing(SDL_TEXTINPUT, "你");
+    std::vector<DisplayEvent> events;
+    window.PollEvents(events);
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].key, KeyCode::A);
+    EXPECT_TRUE(events[0].modifiers.control && !events[0].modifiers.shift);
+    EXPECT_EQ(events[1].key, KeyCode::Left);
+    EXPECT_TRUE(events[1].modifiers.shift && !events[1].modifiers.control);
+    EXPECT_EQ(events[2].key, KeyCode::Backspace) << "a held Backspace repeats; a held Escape does not";
+    EXPECT_EQ(events[3].kind, DisplayEvent::Kind::Composition);
+    EXPECT_EQ(events[3].text, "ni");
+    EXPECT_EQ(events[4].kind, DisplayEvent::Kind::Composition);
+    EXPECT_EQ(events[4].text, "");
+    EXPECT_EQ(events[5].kind, DisplayEvent::Kind::Text);
+    EXPECT_EQ(events[5].text, "你");
 }
 
 }  // namespace
