@@ -73,6 +73,8 @@ def main(source, target):
     documented = {member.get("name"): [t.get("name", "") for t in member.findall("typeparam")] for member in members}
     type_names = {name[2:]: names for name, names in documented.items() if name.startswith("T:")}
     for member in members:
+        if member.get("name").endswith(".Finalize"):
+            continue  # the runtime's, never called by script code
         owner, name, kind = owner_and_name(member.get("name"), documented[member.get("name")], type_names)
         summary = member.find("summary")
         text = inline(summary) if summary is not None else ""

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The reference page written from a small mcs -doc file: generic types and
-methods read with their type parameters, documented parameters are listed.
+methods read with their type parameters, documented parameters are listed,
+finalisers are left out.
 
     script-api-reference-test.py GENERATOR WORK_DIR
 """
@@ -16,6 +17,7 @@ DOC = """<?xml version="1.0"?>
 <member name="M:Brindlemoor.Table`2.Get(`0,`1)"><summary>Reads.</summary></member>
 <member name="M:Brindlemoor.SceneNode.GetComponentsInChildren``1(System.Boolean)"><summary>Finds.</summary></member>
 <member name="M:Brindlemoor.UtilsCommon.StableSort``1(System.Collections.Generic.List{``0},System.Comparison{``0})"><summary>Sorts.</summary></member>
+<member name="M:Brindlemoor.Sprite.Finalize"><summary>Frees the handle.</summary></member>
 <member name="M:Brindlemoor.Text.#ctor(System.String)"><summary>Makes.</summary><param name="text">Shown.</param></member>
 </members></doc>
 """
@@ -44,9 +46,9 @@ def main(generator, work):
     failed = [(what, line) for what, line in CASES if line not in lines]
     for what, line in failed:
         print("missing (%s): %s" % (what, line))
-    stray = [line for line in lines if "``" in line or "`1" in line or "`2" in line]
+    stray = [line for line in lines if "``" in line or "`1" in line or "`2" in line or "Finalize" in line]
     for line in stray:
-        print("arity marker left: " + line)
+        print("arity marker or finaliser left: " + line)
     return 1 if failed or stray else 0
 
 
