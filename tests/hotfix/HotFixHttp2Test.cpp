@@ -37,7 +37,9 @@ TEST_P(Http2Test, TheUpdateCompletesOverTheProtocolBothSidesOffer) {
     const ProtocolCase& c = GetParam();
     test::UpdaterHarness harness;
     harness.Publish(ThirtyFiles());
-    test::NginxProcess nginx({harness.Server().Root(), harness.Server().CaFile().parent_path(), c.serverOffersHttp2, "", true});
+    // Each file takes about a quarter of a second at this rate, so transfers that run in
+    // parallel overlap however loaded the machine is, and one connection means they did not.
+    test::NginxProcess nginx({harness.Server().Root(), harness.Server().CaFile().parent_path(), c.serverOffersHttp2, "200k", true});
     harness.Set("ContentBaseURL", JsonValue(nginx.HttpsUrl("/")));
     harness.Set("WebHttp2", c.shellUsesHttp2);
     harness.StartUpdate();
