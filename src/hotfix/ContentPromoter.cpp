@@ -21,25 +21,21 @@ constexpr const char* kManifest = "manifest.txt";
 
 std::string Describe(const fs::path& path, std::error_code ec) { return path.string() + ": " + ec.message(); }
 
-// Flushes everything written on the file system that holds `path`.
-std::error_code SyncFileSystem(const fs::path& path) {
+// Runs a flush call (fsync, syncfs) on `path` opened for reading.
+std::error_code Flushed(const fs::path& path, int (*flush)(int)) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {errno, std::generic_category()};
     std::error_code ec;
-    if (::syncfs(fd) != 0) ec = {errno, std::generic_category()};
+    if (flush(fd) != 0) ec = {errno, std::generic_category()};
     ::close(fd);
     return ec;
 }
 
+// Flushes everything written on the file system that holds `path`.
+std::error_code SyncFileSystem(const fs::path& path) { return Flushed(path, ::syncfs); }
+
 // Flushes a file's bytes, or a directory's entries, to the disk.
-std::error_code Sync(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {errno, std::generic_category()};
-    std::error_code ec;
-    if (::fsync(fd) != 0) ec = {errno, std::generic_category()};
-    ::close(fd);
-    return ec;
-}
+std::error_code Sync(const fs::path& path) { return Flushed(path, ::fsync); }
 
 std::string MoveInto(const fs::path& from, const fs::path& to) {
     std::error_code ec;
