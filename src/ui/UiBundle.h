@@ -37,7 +37,8 @@ public:
 //
 //   <component> has a "type" and that type's fields:
 //     Image      color "#RRGGBB[AA]", sprite (a name from "sprites"), raycastTarget
-//     Text       text, fontSize, color, alignment ("UpperLeft" ... "LowerRight"), font, raycastTarget
+//     Text       text, fontSize, color, alignment ("UpperLeft" ... "LowerRight"), font, raycastTarget,
+//                supportRichText (markup read, default false)
 //     Button     interactable
 //     Slider     value, minValue, maxValue, interactable, fill and handle (slash paths below this node)
 //     ScrollRect content and viewport (slash paths), horizontal, vertical, clamped
@@ -60,7 +61,8 @@ public:
 //     ToggleGroup      allowSwitchOff
 //     CanvasGroup      alpha, interactable, blocksRaycasts
 //     InputField       text, characterLimit, interactable, textComponent and
-//                      placeholder (slash paths below it)
+//                      placeholder (slash paths below it), caretBlinkRate (blinks a
+//                      second, 0 steady), caretWidth, caretColor, selectionColor
 //     PointerEvents, RectMask2D (no fields)
 //     HorizontalLayoutGroup, VerticalLayoutGroup  padding [left, right, top, bottom],
 //                childAlignment (as Text's alignment), spacing, childControlWidth,

@@ -83,6 +83,12 @@ void ToggleFields(UiNodeReader& reader, SceneNode& node, std::vector<UiComponent
     if (!group.empty()) links.push_back(JoinGroup(*toggle, std::move(group), reader.Where()));
 }
 
+float NumberFromZero(UiNodeReader& reader, const char* key, float fallback) {
+    const float value = reader.Number(key, fallback);
+    if (!(value >= 0 && value <= 1e6f)) reader.Fail(std::string(key) + " is not a number from 0");
+    return value;
+}
+
 void FieldFields(UiNodeReader& reader, SceneNode& node) {
     auto* field = node.AddComponent<InputField>();
     field->textComponent = reader.Node("textComponent", node);
@@ -91,6 +97,10 @@ void FieldFields(UiNodeReader& reader, SceneNode& node) {
     if (!(limit >= 0 && limit <= 1e6f) || limit != std::floor(limit)) reader.Fail("characterLimit is not a whole number from 0");
     field->characterLimit = static_cast<std::size_t>(limit);
     field->interactable = reader.Bool("interactable", true);
+    field->caretBlinkRate = NumberFromZero(reader, "caretBlinkRate", field->caretBlinkRate);
+    field->caretWidth = NumberFromZero(reader, "caretWidth", field->caretWidth);
+    field->caretColor = reader.ColorValue("caretColor", field->caretColor);
+    field->selectionColor = reader.ColorValue("selectionColor", field->selectionColor);
     field->SetTextWithoutNotify(reader.String("text", ""));
 }
 

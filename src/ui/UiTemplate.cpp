@@ -121,6 +121,7 @@ private:
             text->fontSize = static_cast<int>(reader.Number("fontSize", static_cast<float>(text->fontSize)));
             text->font = reader.String("font", text->font);
             text->alignment = reader.Alignment("alignment", TextAlignment::MiddleCenter);
+            text->supportRichText = reader.Bool("supportRichText", text->supportRichText);
         } else if (type == "Button") {
             node.AddComponent<Button>()->interactable = reader.Bool("interactable", true);
         } else if (type == "Slider") {

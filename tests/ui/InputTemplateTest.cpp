@@ -41,8 +41,9 @@ constexpr const char* kForm = R"({"name":"Form","components":[{"type":"ToggleGro
    "components":[{"type":"Toggle","graphic":"Check","group":".","interactable":false}]},
   {"name":"Locked","components":[{"type":"CanvasGroup","alpha":0.5,"interactable":false,"blocksRaycasts":false},
                                  {"type":"PointerEvents"},{"type":"RectMask2D"}]},
-  {"name":"Name","children":[{"name":"Shown","components":[{"type":"Text"}]},{"name":"Hint","components":[{"type":"Text"}]}],
-   "components":[{"type":"InputField","text":"Ann","characterLimit":12,"textComponent":"Shown","placeholder":"Hint"}]},
+  {"name":"Name","children":[{"name":"Shown","components":[{"type":"Text","supportRichText":true}]},{"name":"Hint","components":[{"type":"Text"}]}],
+   "components":[{"type":"InputField","text":"Ann","characterLimit":12,"textComponent":"Shown","placeholder":"Hint",
+     "caretBlinkRate":0,"caretWidth":3.5,"caretColor":"#FF0000","selectionColor":"#00FF0080"}]},
   {"name":"Tiles","components":[{"type":"HorizontalLayoutGroup","padding":[5,6,7,8],"spacing":10,
      "childAlignment":"MiddleCenter","childControlWidth":false,"childForceExpandHeight":false}],
    "children":[{"name":"T","components":[{"type":"LayoutElement","preferredWidth":90,"flexibleHeight":2,"ignoreLayout":true}]}]},
@@ -80,6 +81,12 @@ TEST(InputTemplateTest, TheNewerComponentsComeWithTheirFields) {
     EXPECT_EQ(field->characterLimit, 12u);
     EXPECT_EQ(form->FindChild("Name/Shown")->GetComponent<Text>()->text, "Ann") << "shown in its text";
     EXPECT_FALSE(form->FindChild("Name/Hint")->ActiveSelf()) << "no hint over a text";
+    EXPECT_FLOAT_EQ(field->caretBlinkRate, 0) << "a steady caret";
+    EXPECT_FLOAT_EQ(field->caretWidth, 3.5f);
+    EXPECT_EQ(field->caretColor, (Color{255, 0, 0, 255}));
+    EXPECT_EQ(field->selectionColor, (Color{0, 255, 0, 128}));
+    EXPECT_TRUE(form->FindChild("Name/Shown")->GetComponent<Text>()->supportRichText);
+    EXPECT_FALSE(form->FindChild("Name/Hint")->GetComponent<Text>()->supportRichText) << "off unless asked";
 
     auto* tiles = form->FindChild("Tiles")->GetComponent<HorizontalLayoutGroup>();
     EXPECT_EQ(tiles->padding, (RectOffset{5, 6, 7, 8}));
@@ -148,6 +155,14 @@ const Refusal kRefusals[] = {
      "constraintCount is not a whole number from 1"},
     {"NegativeCharacterLimit", R"({"name":"F","components":[{"type":"InputField","characterLimit":-1}]})",
      "characterLimit is not a whole number from 0"},
+    {"NegativeCaretWidth", R"({"name":"F","components":[{"type":"InputField","caretWidth":-2}]})",
+     "caretWidth is not a number from 0"},
+    {"NegativeBlinkRate", R"({"name":"F","components":[{"type":"InputField","caretBlinkRate":-1}]})",
+     "caretBlinkRate is not a number from 0"},
+    {"SelectionColourNotHex", R"({"name":"F","components":[{"type":"InputField","selectionColor":"blue"}]})",
+     "selectionColor is not #RRGGBB or #RRGGBBAA"},
+    {"RichTextNotABool", R"({"name":"F","components":[{"type":"Text","supportRichText":"yes"}]})",
+     "supportRichText is not true or false"},
     {"MisspelledField", R"({"name":"F","components":[{"type":"CanvasGroup","alhpa":0.5}]})", "unknown member \"alhpa\""},
 };
 
