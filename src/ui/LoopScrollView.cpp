@@ -163,8 +163,13 @@ const JsonValue* LoopScrollView::RowData(int row) const {
     return nullptr;
 }
 
+SceneNode* LoopScrollView::Content() const {
+    return contentRectTransform && GetEngine().IsLiveNode(contentRectTransform) ? contentRectTransform : nullptr;
+}
+
 float LoopScrollView::ScrollOffset() const {
-    const RectTransform* rect = contentRectTransform ? contentRectTransform->Rect() : nullptr;
+    SceneNode* content = Content();
+    const RectTransform* rect = content ? content->Rect() : nullptr;
     if (!rect) return 0;
     return IsVertical ? rect->anchoredPosition.y : -rect->anchoredPosition.x;
 }
@@ -223,29 +228,31 @@ void LoopScrollView::Forget(LoopScrollViewItem* item) {
 void LoopScrollView::Connect() {
     if (isInit) return;
     scrollRect = Node().GetComponent<ScrollRect>();
-    if (!scrollRect || !scrollRect->content) return;
+    if (!scrollRect || !scrollRect->LiveContent()) return;
     isInit = true;
     if (CreateItemCount <= 0) {
         Log::Error("LoopScrollView Awake fail, CreateItemCount:" + std::to_string(CreateItemCount) +
                    ", CreateItemCount必须大于0");
         CreateItemCount = 25;
     }
-    contentRectTransform = scrollRect->content;
+    contentRectTransform = scrollRect->LiveContent();
     DestroyContentChildren();
     scrollRect->AddValueChangedListener([this](Vec2) { OnScroll(); });
 }
 
 void LoopScrollView::DestroyContentChildren() {
-    while (contentRectTransform->ChildCount() > 0) {
-        GetEngine().DestroyImmediate(contentRectTransform->Child(contentRectTransform->ChildCount() - 1));
+    SceneNode* content = Content();
+    while (content && content->ChildCount() > 0) {
+        GetEngine().DestroyImmediate(content->Child(content->ChildCount() - 1));
     }
 }
 
 void LoopScrollView::Measure(const ItemTemplate& source, int count) {
     itemHeightList.clear();
     Connect();
-    if (!contentRectTransform) return;  // Build reports it
-    SceneNode* probe = source(*contentRectTransform);
+    SceneNode* content = Content();
+    if (!content) return;  // Build reports it
+    SceneNode* probe = source(*content);
     if (!probe) return;
     probe->SetActive(false);
     Measured measure = OnUpdateItemCustomHeight;
@@ -266,7 +273,8 @@ void LoopScrollView::Build(const ItemTemplate& source, int count) {
         return;
     }
     Connect();
-    if (!contentRectTransform) {
+    SceneNode* content = Content();
+    if (!content) {
         Log::Error("LoopScrollView init fail, no scroll area with a content rectangle on " + Node().Name());
         return;
     }
@@ -275,7 +283,7 @@ void LoopScrollView::Build(const ItemTemplate& source, int count) {
     DestroyContentChildren();
     loopScrollViewItemList.clear();
     for (int k = 0; k < CreateItemCount; ++k) {
-        SceneNode* node = itemTemplate(*contentRectTransform);
+        SceneNode* node = itemTemplate(*content);
         if (!node) {
             Log::Error("LoopScrollView init fail, the item template made no object");
             break;
@@ -292,9 +300,9 @@ void LoopScrollView::Build(const ItemTemplate& source, int count) {
         Show(*loopScrollViewItemList[k], static_cast<int>(k));
         if (generation != built) return;
     }
-    RectTransform& content = contentRectTransform->EnsureRect();
+    RectTransform& contentRect = content->EnsureRect();
     float length = RowPosition(static_cast<int>(itemHeightList.size())) - Spacing;
-    (IsVertical ? content.sizeDelta.y : content.sizeDelta.x) = length;
+    (IsVertical ? contentRect.sizeDelta.y : contentRect.sizeDelta.x) = length;
     scrollRect->SetContentPosition({0, 0});
     OnScroll();
 }

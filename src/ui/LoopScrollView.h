@@ -74,7 +74,8 @@ public:
     // The item objects in window order (smallest row first).
     const std::deque<LoopScrollViewItem*>& Items() const { return loopScrollViewItemList; }
     const std::vector<float>& ItemHeights() const { return itemHeightList; }
-    SceneNode* Content() const { return contentRectTransform; }
+    // The scroll area's content while it is live (script code may destroy it).
+    SceneNode* Content() const;
 
     RectOffset Padding;
     float Spacing = 0;

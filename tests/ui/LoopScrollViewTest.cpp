@@ -495,5 +495,22 @@ TEST(LoopScrollViewLifecycle, ItemObjectsDestroyedFromOutsideLeaveTheWindow) {
     f.ExpectPlacedByRow();
 }
 
+// Script code may destroy the content the area names: the area and the list then
+// hold nothing to move or fill, and a later Init says so instead of building on it.
+TEST(LoopScrollViewLifecycle, AContentDestroyedFromOutsideIsNeitherScrolledNorBuiltOn) {
+    ListFixture f(5);
+    f.view->ItemHeight = 100;
+    f.view->Init(f.itemTemplate, 100, f.fill);
+    f.t.engine().DestroyImmediate(f.content);
+    EXPECT_EQ(f.scroll->LiveContent(), nullptr);
+    EXPECT_TRUE(f.view->Items().empty()) << "the item objects went with their parent";
+    f.fills.clear();
+    f.ScrollTo(2000);
+    EXPECT_EQ(f.scroll->ContentPosition().y, 0);
+    f.view->Init(f.itemTemplate, 100, f.fill);
+    EXPECT_EQ(f.log.Count(LogLevel::Error, "LoopScrollView init fail, no scroll area with a content rectangle on List"), 1);
+    EXPECT_TRUE(f.fills.empty());
+}
+
 }  // namespace
 }  // namespace brindle

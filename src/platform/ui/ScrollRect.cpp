@@ -2,19 +2,26 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneNode.h"
 #include "platform/ui/UiLayout.h"
 
 namespace brindle {
 
+SceneNode* ScrollRect::LiveContent() const {
+    return content && GetEngine().IsLiveNode(content) ? content : nullptr;
+}
+
 Vec2 ScrollRect::ContentPosition() const {
-    if (!content || !content->Rect()) return {};
-    return content->Rect()->anchoredPosition;
+    SceneNode* live = LiveContent();
+    if (!live || !live->Rect()) return {};
+    return live->Rect()->anchoredPosition;
 }
 
 void ScrollRect::SetContentPosition(Vec2 position) {
-    if (!content) return;
-    RectTransform& rect = content->EnsureRect();
+    SceneNode* live = LiveContent();
+    if (!live) return;
+    RectTransform& rect = live->EnsureRect();
     if (rect.anchoredPosition == position) return;
     rect.anchoredPosition = position;
     onValueChanged.Invoke(position);
@@ -23,7 +30,8 @@ void ScrollRect::SetContentPosition(Vec2 position) {
 Vec2 ScrollRect::ScrollRange(float screenWidth, float screenHeight) const {
     SceneNode& view = viewport ? *viewport : Node();
     auto viewRect = UiLayout::DesignRect(view, screenWidth, screenHeight);
-    auto contentRect = content ? UiLayout::DesignRect(*content, screenWidth, screenHeight) : std::nullopt;
+    SceneNode* live = LiveContent();
+    auto contentRect = live ? UiLayout::DesignRect(*live, screenWidth, screenHeight) : std::nullopt;
     if (!viewRect || !contentRect) return {};
     return {std::max(0.0f, contentRect->width - viewRect->width),
             std::max(0.0f, contentRect->height - viewRect->height)};
@@ -39,7 +47,7 @@ Vec2 ScrollRect::NormalizedPosition(float screenWidth, float screenHeight) const
 void ScrollRect::OnBeginDrag(const PointerEventData&) { dragging = true; }
 
 void ScrollRect::OnDrag(const PointerEventData& event) {
-    if (!content || !IsActiveAndEnabled()) return;
+    if (!LiveContent() || !IsActiveAndEnabled()) return;
     Vec2 move = UiLayout::ScreenDeltaToDesign(event.delta, event.screenWidth);
     Vec2 next = ContentPosition();
     if (horizontal) next.x += move.x;

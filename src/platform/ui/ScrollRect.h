@@ -27,6 +27,9 @@ public:
     // 0..1 along each axis: 0 at the start (top / left), 1 at the end.
     Vec2 NormalizedPosition(float screenWidth, float screenHeight) const;
     bool IsDragging() const { return dragging; }
+    // The content while it is a live node of the scene; script code may destroy it
+    // while the area still names it.
+    SceneNode* LiveContent() const;
 
     unsigned Events() const override { return Event::BeginDrag | Event::Drag | Event::EndDrag; }
     void OnBeginDrag(const PointerEventData& event) override;

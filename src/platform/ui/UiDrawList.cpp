@@ -49,10 +49,11 @@ struct Walk {
         }
         if (const auto* mask = node.GetComponent<RectMask2D>(); mask && mask->IsActiveAndEnabled()) clip = Narrowed(clip, screen);
         const std::size_t passed = viewports.size();
-        if (const auto* scroll = node.GetComponent<ScrollRect>(); scroll && scroll->content && scroll->IsActiveAndEnabled()) {
+        const auto* scroll = node.GetComponent<ScrollRect>();
+        if (SceneNode* content = scroll ? scroll->LiveContent() : nullptr; content && scroll->IsActiveAndEnabled()) {
             SceneNode& view = scroll->viewport ? *scroll->viewport : node;
             auto viewRect = &view == &node ? screen : UiLayout::ScreenRect(view, screenWidth, screenHeight);
-            if (viewRect) viewports.emplace_back(scroll->content, *viewRect);
+            if (viewRect) viewports.emplace_back(content, *viewRect);
         }
         for (const auto& child : node.Children()) {
             const RectTransform* rect = child->Rect();
