@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/engine/SceneNode.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "ui/ContentSizeFitter.h"
 #include "ui/LayoutElement.h"
@@ -46,6 +48,25 @@ float Declared(SceneNode& node, float (LayoutElement::*value)(int) const, int ax
     return element ? (element->*value)(axis) : -1;
 }
 
+// A label's size as the renderer's fonts measure it: one line's width, and
+// the height wrapped at the width it has been given; 0 with no renderer.
+float TextSize(SceneNode& node, const Text& text, int axis) {
+    SceneRenderer* renderer = SceneRenderer::Current();
+    if (!renderer) return 0;
+    if (axis == 0) return renderer->MeasureText(text, 0).x;
+    return renderer->MeasureText(text, LayoutRebuilder::RectSize(node).x).y;
+}
+
+// What the node's own content asks for: its group's totals, its sprite's or its text's size.
+float ContentSize(SceneNode& node, int axis) {
+    if (const auto* group = Active<LayoutGroup>(node)) return group->PreferredSize(axis);
+    if (const auto* image = Active<Image>(node); image && image->sprite) {
+        return static_cast<float>(axis == 0 ? image->sprite->width : image->sprite->height);
+    }
+    const auto* text = Active<Text>(node);
+    return text ? TextSize(node, *text, axis) : 0;
+}
+
 }  // namespace
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(SceneNode& root) {
@@ -76,13 +97,7 @@ float LayoutRebuilder::MinSize(SceneNode& node, int axis) {
 
 float LayoutRebuilder::PreferredSize(SceneNode& node, int axis) {
     float preferred = Declared(node, &LayoutElement::Preferred, axis);
-    if (preferred < 0) {
-        const auto* group = Active<LayoutGroup>(node);
-        const auto* image = Active<Image>(node);
-        preferred = group ? group->PreferredSize(axis)
-                    : image && image->sprite ? static_cast<float>(axis == 0 ? image->sprite->width : image->sprite->height)
-                                             : 0;
-    }
+    if (preferred < 0) preferred = ContentSize(node, axis);
     return std::max(MinSize(node, axis), preferred);
 }
 

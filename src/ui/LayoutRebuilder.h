@@ -22,8 +22,9 @@ public:
 
     // A child's sizes along an axis (0 horizontal, 1 vertical), in design
     // units: a LayoutElement's values where set (>= 0), else the child's own
-    // layout group's totals, else an image's sprite size for the preferred
-    // size; else 0. The preferred size is at least the minimum.
+    // layout group's totals, else an image's sprite size or a text's measured
+    // size (one line's width; the height wrapped at its width) for the
+    // preferred size; else 0. The preferred size is at least the minimum.
     static float MinSize(SceneNode& node, int axis);
     static float PreferredSize(SceneNode& node, int axis);
     static float FlexibleSize(SceneNode& node, int axis);

@@ -42,6 +42,9 @@ public:
     void ReadActive(Texture2D& into, PixelRect source, int destX, int destY);
     // The whole screen as RGBA32, as last drawn.
     Texture2D ReadScreen();
+    // A text's size in design units with the fonts it is drawn with, wrapped
+    // at wrapWidth (0: only at line breaks); layout asks it for labels.
+    Vec2 MeasureText(const Text& text, float wrapWidth) { return painter_.MeasureText(text, wrapWidth); }
     // How many sprites the painter keeps a texture for.
     std::size_t SpriteTextures() const { return painter_.SpriteTextures(); }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "platform/log/Log.h"
@@ -29,6 +30,14 @@ int Width(TTF_Font* font, std::string_view text) {
 
 int Style(const RichRun& run) {
     return (run.bold ? TTF_STYLE_BOLD : 0) | (run.italic ? TTF_STYLE_ITALIC : 0);
+}
+
+// A plain text is one run of itself.
+std::vector<RichRun> RunsOf(const Text& text) {
+    if (text.supportRichText) return RichText::Parse(text.text);
+    std::vector<RichRun> runs(1);
+    runs.back().text = text.text;
+    return runs;
 }
 
 }  // namespace
@@ -154,14 +163,7 @@ TextPainter::Block& TextPainter::BlockFor(const Text& text, int pixelSize, int w
     Block& block = it->second;
     block.usedInFrame = frame_;
     if (!added || !FontFor(text.font, pixelSize)) return block;
-    std::vector<RichRun> runs;
-    if (text.supportRichText) {
-        runs = RichText::Parse(text.text);
-    } else {
-        runs.emplace_back();
-        runs.back().text = text.text;
-    }
-    block.lines = Wrap(text, runs, pixelSize, wrapWidth, scale);
+    block.lines = Wrap(text, RunsOf(text), pixelSize, wrapWidth, scale);
     int top = 0;
     for (Line& line : block.lines) {
         Render(text, line);
@@ -170,6 +172,18 @@ TextPainter::Block& TextPainter::BlockFor(const Text& text, int pixelSize, int w
     }
     block.skipsBeforeLast = top - block.lines.back().skip;
     return block;
+}
+
+Vec2 TextPainter::Measure(const Text& text, float wrapWidth) {
+    const int pixelSize = std::max(1, text.fontSize);
+    if (text.text.empty() || !FontFor(text.font, pixelSize)) return {};
+    const int width = wrapWidth > 0 ? static_cast<int>(std::ceil(wrapWidth)) : std::numeric_limits<int>::max() / 2;
+    Vec2 size;
+    for (const Line& line : Wrap(text, RunsOf(text), pixelSize, width, 1)) {
+        size.x = std::max(size.x, static_cast<float>(line.width));
+        size.y += static_cast<float>(line.skip);
+    }
+    return size;
 }
 
 void TextPainter::Draw(const Text& text, const UiDrawItem& item, float scale) {

@@ -44,6 +44,10 @@ public:
     // The code point boundary of a plain text nearest to a screen point: on
     // the line under it (the first or last when above or below them all).
     std::size_t IndexAt(const Text& text, const UiDrawItem& item, float scale, Vec2 point);
+    // The text's size in design units as laid out at its font size: the
+    // widest line and the lines' height, wrapped at wrapWidth (0: only at line
+    // breaks). Zero for an empty text or a font that does not load.
+    Vec2 Measure(const Text& text, float wrapWidth);
     // Frees the rendered lines that were not drawn since the last call.
     void EndFrame();
 

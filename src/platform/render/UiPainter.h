@@ -30,6 +30,8 @@ public:
     // Where the focused field's caret was drawn by the last Paint; none when no
     // field has the focus (or its text was not drawn).
     const std::optional<UiRect>& CaretArea() const { return caretArea_; }
+    // A text's size in design units (TextPainter::Measure).
+    Vec2 MeasureText(const Text& text, float wrapWidth) { return text_.Measure(text, wrapWidth); }
     // Ends a frame of the screen: text no longer shown is freed.
     void EndFrame() { text_.EndFrame(); }
 
