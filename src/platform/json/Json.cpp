@@ -27,8 +27,18 @@ bool HasFiniteDouble(const JsonValue& value) {
     }
 }
 
+// Appends what writer was reset to, through one stack buffer rather than a
+// string per key and scalar.
+void Drain(boost::json::serializer& writer, std::string& out) {
+    char buffer[256];
+    while (!writer.done()) {
+        const boost::json::string_view part = writer.read(buffer);
+        out.append(part.data(), part.size());
+    }
+}
+
 // Boost writes doubles as "8E-1"; everything else it writes as wanted.
-void Write(const JsonValue& value, std::string& out) {
+void Write(const JsonValue& value, boost::json::serializer& writer, std::string& out) {
     switch (value.kind()) {
         case boost::json::kind::double_:
             if (std::isfinite(value.get_double())) {
@@ -41,7 +51,7 @@ void Write(const JsonValue& value, std::string& out) {
             const char* separator = "";
             for (const JsonValue& item : value.get_array()) {
                 out += separator;
-                Write(item, out);
+                Write(item, writer, out);
                 separator = ",";
             }
             out += ']';
@@ -52,9 +62,10 @@ void Write(const JsonValue& value, std::string& out) {
             const char* separator = "";
             for (const auto& member : value.get_object()) {
                 out += separator;
-                out += boost::json::serialize(member.key());
+                writer.reset(member.key());
+                Drain(writer, out);
                 out += ':';
-                Write(member.value(), out);
+                Write(member.value(), writer, out);
                 separator = ",";
             }
             out += '}';
@@ -63,7 +74,8 @@ void Write(const JsonValue& value, std::string& out) {
         default:
             break;
     }
-    out += boost::json::serialize(value);
+    writer.reset(&value);
+    Drain(writer, out);
 }
 
 }  // namespace
@@ -91,7 +103,8 @@ std::string Json::Serialize(const JsonValue& value) {
     // Most documents carry no fractions; Boost's own writer is the fast path for them.
     if (!HasFiniteDouble(value)) return boost::json::serialize(value);
     std::string out;
-    Write(value, out);
+    boost::json::serializer writer;
+    Write(value, writer, out);
     return out;
 }
 

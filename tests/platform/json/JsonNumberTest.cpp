@@ -52,6 +52,22 @@ TEST(JsonSerializeTest, DoublesInsideDocumentsAndEverythingElseAsBefore) {
     EXPECT_EQ(Json::Serialize(Json::Parse(R"({"n":1,"s":"\u00e9"})")), "{\"n\":1,\"s\":\"\xc3\xa9\"}");
 }
 
+// Keys and strings beside a double are escaped as Boost escapes them, also
+// when they are longer than the writer's buffer.
+TEST(JsonSerializeTest, EscapedKeysAndLongStringsBesideADoubleAsBoostWritesThem) {
+    const std::string key = "q\"\\\t\x01/";
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "ab\n\"\x1f\xc3\xa9";
+    JsonObject plain;
+    plain[key] = text;
+    std::string expected = boost::json::serialize(plain);
+    expected.insert(expected.size() - 1, ",\"d\":0.5");
+    JsonObject document = plain;
+    document["d"] = 0.5;
+    EXPECT_EQ(Json::Serialize(document), expected);
+    EXPECT_EQ(Json::Parse(Json::Serialize(document)).as_object().at(key).as_string(), text);
+}
+
 std::string Output(const std::string& command) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
