@@ -155,6 +155,7 @@ void ConnManager::transmitDue() {
     std::lock_guard lock(sendMsgLock);
     if (toBeSendMsgs.empty() || !IsSending(toBeSendMsgs.front())) return;
     toBeSendMsgs.front().as_object()["issending"] = false;
+    queueText.FrontChanged();
     inFlightSeq = IntOrZero(Config(toBeSendMsgs.front()).if_contains("seq"));
     sendMsg(Json::Serialize(Config(toBeSendMsgs.front())), false);
 }

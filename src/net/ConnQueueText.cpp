@@ -17,6 +17,11 @@ void ConnQueueText::PopFront() {
         --stored_;
     }
     entries_.pop_front();
+    frontChanged_ = true;
+}
+
+void ConnQueueText::FrontChanged() {
+    frontChanged_ = true;
 }
 
 void ConnQueueText::Reset(const JsonArray& queue) {
@@ -24,11 +29,15 @@ void ConnQueueText::Reset(const JsonArray& queue) {
     stored_ = 0;
     poppedBytes_ = 0;
     whole_ = true;
+    frontChanged_ = true;
     for (const JsonValue& entry : queue) Append(entry);
 }
 
 void ConnQueueText::Store(const JsonArray& queue, PrefsStore& prefs, std::string_view key) {
-    std::string front = queue.empty() ? std::string() : Json::Serialize(queue.front());
+    // An unchanged first entry's text is the one kept: serialising it again
+    // would cost as much as the rest of a Send.
+    std::string front;
+    if (!entries_.empty()) front = frontChanged_ ? Json::Serialize(queue.front()) : entries_.front();
     std::size_t size = storedSize_;
     std::vector<PrefsEdit> edits;
     if (!whole_) {
@@ -45,6 +54,7 @@ void ConnQueueText::Store(const JsonArray& queue, PrefsStore& prefs, std::string
     poppedBytes_ = 0;
     storedSize_ = size;
     whole_ = false;
+    frontChanged_ = false;
 }
 
 std::vector<PrefsEdit> ConnQueueText::EditsTo(std::string front, std::size_t& size) {

@@ -18,13 +18,15 @@ class PrefsStore;
 // compact text is kept from when it was queued, and the store's copy is
 // edited in place at its two ends (completed entries cut from the front,
 // new ones put before the closing bracket). Only the first entry's
-// "issending" changes while it is queued, so it is serialised afresh each
-// time; anything that changes other entries calls Reset. The stored text is
-// byte for byte Json::Serialize of the queue.
+// "issending" changes while it is queued: the owner calls FrontChanged then,
+// and the first entry is serialised afresh at the next Store (also after a
+// PopFront); anything that changes other entries calls Reset. The stored
+// text is byte for byte Json::Serialize of the queue.
 class ConnQueueText {
 public:
     void Append(const JsonValue& entry);
     void PopFront();
+    void FrontChanged();
     // Serialises every entry of queue again; the next Store writes the text whole.
     void Reset(const JsonArray& queue);
     // Brings the text under key up to queue, whose entries must be the ones
@@ -48,6 +50,7 @@ private:
     std::size_t poppedBytes_ = 0;
     std::size_t storedSize_ = 0;
     bool whole_ = true;
+    bool frontChanged_ = true;
 };
 
 }  // namespace brindle
