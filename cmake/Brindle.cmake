@@ -25,7 +25,9 @@ function(brindle_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(BRINDLE_FUZZ)
     # Fuzzers need coverage of the libraries they drive, not only of their own source.
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    # clang-14's function-type check cannot compile some coroutines ("Cannot represent
+    # a difference across sections"), so that one check is left out.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function)
   endif()
 endfunction()
 
