@@ -39,9 +39,11 @@ std::string_view ValueOf(od::value& value, std::string_view key, std::deque<std:
     std::string_view token = value.raw_json_token();
     token = token.substr(0, token.find_last_of('"') + 1);
     token = token.substr(1, token.size() - 2);
-    if (token.find('\\') == std::string_view::npos) return token;
+    // Read the string even when the view is kept: a value left unread is skipped
+    // without the checks that refuse, say, a second colon after it.
     std::string_view text;
     Check(value.get_string().get(text));
+    if (token.find('\\') == std::string_view::npos) return token;
     return unescaped.emplace_back(text);
 }
 

@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BadEscape", R"({"a":"\x41"})"}, ReadCase{"BadUtf8", "{\"a\":\"\xFF\"}"},
         ReadCase{"OverlongUtf8", "{\"a\":\"\xC0\xAF\"}"}, ReadCase{"SingleQuotes", "{'a':'1'}"},
         ReadCase{"Nesting300", "{\"a\":" + Nested(300) + "}"}, ReadCase{"Nesting600", "{\"a\":" + Nested(600) + "}"},
-        ReadCase{"DocumentNesting600", Nested(600)}),
+        ReadCase{"DocumentNesting600", Nested(600)},
+        // Found by the manifest fuzzer: a value followed by a colon, not a comma.
+        ReadCase{"ColonAfterValue", R"({"a":"xt":"0","1"}})"}, ReadCase{"ColonAfterLastValue", R"({"a":"1":"2"})"},
+        ReadCase{"MissingComma", R"({"a":"1" "b":"2"})"}),
     [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
 
 TEST(ManifestTableTest, FindsEveryKeyAndNoOther) {
