@@ -221,6 +221,9 @@ namespace HotFix_Project
             {
                 Log.Info("demo: level " + solved + " screenshot " + path);
                 ShareManager.Instance.FacebookSharePhoto(path);
+                // The share reads the file; the capture's pixels and JPEG would
+                // otherwise stay in memory until the next shot.
+                ScreenShot.Instance.Clear();
             });
         }
 
