@@ -20,11 +20,11 @@ ByteRange Part(std::uint64_t first, std::uint64_t last) { return {ByteRange::Kin
 ByteRange ByteRange::Resolve(std::string_view header, std::uint64_t size) {
     constexpr std::string_view unit = "bytes=";
     if (!header.starts_with(unit) || header.find(',') != std::string_view::npos) return {};
-    std::string_view spec = header.substr(unit.size());
-    auto dash = spec.find('-');
+    std::string_view bounds = header.substr(unit.size());
+    auto dash = bounds.find('-');
     if (dash == std::string_view::npos) return {};
-    std::string_view firstText = spec.substr(0, dash);
-    std::string_view lastText = spec.substr(dash + 1);
+    std::string_view firstText = bounds.substr(0, dash);
+    std::string_view lastText = bounds.substr(dash + 1);
     if (firstText.empty()) {
         // "-N": the last N bytes.
         auto suffix = Number(lastText);
