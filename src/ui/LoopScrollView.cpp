@@ -164,7 +164,7 @@ const JsonValue* LoopScrollView::RowData(int row) const {
 }
 
 SceneNode* LoopScrollView::Content() const {
-    return contentRectTransform && GetEngine().IsLiveNode(contentRectTransform) ? contentRectTransform : nullptr;
+    return GetEngine().IsLiveNode(contentRectTransform) ? contentRectTransform : nullptr;
 }
 
 float LoopScrollView::ScrollOffset() const {

@@ -9,7 +9,7 @@
 namespace brindle {
 
 SceneNode* ScrollRect::LiveContent() const {
-    return content && GetEngine().IsLiveNode(content) ? content : nullptr;
+    return GetEngine().IsLiveNode(content) ? content : nullptr;
 }
 
 Vec2 ScrollRect::ContentPosition() const {
