@@ -143,6 +143,35 @@ TEST(ConnGameServer, AServerThatClosesAfterAFrameAndThenRefusesIsReachedAgain) {
     EXPECT_GE(std::count(client.live.calls.begin(), client.live.calls.end(), "ShowConnectTips"), 1);
 }
 
+// The word module plays for the user the connection logged in as: before a
+// login for nobody, and a request naming another user is refused, so no
+// connection writes another user's progress.
+TEST(ConnGameServer, WordProgressIsWrittenOnlyForTheUserTheConnectionLoggedInAs) {
+    DevServerProcess server(GameServerOptions());
+    LiveConn client(server, "ws");
+    auto check = [](const std::string& word, const std::string& user) {
+        return R"({"module":"word","action":"check","level":0,"word":")" + word + "\"" +
+               (user.empty() ? "" : R"(,"user":")" + user + "\"") + "}";
+    };
+    auto login = [](const std::string& account) {
+        return R"({"module":"user","action":"login","account":")" + account + "\"}";
+    };
+    for (const std::string& request : {check("TEA", "dev-ann"), login("ann"), check("TEA", "dev-ann"), login("bob"),
+                                       check("EAT", "dev-ann"), check("ATE", "")})
+        client.conn->Send(request);
+    ASSERT_TRUE(client.Drain(20));
+    std::vector<int> rets;
+    for (const std::string& text : client.live.received) rets.push_back(*Json::GetInt32(Json::Parse(text).as_object(), "ret"));
+    EXPECT_EQ(rets, (std::vector<int>{401, 0, 0, 0, 403, 0}));
+    ASSERT_EQ(client.live.received.size(), 6u);
+    EXPECT_NE(client.live.received[4].find("this connection is logged in as dev-bob, not dev-ann"), std::string::npos)
+        << client.live.received[4];
+    std::vector<std::string> progress;
+    for (const JsonObject& line : server.LinesBesideJournal("word-progress.jsonl"))
+        progress.push_back(*Json::GetString(line, "user") + " " + *Json::GetString(line, "word"));
+    EXPECT_EQ(progress, (std::vector<std::string>{"dev-ann TEA", "dev-bob ATE"}));
+}
+
 // A link that went dead: the server takes the connection and then answers
 // nothing, not even the close. The send time-out closes, the close ends
 // within its bound and the reconnect follows 3 s later, not 30 s.

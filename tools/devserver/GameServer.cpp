@@ -26,7 +26,7 @@ int ParseCount(const std::string& rule, std::size_t at) {
 
 }  // namespace
 
-GameServer::Reply GameServer::HandleFrame(const std::string& text) {
+GameServer::Reply GameServer::HandleFrame(const std::string& text, Peer& peer) {
     JsonObject frame;
     try {
         JsonValue parsed = Json::Parse(text);
@@ -48,7 +48,7 @@ GameServer::Reply GameServer::HandleFrame(const std::string& text) {
     if (closeAfter_ > 0 && --closeAfter_ == 0) reply.close = true;
     if (!seq) {
         reply.frames.push_back(Frame({{"seq", 0}}));
-        reply.frames.push_back(Frame(Respond(cmd, action, data, 0)));
+        reply.frames.push_back(Frame(Respond(cmd, action, data, peer, 0)));
         Record(0, frame, "processed");
         return reply;
     }
@@ -63,7 +63,7 @@ GameServer::Reply GameServer::HandleFrame(const std::string& text) {
         Record(*seq, frame, "duplicate");
     } else {
         processed_.insert(*seq);
-        reply.frames.push_back(Frame(Respond(cmd, action, data, *seq)));
+        reply.frames.push_back(Frame(Respond(cmd, action, data, peer, *seq)));
         Record(*seq, frame, "processed");
     }
     reply.frames.push_back(Frame({{"seqfinish", *seq}}));
@@ -71,24 +71,25 @@ GameServer::Reply GameServer::HandleFrame(const std::string& text) {
 }
 
 JsonObject GameServer::Respond(const std::string& cmd, const std::string& action,
-                               const JsonValue& data, int seq) {
+                               const JsonValue& data, Peer& peer, int seq) {
     int code = 0;
     std::string codeMsg = "ok";
-    JsonValue result = Perform(cmd, action, data, code, codeMsg);
+    JsonValue result = Perform(cmd, action, data, peer, code, codeMsg);
     JsonObject response{{"code", code}, {"codeMsg", codeMsg}, {"data", result}};
     JsonObject replyBody{{"action", action}, {"response", std::move(response)}};
     return {{"seq", seq}, {"cmd", cmd}, {"body", std::move(replyBody)}};
 }
 
 JsonValue GameServer::Perform(const std::string& cmd, const std::string& action,
-                              const JsonValue& data, int& code, std::string& codeMsg) {
+                              const JsonValue& data, Peer& peer, int& code,
+                              std::string& codeMsg) {
     if (action == "login") {
         // A login starts a new numbering on the client.
         processed_.clear();
         const JsonObject* fields = data.if_object();
         std::string account = fields ? Text(*fields, "account") : "";
-        return JsonObject{{"uid", "dev-" + (account.empty() ? std::string("guest") : account)},
-                          {"token", "dev-token"}};
+        peer.user = "dev-" + (account.empty() ? std::string("guest") : account);
+        return JsonObject{{"uid", peer.user}, {"token", "dev-token"}};
     }
     if (cmd == "setting" && action == "save") {
         if (const JsonObject* fields = data.if_object()) {
@@ -98,11 +99,29 @@ JsonValue GameServer::Perform(const std::string& cmd, const std::string& action,
     }
     if (cmd == "word") {
         const JsonObject* fields = data.if_object();
-        return words_.Perform(action, fields ? *fields : JsonObject(), code, codeMsg);
+        return Word(action, fields ? *fields : JsonObject(), peer, code, codeMsg);
     }
     if (action == "echo") return data.is_object() ? data : JsonValue(JsonObject());
     code = 404;
     codeMsg = "unknown action " + cmd + "/" + action;
+    return nullptr;
+}
+
+// The word module plays for the user the connection logged in as, so no
+// connection reads or writes another user's progress; a request that names
+// another user is refused rather than quietly played for the logged-in one.
+JsonValue GameServer::Word(const std::string& action, const JsonObject& data, const Peer& peer,
+                           int& code, std::string& codeMsg) {
+    const std::string named = Text(data, "user");
+    if (peer.user.empty()) {
+        code = 401;
+        codeMsg = "word/" + action + " needs a login on this connection";
+    } else if (!named.empty() && named != peer.user) {
+        code = 403;
+        codeMsg = "word/" + action + ": this connection is logged in as " + peer.user + ", not " + named;
+    } else {
+        return words_.Perform(peer.user, action, data, code, codeMsg);
+    }
     return nullptr;
 }
 

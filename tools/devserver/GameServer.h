@@ -22,10 +22,16 @@ public:
         std::vector<std::string> frames;  // to send, in order
         bool close = false;               // then close the connection
     };
+    // What one connection has told the server: the user its last login named
+    // ("" before any). A connection keeps it for its life; a restarted server
+    // knows nobody until each client logs in again.
+    struct Peer {
+        std::string user;
+    };
 
     GameServer(GameJournal& journal, WordGame& words) : journal_(journal), words_(words) {}
 
-    Reply HandleFrame(const std::string& text);
+    Reply HandleFrame(const std::string& text, Peer& peer);
     // Whether a new connection is turned away now.
     bool Refusing();
 
@@ -40,9 +46,11 @@ public:
 
 private:
     JsonObject Respond(const std::string& cmd, const std::string& action, const JsonValue& data,
-                       int seq);
+                       Peer& peer, int seq);
     JsonValue Perform(const std::string& cmd, const std::string& action, const JsonValue& data,
-                      int& code, std::string& codeMsg);
+                      Peer& peer, int& code, std::string& codeMsg);
+    JsonValue Word(const std::string& action, const JsonObject& data, const Peer& peer, int& code,
+                   std::string& codeMsg);
     void Record(int seq, const JsonObject& frame, const char* outcome);
 
     GameJournal& journal_;

@@ -88,7 +88,7 @@ void GameSession<Stream>::Read() {
 template <class Stream>
 void GameSession<Stream>::OnRead(error_code ec) {
     if (ec) return;
-    GameServer::Reply reply = server_.HandleFrame(beast::buffers_to_string(buffer_.data()));
+    GameServer::Reply reply = server_.HandleFrame(beast::buffers_to_string(buffer_.data()), peer_);
     closeAfterWrites_ = reply.close;
     for (auto& frame : reply.frames) outbox_.push_back(std::move(frame));
     Write();

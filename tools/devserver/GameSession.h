@@ -48,6 +48,7 @@ private:
     void OnWrite(error_code ec);
 
     GameServer& server_;
+    GameServer::Peer peer_;
     boost::beast::websocket::stream<Stream> ws_;
     boost::beast::flat_buffer buffer_;
     boost::beast::http::request<boost::beast::http::string_body> request_;

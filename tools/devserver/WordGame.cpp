@@ -158,8 +158,8 @@ JsonValue WordGame::Hint(int level, const Play& play) const {
     return JsonObject{{"level", level}, {"word", ""}, {"index", -1}};
 }
 
-JsonValue WordGame::Perform(const std::string& action, const JsonObject& data, int& code, std::string& codeMsg) {
-    const std::string user = Text(data, "user");
+JsonValue WordGame::Perform(const std::string& user, const std::string& action, const JsonObject& data, int& code,
+                            std::string& codeMsg) {
     if (user.empty()) {
         code = 400;
         codeMsg = "word/" + action + " needs a user";

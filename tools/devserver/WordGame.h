@@ -22,8 +22,10 @@ public:
     // Without a file progress lives in memory only. Throws std::system_error.
     explicit WordGame(std::optional<std::filesystem::path> progressFile);
 
-    // Actions levels, level, check and hint; code/codeMsg tell a refusal.
-    JsonValue Perform(const std::string& action, const JsonObject& data, int& code, std::string& codeMsg);
+    // Actions levels, level, check and hint, for the given user (whoever
+    // calls has made sure of who that is); code/codeMsg tell a refusal.
+    JsonValue Perform(const std::string& user, const std::string& action, const JsonObject& data, int& code,
+                      std::string& codeMsg);
     void Reset() { users_.clear(); }
 
     // The letters and words of a level (0-based); the level must exist.
