@@ -71,8 +71,10 @@ namespace Brindlemoor
         /// <summary>Stops a playing sound effect, or cancels one still waiting for its clip.</summary>
         public void StopSoundEffect(string id) { EndSoundEffect(id); }
 
-        /// <summary>Does nothing on this platform.</summary>
-        public void PlayVibrate() { }
+        /// <summary>Vibrates the phone once, if vibration is switched on. The desktop has no
+        /// motor: there an info line says "PlayVibrate: vibrate (no vibration motor on this device)",
+        /// or "PlayVibrate: vibration is switched off".</summary>
+        public void PlayVibrate() { Buzz(); }
 
         /// <summary>Flips the music switch and tells the game server ("ismusic").</summary>
         public void SwitchMusic() { Flip(Music); }
@@ -84,6 +86,7 @@ namespace Brindlemoor
         public void SwitchVibrate() { Flip(Vibrate); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasInstance();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Buzz();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void UpdateUser(int user);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetVolume(int which, float value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetVolume(int which);

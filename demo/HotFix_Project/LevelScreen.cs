@@ -148,6 +148,7 @@ namespace HotFix_Project
             }
             if (!(bool)result["fresh"]) return;
             Sounds.Play(Sounds.Word);
+            Sounds.Vibrate();
             Fly((string)result["word"], index);
         }
 

@@ -17,6 +17,12 @@ namespace HotFix_Project
             if (AudioManager.Instance != null) AudioManager.Instance.PlaySoundEffect(path);
         }
 
+        // A short buzz on a found word; the audio manager honours the vibration switch.
+        public static void Vibrate()
+        {
+            if (AudioManager.Instance != null) AudioManager.Instance.PlayVibrate();
+        }
+
         public static void StartMusic()
         {
             if (AudioManager.Instance != null) AudioManager.Instance.PlayMusic(Music);

@@ -266,6 +266,11 @@ void AudioManager::SwitchSoundEffect() {
     SendSetting("issoundeffect", on);
 }
 
+void AudioManager::PlayVibrate() {
+    Log::Info(isVibrateOn ? "PlayVibrate: vibrate (no vibration motor on this device)"
+                          : "PlayVibrate: vibration is switched off");
+}
+
 void AudioManager::SwitchVibrate() {
     isVibrateOn = !isVibrateOn;
     SendSetting("isvibrate", isVibrateOn);

@@ -53,7 +53,9 @@ public:
     void StopSoundEffect(const std::string& id);
     // True when the clip started less than playSpace ago on a tracked source.
     bool OutPlaySpace(const AudioClipPtr& clip);
-    void PlayVibrate() {}
+    // The desktop has no vibration motor: an info line shows where a phone
+    // would vibrate (or that the player switched vibration off).
+    void PlayVibrate();
 
     void SwitchMusic();
     void SwitchSoundEffect();

@@ -57,6 +57,10 @@ void Flip(int32_t which) {
     }
 }
 
+void PlayVibrate() {
+    if (Audio()) Audio()->PlayVibrate();
+}
+
 void SetPlaySpace(float seconds) {
     if (Audio()) Audio()->SetPlaySpace(seconds);
 }
@@ -84,6 +88,7 @@ void AudioManagerBindings::Register() {
     ScriptDomain::BindApi("AudioManager", "GetSwitch", &GetSwitch);
     ScriptDomain::BindApi("AudioManager", "Flip", &Flip);
     ScriptDomain::BindApi("AudioManager", "SetSpace", &SetPlaySpace);
+    ScriptDomain::BindApi("AudioManager", "Buzz", &PlayVibrate);
     ScriptDomain::BindApi("AudioManager", "StartMusic", &PlayMusic);
     ScriptDomain::BindApi("AudioManager", "EndMusic", &StopMusic);
     ScriptDomain::BindApi("AudioManager", "StartSoundEffect", &PlaySoundEffect);

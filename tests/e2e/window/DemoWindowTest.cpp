@@ -208,6 +208,7 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
         }
     }
     ASSERT_TRUE(Await("demo: level 1 solved, 3 stars")) << ReadFile(Log());
+    EXPECT_EQ(CountOf(ReadFile(Log()), "PlayVibrate: vibrate ("), words.size()) << "a vibration for each found word";
     {
         const WindowPicture solved = Picture("solved");
         EXPECT_GT(Share(solved, {200, kButtonRow, 360, 130}, kAccent), 0.5) << "Share";

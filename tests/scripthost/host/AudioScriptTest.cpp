@@ -61,6 +61,22 @@ TEST(AudioScriptTest, SettingsFromScriptCodeReachTheManagerAndTheStore) {
     });
 }
 
+// No motor on the desktop: each vibration is an info line a developer can see.
+TEST(AudioScriptTest, AVibrationFromScriptCodeIsAnInfoLineThatHonoursTheSwitch) {
+    RunIsolated([] {
+        AudioScriptScene side;
+        side.scene.host.CallMethod(kTests, "Vibrate", {});
+        ASSERT_EQ(side.scene.Count("vibrations done"), 1);
+        const auto lines = side.scene.log.StartingWith("PlayVibrate: ");
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].text, "PlayVibrate: vibrate (no vibration motor on this device)");
+        EXPECT_EQ(lines[1].text, "PlayVibrate: vibration is switched off");
+        for (const auto& line : lines) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+        EXPECT_TRUE(side.audio->GetVibrateOn());
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+    });
+}
+
 TEST(AudioScriptTest, PlaysFromScriptCodeStartTheManagersSources) {
     RunIsolated([] {
         AudioScriptScene side;

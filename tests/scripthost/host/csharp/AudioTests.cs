@@ -28,8 +28,18 @@ namespace HotFix_Project
             audio.SetVibrateOn(true);
             Check.That(audio.GetVibrateOn(), "vibration on");
             audio.SetMusicOn(true);
-            audio.PlayVibrate();
             Log.Info("audio settings done");
+        }
+
+        // A vibration with the switch on, then one with it off.
+        public static void Vibrate()
+        {
+            AudioManager audio = AudioManager.Instance;
+            audio.PlayVibrate();
+            audio.SetVibrateOn(false);
+            audio.PlayVibrate();
+            audio.SetVibrateOn(true);
+            Log.Info("vibrations done");
         }
 
         public static void Play(string music, string effect)
