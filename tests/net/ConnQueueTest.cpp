@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ConnHarness.h"
+#include "platform/prefs/SqliteConnection.h"
+#include "platform/prefs/SqliteStatement.h"
 
 namespace brindle::test {
 namespace {
@@ -208,6 +211,72 @@ TEST_F(ConnQueue, TheEditedTextIsTheWholeQueueAfterAnyMixAndAfterAReopen) {
     EXPECT_GT(reopened, 10);
     EXPECT_GE(longest, 10u) << "the mix builds queues long enough to edit in the middle";
 }
+
+// The last change to the queue before the process is killed, made after a
+// frame and before the next, and the text a store reopened after the kill holds.
+struct KillCase {
+    const char* name;
+    std::function<void(ConnManager&, FakeServer&)> last;
+    std::string stored;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A stored entry of a Request(action).
+std::string Entry(bool sending, const std::string& action, int seq) {
+    return std::string(R"({"issending":)") + (sending ? "true" : "false") +
+           R"(,"config":{"isreconnect":false,"cmd":"demo","body":{"action":")" + action +
+           R"(","data":{}},"seq":)" + std::to_string(seq) + "}}";
+}
+
+const KillCase kKillCases[] = {
+    {"SendAfterAFrame",
+     [](ConnManager& conn, FakeServer&) { conn.Send(R"({"module":"demo","action":"kept"})"); },
+     "[" + Entry(false, "first", 1) + "," + Entry(false, "second", 2) + "," + Entry(false, "kept", 3) + "]"},
+    {"CompletionBetweenFrames",
+     [](ConnManager&, FakeServer& server) {
+         server.socket->Push(R"({"seqfinish":1})");
+         server.socket->Poll();
+     },
+     "[" + Entry(true, "second", 2) + "]"},
+};
+
+// What the store's SQLite file itself holds under the queue's key.
+std::string Committed(const std::filesystem::path& file) {
+    SqliteConnection db = SqliteConnection::Open(file);
+    SqliteStatement query(db.Handle(), "SELECT value FROM prefs WHERE key = 'toBeSendMsgsKey'");
+    return query.Step() ? query.ColumnText(0) : "<none>";
+}
+
+class ConnQueueKill : public ConnHarness, public ::testing::WithParamInterface<KillCase> {};
+
+// The store commits a frame's Saves at the frame's end, so a kill right
+// after a Send or a completion comes before their commit: what they stored
+// must come back from the save log that their Save wrote before returning.
+TEST_P(ConnQueueKill, AKillBeforeTheNextFrameFindsTheQueueAsStoredAtReopen) {
+    {
+        ChildProcess child([this](const ChildProcess::Report& report) {
+            Ready();
+            conn->Send(Request("first"));
+            conn->Send(Request("second"));
+            Frame();  // the first goes out; both are committed at the frame's end
+            GetParam().last(*conn, server);
+            report(1);
+            // Kept open: closing the store would commit.
+            ChildProcess::IdleUntilKilled();
+        });
+        ASSERT_EQ(child.NextReport(), 1) << "the child did not reach its kill point";
+        ASSERT_TRUE(child.Kill());
+    }
+    const std::filesystem::path file = t.dir().Path() / "prefs.sqlite";
+    EXPECT_NE(Committed(file), GetParam().stored) << "committed before the next frame";
+    EXPECT_EQ(PrefsStore(file).GetString("toBeSendMsgsKey"), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(LastStep, ConnQueueKill, ::testing::ValuesIn(kKillCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct ReceiptCase {
     const char* name;

@@ -154,6 +154,8 @@ void Engine::RunFrame() {
     scheduler_.RunEndOfFrame();
     RunDestroys();
     if (listsDirty_) Compact();
+    // The frame's Saves go to the disk in one commit while the engine draws and waits.
+    if (prefs_) prefs_->StartCommit();
     if (renderHook) renderHook();
 }
 

@@ -264,6 +264,10 @@ void PrefsStore::Save() {
     if (!unsaved_.Empty()) writer_->Commit(std::exchange(unsaved_, {}), values_);
 }
 
+void PrefsStore::StartCommit() {
+    writer_->StartCommit();
+}
+
 void PrefsStore::WaitForSaved() {
     writer_->WaitUntilIdle();
     ReportFailures();

@@ -25,12 +25,14 @@ class PrefsWriter;
 //
 // Save() does not wait for the disk. It writes the changes since the last
 // Save to the store's save log (a file beside it, with no sync) and hands
-// them to the store's writer thread, which soon commits them in one durable
-// SQLite transaction (Saves that pile up meanwhile go into one). So:
+// them to the store's writer thread, which commits them in one durable
+// SQLite transaction at the next StartCommit (the engine calls it at the end
+// of every frame), or once enough Saves pile up; all Saves waiting then go
+// into one transaction. So:
 // - once Save() returns, its values survive the process being killed, even
 //   with SIGKILL: the next open commits what the log holds before reading;
-// - an OS crash or power loss before the writer's commit may lose the last
-//   Saves, but never damages the store or keeps part of a Save: the file
+// - an OS crash or power loss before the writer's commit may lose the Saves
+//   since the last commit (a frame's worth in the shell), but never damages the store or keeps part of a Save: the file
 //   holds the values as of some Save.
 // WaitForSaved() returns once every Save so far is committed to the SQLite
 // file; closing the store waits the same way. Writes not saved are discarded
@@ -67,6 +69,9 @@ public:
     // Records every write since the last Save in the save log and hands them
     // to the writer thread.
     void Save();
+    // Has the writer thread commit every Save so far; does not wait. Saves
+    // do not wake it themselves, so that a Save costs no thread hand-over.
+    void StartCommit();
     // Blocks until every Save so far is committed (or has failed and is logged).
     void WaitForSaved();
     const std::filesystem::path& File() const;

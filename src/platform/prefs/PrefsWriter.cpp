@@ -21,6 +21,11 @@ constexpr std::uint64_t kCutFrontAt = 32 * 1024 * 1024;
 // every second time.
 constexpr std::uint64_t kCompactFactor = 3;
 constexpr std::uint64_t kCompactFloor = 64 * 1024;
+// Saves that pile up without a StartCommit (a burst inside one frame, or an
+// owner without frames) wake the writer themselves once there are this many
+// or they have logged this much, so the batch held in memory stays small.
+constexpr std::uint64_t kWakeAfterSaves = 64;
+constexpr std::uint64_t kWakeAfterBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -37,37 +42,62 @@ PrefsWriter::~PrefsWriter() {
 }
 
 void PrefsWriter::Commit(PrefsChanges changes, const PrefsRows& current) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         // Under the same lock as the hand-over: the thread cannot empty the
         // log between the two and lose a record whose commit is still to come.
-        if (saveLog_) Record(changes, current);
+        if (saveLog_) batchBytes_ += Record(changes, current);
         waiting_.Absorb(std::move(changes));
+        ++batchSaves_;
+        wake = (batchSaves_ >= kWakeAfterSaves || batchBytes_ >= kWakeAfterBytes) && WantCommit();
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
+}
+
+void PrefsWriter::StartCommit() {
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        wake = WantCommit();
+    }
+    if (wake) wake_.notify_one();
+}
+
+bool PrefsWriter::WantCommit() {
+    // Wanted with nothing waiting, the flag would hold back the notify of
+    // the Saves that come next.
+    if (wanted_ || waiting_.Empty()) return false;
+    wanted_ = true;
+    return true;
 }
 
 // Under the lock. A Save that rewrites a key each time (a whole queue) would
 // grow the log by the key's size on every Save while commits lag; instead
 // the log is replaced by the newest value of each key not yet committed.
-void PrefsWriter::Record(const PrefsChanges& changes, const PrefsRows& current) {
+std::uint64_t PrefsWriter::Record(const PrefsChanges& changes, const PrefsRows& current) {
     try {
+        const std::uint64_t before = saveLog_->Size();
         const std::uint64_t limit = std::max(kCompactFloor, kCompactFactor * compactedSize_);
-        if (saveLog_->Size() + saveLog_->RecordSize(changes, current) < limit) {
+        const std::uint64_t size = saveLog_->RecordSize(changes, current);
+        if (before + size < limit) {
             saveLog_->Append(changes, current);
-            return;
+            return size;
         }
         const PrefsChanges* layers[] = {&failed_, &committing_, &waiting_, &changes};
         saveLog_->Replace(layers, current);
         compactedSize_ = saveLog_->Size();
         ++compactions_;
+        return compactedSize_;
     } catch (const std::system_error& error) {
         DropSaveLog(error);
+        return 0;
     }
 }
 
 void PrefsWriter::WaitUntilIdle() {
     std::unique_lock lock(mutex_);
+    if (WantCommit()) wake_.notify_one();
     idle_.wait(lock, [this] { return Idle(); });
 }
 
@@ -84,8 +114,11 @@ std::optional<std::string> PrefsWriter::TakeSaveLogFailure() {
 void PrefsWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !waiting_.Empty(); });
+        wake_.wait(lock, [this] { return stopping_ || (wanted_ && !waiting_.Empty()); });
         if (waiting_.Empty()) return;
+        wanted_ = false;
+        batchSaves_ = 0;
+        batchBytes_ = 0;
         committing_ = std::exchange(failed_, {});
         committing_.Absorb(std::exchange(waiting_, {}));
         // Every record before this offset is in the batch, unless the log is compacted meanwhile.

@@ -19,8 +19,12 @@ class PrefsDatabase;
 class PrefsSaveLog;
 
 // The one thread that commits a store's saved changes, so that the main
-// thread never waits for the disk. Changes handed over while a commit runs
-// are merged and committed together next. A failed commit is not logged
+// thread never waits for the disk. Handing changes over does not wake it:
+// StartCommit does (the engine calls it once per frame), and so does a batch
+// grown past a limit, WaitUntilIdle and closing. So the Saves of a frame go
+// out in one commit and a Save costs no thread hand-over; until their commit
+// the save log keeps them. Changes handed over while a commit runs are
+// merged and committed together next. A failed commit is not logged
 // here: its message waits for the owner to take it on its own thread, and
 // its changes are committed again with the next ones handed over.
 //
@@ -46,6 +50,8 @@ public:
     // `current` holds the store's values after them, for the log to read an
     // edited value whole from when it needs to.
     void Commit(PrefsChanges changes, const PrefsRows& current);
+    // Wakes the thread to commit everything handed over so far; does not wait.
+    void StartCommit();
     // Returns once everything handed over so far is committed or has failed.
     void WaitUntilIdle();
     // The messages of the commits that failed since the last call.
@@ -56,7 +62,10 @@ public:
 private:
     void Run();
     bool Idle() const { return !busy_ && waiting_.Empty(); }
-    void Record(const PrefsChanges& changes, const PrefsRows& current);
+    // Under the lock; answers whether the thread is to be notified.
+    bool WantCommit();
+    // Answers the bytes it wrote to the log.
+    std::uint64_t Record(const PrefsChanges& changes, const PrefsRows& current);
     void ShortenSaveLog(std::uint64_t committedEnd, bool offsetValid);
     void DropSaveLog(const std::system_error& error);
 
@@ -73,6 +82,11 @@ private:
     std::uint64_t compactions_ = 0;
     std::vector<std::string> failures_;
     std::optional<std::string> saveLogFailure_;
+    // Someone wants waiting_ committed: the thread takes it when it is free.
+    bool wanted_ = false;
+    // Saves handed over, and the bytes they added to the log, since the thread last took a batch.
+    std::uint64_t batchSaves_ = 0;
+    std::uint64_t batchBytes_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once everything above exists

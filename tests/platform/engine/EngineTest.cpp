@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestEngine.h"
 #include "platform/engine/ManualClock.h"
 #include "platform/log/LogCapture.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/SqliteConnection.h"
+#include "platform/prefs/SqliteStatement.h"
 
 namespace brindle {
 namespace {
@@ -198,6 +202,25 @@ TEST(EnginePrefsTest, StoreLivesBelowThePersistentDataDirectory) {
     t.engine().Prefs().SetString("data_agreed_privacy", "true");
     t.engine().Prefs().Save();
     EXPECT_TRUE(std::filesystem::exists(t.dir() / "prefs.sqlite"));
+}
+
+// Saves do not wake the store's writer; the frame's end does, without a
+// wait or a close.
+TEST(EnginePrefsTest, AFramesSavesAreCommittedAfterItsEnd) {
+    test::TestEngine t;
+    t.engine().Prefs().SetString("data_agreed_privacy", "true");
+    t.engine().Prefs().Save();
+    t.engine().RunFrames(1);
+    SqliteConnection other = SqliteConnection::Open(t.dir() / "prefs.sqlite");
+    SqliteStatement query(other.Handle(), "SELECT value FROM prefs WHERE key = 'data_agreed_privacy'");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool committed = false;
+    while (!(committed = query.Step()) && std::chrono::steady_clock::now() < deadline) {
+        query.Reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(query.ColumnText(0), "true");
 }
 
 TEST(EnginePrefsTest, WithoutDataDirectoryTheStoreIsInMemory) {

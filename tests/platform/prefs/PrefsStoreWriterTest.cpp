@@ -108,6 +108,44 @@ TEST_F(PrefsStoreWriterTest, SavesWaitingForTheDiskGoOutTogetherAndTheLastWins) 
     EXPECT_EQ(PrefsStore(file_).GetString("queue"), "50");
 }
 
+// The values written to the store's row so far, once there are at least
+// `count`, or what there is after a generous wait.
+std::vector<std::string> WrittenOnce(OtherConnection& other, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<std::string> written = other.Column("SELECT value FROM written");
+    while (written.size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        written = other.Column("SELECT value FROM written");
+    }
+    return written;
+}
+
+// A Save does not wake the writer: its changes wait in the save log for
+// StartCommit (the engine's frame end) and then go out in one commit with
+// every other Save since. Saves that pile up without one go out by
+// themselves once there are enough of them.
+TEST_F(PrefsStoreWriterTest, SavesWaitForStartCommitOrAPileAndGoOutTogether) {
+    OtherConnection other(file_);
+    PrefsStore store(file_);
+    RecordWrites(other);
+    auto save = [&store](int value) {
+        store.SetString("queue", std::to_string(value));
+        store.Save();
+    };
+    for (int i = 1; i <= 10; ++i) save(i);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(other.Column("SELECT value FROM written").empty()) << "committed without StartCommit";
+    store.StartCommit();
+    EXPECT_EQ(WrittenOnce(other, 1), std::vector<std::string>{"10"});
+
+    for (int i = 11; i <= 1000; ++i) save(i);
+    const std::vector<std::string> piled = WrittenOnce(other, 2);
+    ASSERT_GE(piled.size(), 2u) << "a long pile of Saves waits for a StartCommit";
+    EXPECT_LT(piled.size(), 100u) << "each Save went out alone";
+    store.WaitForSaved();
+    EXPECT_EQ(other.Column("SELECT value FROM written").back(), "1000");
+}
+
 using Save = std::function<void()>;
 
 struct OrderCase {
@@ -303,6 +341,7 @@ TEST_F(PrefsStoreWriterTest, AFailedCommitIsLoggedByTheNextCallAndRetriedWithThe
         RefuseKeyA(other);
         store.SetString("a", "1");
         store.Save();
+        store.StartCommit();
         // No wait: any call into the store reports the failure once it happened.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (log.Lines().empty() && std::chrono::steady_clock::now() < deadline) {

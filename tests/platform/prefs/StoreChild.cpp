@@ -1,76 +1,15 @@
 #include "StoreChild.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <stdexcept>
-
 namespace brindle::test {
 
-namespace {
-
-constexpr int kReportTimeoutMs = 60'000;
-
-[[noreturn]] void RunChild(const std::filesystem::path& file, const StoreChild::Body& body,
-                           int writeFd) {
-    try {
-        PrefsStore store(file);
-        body(store, [writeFd](std::int32_t value) {
-            if (write(writeFd, &value, sizeof value) != sizeof value) _exit(2);
-        });
-        // Idle with the store still open: closing it would fold the log file
-        // in and race the parent's kill.
-        for (;;) pause();
-    } catch (...) {
-        _exit(3);
-    }
-}
-
-}  // namespace
-
-StoreChild::StoreChild(const std::filesystem::path& file, const Body& body) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        close(fds[0]);
-        RunChild(file, body, fds[1]);
-    }
-    close(fds[1]);
-    readFd_ = fds[0];
-}
-
-StoreChild::~StoreChild() {
-    Kill();
-    close(readFd_);
-}
-
-std::optional<std::int32_t> StoreChild::NextReport() {
-    pollfd ready{readFd_, POLLIN, 0};
-    if (poll(&ready, 1, kReportTimeoutMs) != 1) return std::nullopt;
-    std::int32_t value = 0;
-    if (read(readFd_, &value, sizeof value) != sizeof value) return std::nullopt;
-    return value;
-}
-
-bool StoreChild::Kill() {
-    if (pid_ <= 0) return false;
-    kill(pid_, SIGKILL);
-    int status = 0;
-    const bool reaped = waitpid(pid_, &status, 0) == pid_;
-    pid_ = -1;
-    return reaped && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-std::vector<std::int32_t> StoreChild::RemainingReports() {
-    std::vector<std::int32_t> reports;
-    std::int32_t value = 0;
-    // The writer is dead, so read ends at end of file.
-    while (read(readFd_, &value, sizeof value) == sizeof value) reports.push_back(value);
-    return reports;
-}
+// The child runs the body before this constructor returns in it, so the
+// references stay valid.
+StoreChild::StoreChild(const std::filesystem::path& file, const Body& body)
+    : ChildProcess([&file, &body](const Report& report) {
+          PrefsStore store(file);
+          body(store, report);
+          // Closing the store would fold the log file in and race the parent's kill.
+          IdleUntilKilled();
+      }) {}
 
 }  // namespace brindle::test
