@@ -93,6 +93,71 @@ namespace Brindlemoor
             return true;
         }
 
+        /// <summary>The text at <paramref name="key"/> of an object; <paramref name="fallback"/>
+        /// when this is no object, the key is missing or its value is not a string.</summary>
+        public string GetString(string key, string fallback = null)
+        {
+            JToken found = Member(key);
+            return found != null && found.Type == JTokenType.String ? (string)found : fallback;
+        }
+
+        /// <summary>The whole number at <paramref name="key"/> of an object; <paramref name="fallback"/>
+        /// when this is no object, the key is missing, or its value is not a whole number that fits
+        /// an int (a fraction, a string or a bool is not read as one).</summary>
+        public int GetInt(string key, int fallback = 0)
+        {
+            long value = GetLong(key, (long)int.MaxValue + 1);
+            return value >= int.MinValue && value <= int.MaxValue ? (int)value : fallback;
+        }
+
+        /// <summary>As <see cref="GetInt"/>, for a whole number that fits a long.</summary>
+        public long GetLong(string key, long fallback = 0)
+        {
+            JValue found = Member(key) as JValue;
+            if (found == null || found.Type != JTokenType.Integer) return fallback;
+            try
+            {
+                return (long)found;
+            }
+            catch (System.OverflowException)
+            {
+                return fallback;
+            }
+        }
+
+        /// <summary>The number (whole or not) at <paramref name="key"/> of an object;
+        /// <paramref name="fallback"/> when this is no object, the key is missing or its value is
+        /// not a number.</summary>
+        public double GetDouble(string key, double fallback = 0)
+        {
+            JToken found = Member(key);
+            bool number = found != null && (found.Type == JTokenType.Integer || found.Type == JTokenType.Float);
+            return number ? (double)found : fallback;
+        }
+
+        /// <summary>true or false at <paramref name="key"/> of an object; <paramref name="fallback"/>
+        /// when this is no object, the key is missing or its value is not a bool.</summary>
+        public bool GetBool(string key, bool fallback = false)
+        {
+            JToken found = Member(key);
+            return found != null && found.Type == JTokenType.Boolean ? (bool)found : fallback;
+        }
+
+        /// <summary>Sets <paramref name="key"/> of an object as the indexer does and returns this
+        /// object, so a message is built in one expression:
+        /// <c>JsonValue.NewObject().Set("module", "word").Set("level", 3)</c>.</summary>
+        public JsonValue Set(string key, JsonValue value)
+        {
+            this[key] = value;
+            return this;
+        }
+
+        JToken Member(string key)
+        {
+            JObject obj = token as JObject;
+            return obj == null || key == null ? null : obj[key];
+        }
+
         /// <summary>A typed read, script-defined classes included.</summary>
         public T ToObject<T>() { return token.ToObject<T>(); }
 

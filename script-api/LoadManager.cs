@@ -29,6 +29,31 @@ namespace Brindlemoor
         /// the URL's extension. Any other text comes back unchanged.</summary>
         public string GetLocalPath(string url) { return LocalPath(url); }
 
+        /// <summary>The text of a content file, by its path below the content's resource
+        /// directory (the folder published as AssetBundles), e.g. "data/theme.json". A path that
+        /// could leave that directory (absolute, with ".." or "." or empty segments) is refused;
+        /// a refused path, a missing file and a file over 1 MiB give null and a warning line.
+        /// The file is read as it lies, so it must be one the publisher leaves unscrambled
+        /// (anything outside prefabs/ui/).</summary>
+        public string ReadText(string path) { return path == null ? null : ContentText(path); }
+
+        /// <summary>A content file read with <see cref="ReadText"/> and parsed as JSON; null,
+        /// with a warning line, when the file cannot be read or is not JSON.</summary>
+        public JsonValue ReadJson(string path)
+        {
+            string text = ReadText(path);
+            if (text == null) return null;
+            try
+            {
+                return JsonValue.Parse(text);
+            }
+            catch (Newtonsoft.Json.JsonException error)
+            {
+                Log.Warning("LoadManager.ReadJson, " + path + " is not JSON: " + error.Message);
+                return null;
+            }
+        }
+
         /// <summary>The download cache directory ("DownloadAudio" below the data directory).</summary>
         public string LocalAudioPath { get { return CacheDirectory(); } }
 
@@ -37,5 +62,6 @@ namespace Brindlemoor
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Download(string url, Delegate callback, int count);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string LocalPath(string url);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string CacheDirectory();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string ContentText(string path);
     }
 }

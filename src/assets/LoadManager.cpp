@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "assets/AssetPath.h"
 #include "assets/BuiltInResources.h"
+#include "hotfix/ContentKey.h"
 #include "hotfix/HotFixManager.h"
 #include "hotfix/UtilsHash.h"
 #include "platform/engine/Engine.h"
@@ -138,6 +140,35 @@ std::string LoadManager::GetFullPath(const std::string& path) const {
     // at the disk (a stat costs more than a cached sprite's whole answer).
     if (!PlatformFlag() || path.starts_with('/') || FileExists(path)) return path;
     return AssetPath::Join(HotFixManager::HotFixResourcePath, path);
+}
+
+std::optional<std::string> LoadManager::ReadText(const std::string& path) {
+    const std::string& root = HotFixManager::HotFixResourcePath;
+    // The path is the script's, maybe built from a server's answer: it names a
+    // file below the content, never one elsewhere.
+    if (root.empty() || !ContentKey::IsSafe(path)) {
+        Log::Warning("LoadManager.ReadText, refused path:" + path);
+        return std::nullopt;
+    }
+    const std::string full = AssetPath::Join(root, path);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(full, error);
+    if (error || !FileExists(full)) {
+        Log::Warning("LoadManager.ReadText, no such file:" + full);
+        return std::nullopt;
+    }
+    if (size > kTextMaxBytes) {
+        Log::Warning("LoadManager.ReadText, " + full + " holds " + std::to_string(size) + " bytes, more than " +
+                     std::to_string(kTextMaxBytes));
+        return std::nullopt;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
+        Log::Warning("LoadManager.ReadText, cannot read " + full);
+        return std::nullopt;
+    }
+    return text;
 }
 
 TexturePtr LoadManager::loadTexture(const std::string& path, bool isReload) {

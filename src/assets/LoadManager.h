@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -43,6 +44,12 @@ public:
     SpritePtr GetSprite(const std::string& path, bool isReload = false);
     TexturePtr loadTexture(const std::string& path, bool isReload);
     std::string GetFullPath(const std::string& path) const;
+
+    // The text of a content file, by its path below the resource directory;
+    // none (and a warning) for a path that could leave it (absolute, "..",
+    // "." or empty segments), a missing file, or one over kTextMaxBytes.
+    static std::optional<std::string> ReadText(const std::string& path);
+    static constexpr std::uintmax_t kTextMaxBytes = 1u << 20;
 
     // Downloads into the cache (or answers from it) with up to count
     // attempts 0.3 s apart; callback (may be empty) gets (path, true) or (url, false).

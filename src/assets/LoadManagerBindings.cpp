@@ -3,6 +3,8 @@
 #include <mono/metadata/object.h>
 
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "assets/LoadManager.h"
 #include "platform/log/Log.h"
@@ -42,6 +44,11 @@ MonoString* GetLocalPath(MonoString* url) {
     return ScriptText::ToManaged(LoadManager::GetLocalPath(ScriptText::FromManaged(url)));
 }
 
+MonoString* ReadText(MonoString* path) {
+    std::optional<std::string> text = LoadManager::ReadText(ScriptText::FromManaged(path));
+    return text ? ScriptText::ToManaged(*text) : nullptr;
+}
+
 MonoString* LocalAudioPath() {
     return ScriptText::ToManaged(LoadManager::Instance() ? LoadManager::Instance()->LocalAudioPath : "");
 }
@@ -54,6 +61,7 @@ void LoadManagerBindings::Register() {
     ScriptDomain::BindApi("LoadManager", "Download", &DownloadAudio);
     ScriptDomain::BindApi("LoadManager", "LocalPath", &GetLocalPath);
     ScriptDomain::BindApi("LoadManager", "CacheDirectory", &LocalAudioPath);
+    ScriptDomain::BindApi("LoadManager", "ContentText", &ReadText);
 }
 
 }  // namespace brindle

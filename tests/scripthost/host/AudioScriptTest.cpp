@@ -10,6 +10,7 @@
 #include "HostScene.h"
 #include "assets/AudioManager.h"
 #include "assets/LoadManager.h"
+#include "hotfix/HotFixManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Texture2D.h"
@@ -109,6 +110,39 @@ TEST(AudioScriptTest, SpritesAndDownloadsFromScriptCode) {
         EXPECT_EQ(side.scene.Errors(), 2) << side.scene.ErrorWith("FAIL");
         EXPECT_NE(side.scene.ErrorWith("downloadAudio fail, url is not support, url:ftp://x/c.mp3"), "");
         EXPECT_EQ(side.loader->textures.size(), 1u);
+    });
+}
+
+// A path that could leave the content is refused however it is written.
+TEST(AudioScriptTest, ContentFilesReadFromScriptCodeStayBelowTheContent) {
+    RunIsolated([] {
+        AudioScriptScene side;
+        const fs::path root = side.scene.ContentDir() / "AssetBundles";
+        HotFixManager::HotFixResourcePath = root.string();
+        auto write = [](const fs::path& file, const std::string& text) {
+            fs::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << text;
+        };
+        write(root / "data/theme.json", "{\"name\":\"Frühling ★\",\"count\":3}");
+        write(root / "data/limit.txt", std::string(LoadManager::kTextMaxBytes, 'x'));
+        write(root / "data/over.txt", std::string(LoadManager::kTextMaxBytes + 1, 'x'));
+        write(root / "data/broken.json", "{\"name\":");
+        const fs::path secret = side.scene.ContentDir() / "secret.txt";
+        write(secret, "not for scripts");
+        side.scene.host.CallMethod("HotFix_Project.ContentTests", "ReadFiles", {ScriptValue(secret.string())});
+        EXPECT_EQ(side.scene.Count("content files read"), 1);
+        EXPECT_EQ(side.scene.Errors(), 0) << side.scene.ErrorWith("");
+        auto warnings = [&side](const std::string& text) { return side.scene.log.Count(LogLevel::Warning, text); };
+        for (std::string refused : {std::string("data/../../secret.txt"), std::string("../secret.txt"),
+                                    std::string("data/../secret.txt"), std::string("data/./theme.json"),
+                                    std::string("data//theme.json"), std::string("/data/theme.json"), secret.string()}) {
+            EXPECT_EQ(warnings("LoadManager.ReadText, refused path:" + refused), 1) << refused;
+        }
+        EXPECT_EQ(warnings("LoadManager.ReadText, no such file:" + (root / "data/none.json").string()), 1);
+        EXPECT_EQ(warnings("LoadManager.ReadText, " + (root / "data/over.txt").string() +
+                           " holds 1048577 bytes, more than 1048576"),
+                  1);
+        EXPECT_EQ(side.scene.log.StartingWith("LoadManager.ReadJson, data/broken.json is not JSON").size(), 1u);
     });
 }
 

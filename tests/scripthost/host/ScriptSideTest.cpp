@@ -471,6 +471,8 @@ const ScriptCase kCases[] = {
     {"LayoutTests", "RowOfTiles"},
     {"LayoutTests", "GridElementsAndAMask"},
     {"LayoutTests", "APublishedTemplateCarriesTheNewerComponents"},
+    {"JsonTests", "TypedGettersWithFallbacks"},
+    {"JsonTests", "SetBuildsAMessageInOneExpression"},
 };
 
 // A screen built by script code alone: a title, a list of 1,000 rows
