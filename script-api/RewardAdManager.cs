@@ -7,9 +7,10 @@ namespace Brindlemoor
     /// <summary>
     /// Rewarded videos. Set <see cref="UserId"/>, <see cref="PublicIp"/>,
     /// <see cref="AdIds"/> and the callbacks, call <see cref="Init"/> once, then
-    /// <see cref="LoadRewardAd"/> and, when <see cref="IsRewardVideoAdLoadSuccess"/>
-    /// says so, <see cref="ShowRewardAd"/>. Every callback runs on the main
-    /// thread; one left null is skipped.
+    /// <see cref="LoadRewardAd"/> and, once <see cref="RewardVideoLoadFinished"/>
+    /// says the video arrived (or <see cref="IsRewardVideoAdLoadSuccess"/> says so),
+    /// <see cref="ShowRewardAd"/>. Every callback runs on the main thread; one left
+    /// null is skipped.
     /// </summary>
     public sealed class RewardAdManager
     {
@@ -20,6 +21,7 @@ namespace Brindlemoor
         Action<string> onAdClick;
         Action<string, double, bool, bool> onRewarded;
         Action<bool> onComplete;
+        Action<bool> onLoadFinished;
 
         RewardAdManager() { AdIds = new List<string>(); }
 
@@ -52,6 +54,18 @@ namespace Brindlemoor
 
         /// <summary>The video played to its end; the argument says whether the player clicked.</summary>
         public Action<bool> ActionOnComplete { get { return onComplete; } set { onComplete = value; SetCallback(4, value); } }
+
+        /// <summary>
+        /// A reward video load ended, once for every <see cref="LoadRewardAd"/>: true when the
+        /// video arrived (<see cref="IsRewardVideoAdLoadSuccess"/> is then true and
+        /// <see cref="ShowRewardAd"/> shows it), false when the SDK reported an error or the
+        /// shell has no SDK (then raised during the call). Handlers stay until removed.
+        /// </summary>
+        public event Action<bool> RewardVideoLoadFinished
+        {
+            add { onLoadFinished += value; SetCallback(5, onLoadFinished); }
+            remove { onLoadFinished -= value; SetCallback(5, onLoadFinished); }
+        }
 
         /// <summary>Configures and starts the SDK; later calls do nothing.</summary>
         public void Init() { Start(); }

@@ -95,6 +95,7 @@ void AdsSetCallback(int32_t slot, MonoObject* delegate) {
                     delegate ? shape({S, D, B, B}).Action<const std::string&, double, bool, bool>() : nullptr;
                 break;
             case 4: ads->ActionOnComplete = delegate ? shape({B}).Action<bool>() : nullptr; break;
+            case 5: ads->ActionOnRewardVideoLoad = delegate ? shape({B}).Action<bool>() : nullptr; break;
             default: Log::Error("RewardAdManager: no callback field " + std::to_string(slot));
         }
     } catch (const std::exception& error) {

@@ -161,6 +161,7 @@ void RewardAdManager::LoadReward() {
     IsRewardAdLoaded = false;
     if (!sdk_) {
         Log::Error(settings_.logTag + "no advertising SDK");
+        LoadEnded(false);
         return;
     }
     const JsonValue extra = Json::Parse(GetExtra());
@@ -185,12 +186,19 @@ void RewardAdManager::LoadReward() {
         rewardAd = ad;
         IsRewardAdLoaded = true;
         Log::Info(settings_.logTag + "OnRewardVideoAdLoad");
+        LoadEnded(true);
     });
     listener.onError = Guarded([this](int code, const std::string& message) {
         Log::Error(settings_.logTag + "OnError: " + std::to_string(code) + " " + message);
+        LoadEnded(false);
     });
     listener.onCached = Guarded([this] { Log::Info(settings_.logTag + "OnRewardVideoCached"); });
     sdk_->Load(AdKind::RewardVideo, request, std::move(listener));
+}
+
+void RewardAdManager::LoadEnded(bool loaded) {
+    // A copy: the script may set the callback again while it runs.
+    if (auto action = ActionOnRewardVideoLoad) action(loaded);
 }
 
 void RewardAdManager::ShowRewardAd() { ShowReward(); }

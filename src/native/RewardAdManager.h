@@ -85,6 +85,10 @@ public:
     std::function<void(const std::string&)> ActionOnAPPInstalled;
     std::function<void(const std::string&, double, bool, bool)> ActionOnRewarded;
     std::function<void(bool)> ActionOnComplete;
+    // A reward video load ended: true when the video arrived, false when the
+    // SDK reported an error (or there is none). Set by the script code, which
+    // would otherwise have to poll IsRewardVideoAdLoadSuccess.
+    std::function<void(bool)> ActionOnRewardVideoLoad;
     static std::int32_t MNowPlayAgainCount;
     static std::int32_t MNextPlayAgainCount;
     static bool useMediation;
@@ -102,6 +106,7 @@ protected:
 private:
     JsonObject SdkConfig() const;
     void LoadReward();
+    void LoadEnded(bool loaded);
     void ShowReward();
     AdShowListener RewardEvents();
     void OnRewardArrived(bool verified, std::int32_t rewardType, const AdRewardInfo& info);

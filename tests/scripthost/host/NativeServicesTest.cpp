@@ -104,6 +104,7 @@ TEST(NativeServicesScriptTest, WechatLoginThenARewardedVideoReachTheScriptInOrde
                                         "native: ReceiveOpenId 1 A B",
                                         "native: fields u-7 198.51.100.4 loaded False",
                                         "native: ActionOnSDKInit True",
+                                        "native: RewardVideoLoadFinished True loaded True",
                                         "native: before show loaded True",
                                         "native: ActionOnAdShow ''",
                                         "native: ActionOnAdClick ''",
@@ -119,6 +120,24 @@ TEST(NativeServicesScriptTest, WechatLoginThenARewardedVideoReachTheScriptInOrde
         EXPECT_EQ(request.at("userId").as_string(), "u-7");
         EXPECT_EQ(request.at("mediaExtra").at("text5").as_string(), "198.51.100.4");
         EXPECT_EQ(scene.Errors(), 0);
+    });
+}
+
+// The SDK refuses the first load (before the responder's answer, which then
+// finds no load and is dropped); the second load arrives.
+TEST(NativeServicesScriptTest, TheEndOfEveryRewardVideoLoadReachesTheScriptFailedOrNot) {
+    RunIsolated([] {
+        HostScene scene;
+        NativeScene native(scene);
+        scene.Start();
+        scene.host.CallMethod(kServices, "LoadAndWatch");
+        native.native->Answer("AdSdk", "LoadFailed", "7|no fill");
+        scene.test.RunFor(0.5);
+        CallAndWait(scene, "LoadAgain", 0.5);
+        EXPECT_EQ(ScriptSaw(scene), (std::vector<std::string>{"native: load finished False loaded False",
+                                                              "native: load finished True loaded True"}));
+        EXPECT_EQ(scene.ErrorWith("OnError"), "Ads OnError: 7 no fill");
+        EXPECT_EQ(scene.Errors(), 1);
     });
 }
 

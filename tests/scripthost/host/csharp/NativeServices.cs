@@ -47,10 +47,25 @@ namespace HotFix_Project
             ads.ActionOnComplete = clicked => Saw("ActionOnComplete " + clicked);
             ads.ActionOnRewarded = (id, value, verified, clicked) =>
                 Saw("ActionOnRewarded " + id + " " + value.ToString(CultureInfo.InvariantCulture) + " " + verified + " " + clicked);
+            ads.RewardVideoLoadFinished += loaded => Saw("RewardVideoLoadFinished " + loaded + " loaded " + ads.IsRewardVideoAdLoadSuccess());
             ads.Init();
             ads.LoadRewardAd();
             Saw("fields " + ads.UserId + " " + ads.PublicIp + " loaded " + ads.IsRewardVideoAdLoadSuccess());
         }
+
+        // Two handlers, the second removed again; the load is answered by the test.
+        public static void LoadAndWatch()
+        {
+            RewardAdManager ads = RewardAdManager.Instance;
+            Action<bool> second = loaded => Saw("second handler " + loaded);
+            ads.RewardVideoLoadFinished += loaded => Saw("load finished " + loaded + " loaded " + ads.IsRewardVideoAdLoadSuccess());
+            ads.RewardVideoLoadFinished += second;
+            ads.RewardVideoLoadFinished -= second;
+            ads.Init();
+            ads.LoadRewardAd();
+        }
+
+        public static void LoadAgain() { RewardAdManager.Instance.LoadRewardAd(); }
 
         public static void ShowRewardVideo()
         {
