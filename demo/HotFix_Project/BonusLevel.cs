@@ -4,7 +4,7 @@ using Brindlemoor;
 
 namespace HotFix_Project
 {
-    // A level that comes with the content (Prefabs/UI/Game/BonusLevel), so a
+    // A level that comes with the content (data/game.json, "bonusLevel"), so a
     // content update can add one without a new game server. The server knows
     // only its own levels, so this one is checked here and its answers have
     // the shape of the word module's.
@@ -26,23 +26,17 @@ namespace HotFix_Project
         }
 
         // The content's bonus level, numbered after the server's levels; null when it has none.
-        public static BonusLevel FromContent(int level)
+        public static BonusLevel FromContent(JsonValue data, int level)
         {
-            SceneNode node = SceneNode.Instantiate("Prefabs/UI/Game/BonusLevel", Ui.Canvas());
-            if (node == null) return null;
-            string letters = node.FindChild("Letters").GetComponent<Text>().text;
-            string words = node.FindChild("Words").GetComponent<Text>().text;
-            SceneNode.Destroy(node);
-            if (letters == "" || words == "") return null;
-            return new BonusLevel(level, letters, new List<string>(words.Split(',')));
+            if (data == null || !data.IsObject || data["words"] == null || !data["words"].IsArray) return null;
+            string letters = data.GetString("letters", "");
+            List<string> words = new List<string>();
+            for (int i = 0; i < data["words"].Count; i++) words.Add((string)data["words"][i]);
+            if (letters == "" || words.Count == 0) return null;
+            return new BonusLevel(level, letters, words);
         }
 
-        public JsonValue State()
-        {
-            JsonValue state = Answer("level");
-            state["letters"] = letters;
-            return state;
-        }
+        public JsonValue State() { return Answer("level").Set("letters", letters); }
 
         public JsonValue Check(string word)
         {
@@ -50,13 +44,8 @@ namespace HotFix_Project
             bool fresh = index >= 0 && !found.Contains(index);
             if (fresh) found.Add(index);
             else if (index < 0) misses++;
-            JsonValue result = Answer("check");
-            result["word"] = word;
-            result["index"] = index;
-            result["fresh"] = fresh;
-            result["done"] = Done;
-            result["stars"] = misses == 0 ? 3 : misses <= 2 ? 2 : 1;
-            return result;
+            return Answer("check").Set("word", word).Set("index", index).Set("fresh", fresh).Set("done", Done)
+                .Set("stars", misses == 0 ? 3 : misses <= 2 ? 2 : 1);
         }
 
         // The first word not yet found (index -1 when none is left).
@@ -64,32 +53,18 @@ namespace HotFix_Project
         {
             int index = 0;
             while (index < words.Count && found.Contains(index)) index++;
-            JsonValue hint = Answer("hint");
-            hint["index"] = index < words.Count ? index : -1;
-            hint["word"] = index < words.Count ? words[index] : "";
-            return hint;
+            bool left = index < words.Count;
+            return Answer("hint").Set("index", left ? index : -1).Set("word", left ? words[index] : "");
         }
 
         JsonValue Answer(string action)
         {
-            JsonValue answer = JsonValue.NewObject();
-            answer["module"] = "word";
-            answer["action"] = action;
-            answer["ret"] = 0;
-            answer["level"] = Level;
             JsonValue lengths = JsonValue.NewArray();
             foreach (string word in words) lengths.Add(word.Length);
-            answer["lengths"] = lengths;
             JsonValue done = JsonValue.NewArray();
-            foreach (int index in found)
-            {
-                JsonValue entry = JsonValue.NewObject();
-                entry["index"] = index;
-                entry["word"] = words[index];
-                done.Add(entry);
-            }
-            answer["found"] = done;
-            return answer;
+            foreach (int index in found) done.Add(JsonValue.NewObject().Set("index", index).Set("word", words[index]));
+            return JsonValue.NewObject().Set("module", "word").Set("action", action).Set("ret", 0).Set("level", Level)
+                .Set("lengths", lengths).Set("found", done);
         }
     }
 }

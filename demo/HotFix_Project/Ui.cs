@@ -7,8 +7,8 @@ namespace HotFix_Project
     // 1080 x 1920 design canvas: boxes, labels and buttons with a label.
     static class Ui
     {
-        // The colour theme comes with the content (Prefabs/UI/Game/Theme), so a
-        // content update can change it; these are the colours until it is read.
+        // The colour theme comes with the content (data/game.json), so a content
+        // update can change it; these are the colours until it is read.
         public static Color Backdrop = new Color(0.08f, 0.13f, 0.18f);
         public static Color Panel = new Color(0.14f, 0.2f, 0.28f);
         public static Color Accent = new Color(0.91f, 0.71f, 0.3f);
@@ -18,20 +18,26 @@ namespace HotFix_Project
         public static string ThemeName = "built-in";
         public const float DesignWidth = 1080, DesignHeight = 1920;
 
-        // Reads the theme's colours from the Image of each named child of its template.
-        public static void LoadTheme()
+        // The theme's name and colours ("#RRGGBB"); a colour it lacks stays as it was.
+        public static void LoadTheme(JsonValue theme)
         {
-            SceneNode theme = SceneNode.Instantiate("Prefabs/UI/Game/Theme", Canvas());
-            if (theme == null) return;
-            ThemeName = theme.FindChild("Name").GetComponent<Text>().text;
-            Func<string, Color> colour = name => theme.FindChild(name).GetComponent<Image>().color;
-            Backdrop = colour("Backdrop");
-            Panel = colour("Panel");
-            Accent = colour("Accent");
-            Ink = colour("Ink");
-            Muted = colour("Muted");
-            OpenRow = colour("OpenRow");
-            SceneNode.Destroy(theme);
+            if (theme == null || !theme.IsObject) return;
+            ThemeName = theme.GetString("name", ThemeName);
+            Backdrop = Hex(theme.GetString("backdrop"), Backdrop);
+            Panel = Hex(theme.GetString("panel"), Panel);
+            Accent = Hex(theme.GetString("accent"), Accent);
+            Ink = Hex(theme.GetString("ink"), Ink);
+            Muted = Hex(theme.GetString("muted"), Muted);
+            OpenRow = Hex(theme.GetString("openRow"), OpenRow);
+        }
+
+        static Color Hex(string text, Color fallback)
+        {
+            int rgb;
+            if (text == null || text.Length != 7 || text[0] != '#' ||
+                !int.TryParse(text.Substring(1), System.Globalization.NumberStyles.HexNumber, null, out rgb))
+                return fallback;
+            return new Color((rgb >> 16) / 255f, ((rgb >> 8) & 0xFF) / 255f, (rgb & 0xFF) / 255f);
         }
 
         public static SceneNode Canvas() { return SceneNode.Find("CanvasUI"); }

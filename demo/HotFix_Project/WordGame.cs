@@ -19,8 +19,11 @@ namespace HotFix_Project
         readonly int autoplay = AutoplayLevels();
         int played;
         SceneNode runner;
+        // The content's game data (data/game.json): the theme and maybe a bonus level.
+        JsonValue content;
         BonusLevel bonus;
         bool bonusRead;
+        bool watchingLoads, hintWaiting;
 
         public WordGame(DemoSession session) { this.session = session; }
 
@@ -37,7 +40,8 @@ namespace HotFix_Project
         {
             GameLaunch.Instance.DestroyLoading();
             runner = SceneNode.Create("WordGameRunner", Ui.Canvas());
-            Ui.LoadTheme();
+            content = LoadManager.Instance.ReadJson("data/game.json");
+            Ui.LoadTheme(content == null ? null : content["theme"]);
             Log.Info("demo: theme " + Ui.ThemeName);
             login.Show(() => session.Login(GuestAccount()), PlatformLogin);
             Log.Info("demo: login screen up");
@@ -118,7 +122,7 @@ namespace HotFix_Project
         {
             if (bonusRead) return;
             bonusRead = true;
-            bonus = BonusLevel.FromContent(serverLevels);
+            bonus = content == null ? null : BonusLevel.FromContent(content["bonusLevel"], serverLevels);
             if (bonus != null) Log.Info("demo: the content brings a new level, level " + (bonus.Level + 1));
         }
 
@@ -169,16 +173,24 @@ namespace HotFix_Project
             int forLevel = level.Level;
             ads.ActionOnRewarded = (id, value, verified, clicked) => { if (verified) AskHint(forLevel); };
             ads.Init();
-            if (!ads.IsRewardVideoAdLoadSuccess()) ads.LoadRewardAd();
-            runner.StartCoroutine(ShowWhenLoaded(ads));
+            if (ads.IsRewardVideoAdLoadSuccess())
+            {
+                ads.ShowRewardAd();
+                return;
+            }
+            if (!watchingLoads) ads.RewardVideoLoadFinished += HintVideoLoaded;
+            watchingLoads = true;
+            hintWaiting = true;
+            ads.LoadRewardAd();
         }
 
-        // The manager tells no one when a video has loaded, so this asks until it has.
-        static IEnumerator ShowWhenLoaded(RewardAdManager ads)
+        // The video loads a moment after LoadRewardAd; it is shown once it has.
+        void HintVideoLoaded(bool loaded)
         {
-            for (int i = 0; i < 50 && !ads.IsRewardVideoAdLoadSuccess(); i++) yield return new WaitForSeconds(0.2f);
-            if (ads.IsRewardVideoAdLoadSuccess()) ads.ShowRewardAd();
-            else Log.Warning("demo: the hint's video did not load in 10 s");
+            if (!hintWaiting) return;
+            hintWaiting = false;
+            if (loaded) RewardAdManager.Instance.ShowRewardAd();
+            else Log.Warning("demo: the hint's video did not load");
         }
 
         void Hinted(JsonValue hint)

@@ -122,8 +122,7 @@ TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsClean
                                                    {"/Release/Android/AssetBundles/prefabs/ui/loadingui/loadingui", 1},
                                                    {"/Release/Android/AssetBundles/prefabs/ui/game/levellist", 1},
                                                    {"/Release/Android/AssetBundles/prefabs/ui/game/levelrow", 1},
-                                                   {"/Release/Android/AssetBundles/prefabs/ui/game/theme", 1},
-                                                   {"/Release/Android/AssetBundles/prefabs/ui/game/bonuslevel", 1},
+                                                   {"/Release/Android/AssetBundles/data/game.json", 1},
                                                    {"/Release/Android/AssetBundles/prefabs/ui/game/burst", 1},
                                                    {"/Release/Android/AssetBundles/sounds/done.wav", 1},
                                                    {"/Release/Android/AssetBundles/sounds/miss.wav", 1},
@@ -236,10 +235,9 @@ TEST(ShellEndToEndTest, AHotFixPublishedWhileTheShellRunsIsFetchedAloneByTheNext
     for (std::size_t i = before; i < journal.size(); ++i) fetched.push_back(*Json::GetString(journal[i], "path"));
     EXPECT_THAT(fetched, ::testing::UnorderedElementsAre("/Version/serverinfo.txt", "/Release/Android/filesize.txt",
                                                          "/Release/Android/manifest.txt",
-                                                         "/Release/Android/AssetBundles/prefabs/ui/game/theme",
-                                                         "/Release/Android/AssetBundles/prefabs/ui/game/bonuslevel"));
+                                                         "/Release/Android/AssetBundles/data/game.json"));
     text = ReadFile(log);
-    EXPECT_THAT(ReadFile(dir.Path() / "second.out"), HasSubstr("] update done: 2 files downloaded\n"));
+    EXPECT_THAT(ReadFile(dir.Path() / "second.out"), HasSubstr("] update done: 1 file downloaded\n"));
     EXPECT_EQ(CountOf(text, "demo: theme Spring"), 1);
     EXPECT_EQ(CountOf(text, "demo: the content brings a new level, level 1201"), 1);
     EXPECT_EQ(CountOf(text, "demo: level 1201: letters SPRING, 4 words"), 1);
