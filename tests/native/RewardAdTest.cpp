@@ -73,6 +73,17 @@ TEST_F(RewardAdTest, FailedLoadIsOnlyLogged) {
     EXPECT_EQ(log.Count(LogLevel::Error, "TestAds OnError: 40020 no fill"), 1);
 }
 
+// A script waiting for the load's end must not wait for an SDK that is not there.
+TEST_F(RewardAdTest, ALoadWithoutAnSdkEndsAtOnceAsNotLoaded) {
+    auto* bare = Add<RewardAdManager>("BareAds", nullptr, AdSettings::From(Settings::Current()));
+    std::vector<bool> ends;
+    bare->ActionOnRewardVideoLoad = [&ends](bool loaded) { ends.push_back(loaded); };
+    bare->LoadRewardAd();
+    EXPECT_EQ(ends, std::vector<bool>{false});
+    EXPECT_FALSE(bare->IsRewardVideoAdLoadSuccess());
+    EXPECT_EQ(log.Count(LogLevel::Error, "TestAds no advertising SDK"), 1);
+}
+
 TEST_F(RewardAdTest, WithoutPlacementIdsEachLoadWarnsOnceAndUsesTheFallback) {
     ads->LoadRewardAd();
     ads->LoadRewardAd();
