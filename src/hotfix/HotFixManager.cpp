@@ -317,9 +317,9 @@ FrameTask HotFixManager::downloadFile() {
         ++downloadCur;
         downloadedKeys.insert(entry.first);
         setPercent(static_cast<float>(downloadCur) / static_cast<float>(downloadTotal));
+        // Hashed as it was written: the file is not read again.
+        hashed[entry.first] = request->Sha1();
         request.reset();
-        hashed.erase(entry.first);
-        hashStaged(entry.first);
     } else {
         if (request->LocalWriteFailed()) {
             Log::Error(request->Error());

@@ -29,6 +29,7 @@ void FakeWebBackend::Abort(WebRequest& request) {
 }
 
 void FakeWebBackend::Pump() {
+    DeliverWritten();
     if (!responder) return;
     std::vector<std::shared_ptr<WebRequest>> batch;
     batch.swap(unanswered_);

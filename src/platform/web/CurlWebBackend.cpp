@@ -12,11 +12,6 @@
 namespace brindle {
 namespace {
 
-std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-    // A short count makes curl end the transfer.
-    return static_cast<WebRequest*>(user)->AppendBody(data, size * count) ? size * count : 0;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -44,8 +39,9 @@ struct CurlGlobal {
 
 }  // namespace
 
-CurlWebBackend::CurlWebBackend(std::string caFile, long stallSeconds, bool http2)
-    : caFile_(std::move(caFile)), stallSeconds_(std::max(1L, stallSeconds)), http2_(http2) {
+CurlWebBackend::CurlWebBackend(std::string caFile, long stallSeconds, bool http2, std::size_t maxQueuedBodyBytes)
+    : WebBackend(maxQueuedBodyBytes),
+      caFile_(std::move(caFile)), stallSeconds_(std::max(1L, stallSeconds)), http2_(http2) {
     static CurlGlobal global;
     multi_ = curl_multi_init();
     if (!multi_) throw std::runtime_error("curl_multi_init failed");
@@ -60,6 +56,17 @@ CurlWebBackend::~CurlWebBackend() {
         curl_slist_free_all(transfer->headers);
     }
     curl_multi_cleanup(multi_);
+}
+
+std::size_t CurlWebBackend::OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.request->BodyMustWait()) {
+        // curl offers the same piece again once the transfer is resumed.
+        transfer.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    // A short count makes curl end the transfer.
+    return transfer.request->AppendBody(data, size * count) ? size * count : 0;
 }
 
 std::size_t CurlWebBackend::OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -89,7 +96,7 @@ CURL* CurlWebBackend::MakeEasy(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlWebBackend::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -173,8 +180,19 @@ void CurlWebBackend::Finish(CURL* easy, CURLcode code) {
     }
 }
 
+void CurlWebBackend::ResumePaused() {
+    if (!Writer()->HasRoom()) return;
+    for (auto& [easy, transfer] : transfers_) {
+        if (!transfer->paused) continue;
+        transfer->paused = false;
+        curl_easy_pause(easy, CURLPAUSE_CONT);
+    }
+}
+
 void CurlWebBackend::Pump() {
+    DeliverWritten();
     if (transfers_.empty()) return;
+    ResumePaused();
     int running = 0;
     curl_multi_perform(multi_, &running);
     int queued = 0;
@@ -190,6 +208,8 @@ double CurlWebBackend::AddWaitDescriptors(std::vector<pollfd>& fds, double maxSe
     FD_ZERO(&error);
     int maxFd = -1;
     curl_multi_fdset(multi_, &read, &write, &error, &maxFd);
+    // Readable when the writer has finished files to hand back, or room again.
+    fds.push_back({Writer()->Descriptor(), POLLIN, 0});
     for (int fd = 0; fd <= maxFd; ++fd) {
         short events = (FD_ISSET(fd, &read) ? POLLIN : 0) | (FD_ISSET(fd, &write) ? POLLOUT : 0) |
                        (FD_ISSET(fd, &error) ? POLLPRI : 0);

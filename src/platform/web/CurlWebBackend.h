@@ -18,11 +18,14 @@ namespace brindle {
 // that receives nothing for `stallSeconds` fails. With `http2`, a server that
 // offers HTTP/2 (ALPN h2) carries all transfers to it on one connection: a new
 // transfer waits for a connection being opened rather than opening its own.
+// Bodies streamed to files wait (paused) while more than `maxQueuedBodyBytes`
+// of them are still to be written.
 class CurlWebBackend final : public WebBackend {
 public:
     static constexpr long kStallSeconds = 20;
 
-    explicit CurlWebBackend(std::string caFile = "", long stallSeconds = kStallSeconds, bool http2 = true);
+    explicit CurlWebBackend(std::string caFile = "", long stallSeconds = kStallSeconds, bool http2 = true,
+                            std::size_t maxQueuedBodyBytes = DownloadWriter::kMaxQueuedBytes);
     ~CurlWebBackend() override;
     CurlWebBackend(const CurlWebBackend&) = delete;
     CurlWebBackend& operator=(const CurlWebBackend&) = delete;
@@ -31,7 +34,7 @@ public:
     void Abort(WebRequest& request) override;
     void Pump() override;
     double AddWaitDescriptors(std::vector<pollfd>& fds, double maxSeconds) const override;
-    bool HasActivity() const override { return !transfers_.empty(); }
+    bool HasActivity() const override { return !transfers_.empty() || Writer()->Busy(); }
 
     // Connections kept for reuse; at least the number of parallel downloads.
     static constexpr long kMaxConnections = 32;
@@ -44,9 +47,13 @@ private:
         WebRequest::ResponseHead head;
         curl_slist* headers = nullptr;
         char error[CURL_ERROR_SIZE] = {};
+        // Waiting for the writer to have room.
+        bool paused = false;
     };
 
     CURL* MakeEasy(Transfer& transfer);
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
+    void ResumePaused();
     // One header line of the response: the status line starts a head, the
     // blank line ends it and hands it to the request.
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);

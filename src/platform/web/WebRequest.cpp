@@ -3,9 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -72,10 +70,7 @@ std::string WebRequest::FileUrl(const std::filesystem::path& path) {
 }
 
 WebRequest::~WebRequest() {
-    if (part_) {
-        std::fclose(part_);
-        if (!KeepsPart()) RemovePart();
-    }
+    if (part_ && !closing_) writer_->Close(part_, false, KeepsPart(), nullptr);
 }
 
 std::filesystem::path WebRequest::PartPath() const {
@@ -99,10 +94,12 @@ void WebRequest::RemovePart() const {
 void WebRequest::PrepareResume() {
     std::error_code ec;
     std::uint64_t kept = std::filesystem::file_size(PartPath(), ec);
+    // No part, nothing to continue: a fresh download costs one look-up here.
+    if (ec) return;
     std::ifstream in(ValidatorPath(), std::ios::binary);
     std::string validator;
     std::getline(in, validator);
-    if (ec || kept == 0 || validator.empty()) {
+    if (kept == 0 || validator.empty()) {
         RemovePart();
         return;
     }
@@ -134,12 +131,8 @@ void WebRequest::KeepValidator(const ResponseHead& head) {
     // A weak ETag may not guard a range.
     const std::string& validator = !head.etag.empty() && !head.etag.starts_with("W/") ? head.etag : head.lastModified;
     discardPart_ = validator.empty();
-    std::error_code ec;
-    std::filesystem::create_directories(downloadFile_.parent_path(), ec);
-    std::ofstream out(ValidatorPath(), std::ios::binary | std::ios::trunc);
-    out << validator << '\n';
-    // Without its validator a part is never continued, so nothing is lost.
-    if (!out) discardPart_ = true;
+    // Written by the writer before the part.
+    validator_ = validator;
 }
 
 bool WebRequest::AppendBody(const char* data, std::size_t size) {
@@ -157,49 +150,23 @@ bool WebRequest::AppendBody(const char* data, std::size_t size) {
         return true;
     }
     if (partMode_ == PartMode::Ignore) return true;
-    if (writeFailed_) return false;
-    if (!part_ && !OpenPart()) return false;
-    if (std::fwrite(data, 1, size, part_) != size) {
-        FailWrite(PartPath(), errno);
-        return false;
-    }
+    const auto& part = Part();
+    // The writer says why at the close.
+    if (DownloadWriter::Failed(*part)) return false;
+    writer_->Write(part, data, size);
     return true;
 }
 
-bool WebRequest::OpenPart() {
-    std::error_code ec;
-    std::filesystem::create_directories(downloadFile_.parent_path(), ec);
-    if (ec) {
-        FailWrite(downloadFile_.parent_path(), ec.value());
-        return false;
-    }
-    part_ = std::fopen(PartPath().c_str(), partMode_ == PartMode::Append ? "ab" : "wb");
-    if (!part_) FailWrite(PartPath(), errno);
-    return part_ != nullptr;
+bool WebRequest::BodyMustWait() const {
+    return !downloadFile_.empty() && partMode_ != PartMode::Ignore && writer_ && writer_->Full();
 }
 
-void WebRequest::FailWrite(const std::filesystem::path& path, int error) {
-    if (writeFailed_) return;
-    writeFailed_ = true;
-    refusal_ = "Cannot write " + path.string() + ": " + std::strerror(error);
-}
-
-std::string WebRequest::FinishDownload(bool success) {
-    std::error_code ec;
-    // An empty body never opened the part file.
-    if (!part_ && success && !writeFailed_) OpenPart();
-    if (part_ && std::fclose(part_) != 0) FailWrite(PartPath(), errno);
-    part_ = nullptr;
-    if (success && !writeFailed_) {
-        std::filesystem::rename(PartPath(), downloadFile_, ec);
-        if (!ec) {
-            std::filesystem::remove(ValidatorPath(), ec);
-            return "";
-        }
-        FailWrite(downloadFile_, ec.value());
+const std::shared_ptr<DownloadWriter::Stream>& WebRequest::Part() {
+    if (!part_) {
+        part_ = writer_->Open({PartPath(), downloadFile_, ValidatorPath(),
+                               partMode_ == PartMode::Fresh ? validator_ : "", partMode_ == PartMode::Append});
     }
-    if (!KeepsPart()) RemovePart();
-    return writeFailed_ ? refusal_ : "";
+    return part_;
 }
 
 void WebRequest::SetHeader(std::string name, std::string value) {
@@ -216,6 +183,7 @@ WebRequest& WebRequest::Send() {
     if (!backend_) {
         if (resumable_ && !downloadFile_.empty() && IsHttp(url_)) PrepareResume();
         backend_ = &WebBackend::Current();
+        writer_ = backend_->Writer();
         backend_->Start(shared_from_this());
     }
     return *this;
@@ -226,14 +194,32 @@ void WebRequest::Abort() {
 }
 
 void WebRequest::Complete(WebResult result, long responseCode, std::string error) {
-    if (IsDone()) return;
-    if (!downloadFile_.empty()) {
-        std::string writeError = FinishDownload(result == WebResult::Success && refusal_.empty());
-        if (!writeError.empty()) {
-            result = WebResult::ConnectionError;
-            error = std::move(writeError);
-        }
+    if (IsDone() || closing_) return;
+    if (downloadFile_.empty()) {
+        Finish(result, responseCode, std::move(error));
+        return;
     }
+    closing_ = true;
+    bool success = result == WebResult::Success && refusal_.empty();
+    // The writer holds the request until it has settled the file.
+    writer_->Close(Part(), success, resumable_ && !discardPart_,
+                   [self = shared_from_this(), result, responseCode, error = std::move(error)](
+                       DownloadWriter::Outcome outcome) mutable {
+                       self->Written(std::move(outcome), result, responseCode, std::move(error));
+                   });
+}
+
+void WebRequest::Written(DownloadWriter::Outcome outcome, WebResult result, long responseCode, std::string error) {
+    part_.reset();
+    if (outcome.writeFailed) {
+        writeFailed_ = true;
+        refusal_ = std::move(outcome.error);
+    }
+    sha1_ = std::move(outcome.sha1);
+    Finish(result, responseCode, std::move(error));
+}
+
+void WebRequest::Finish(WebResult result, long responseCode, std::string error) {
     if (!refusal_.empty()) {
         result = WebResult::ConnectionError;
         error = refusal_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/FrameTask.h"
+#include "platform/web/DownloadWriter.h"
 
 namespace brindle {
 
@@ -44,9 +44,11 @@ public:
     // Seconds without completion before the request fails; 0 = no limit.
     void SetTimeout(double seconds) { timeout_ = seconds; }
     // Streams the body to a file instead of memory, so large downloads stay
-    // off the heap: bytes go to `path` + ".part", which is renamed to `path`
-    // on success and removed otherwise; a failed write fails the request.
-    // Text() and Bytes() stay empty. Set before Send().
+    // off the heap: bytes go, through the backend's writer, to `path` +
+    // ".part", which is renamed to `path` on success and removed otherwise;
+    // a failed write fails the request. The request completes once the file
+    // is in place (or the part settled). Text() and Bytes() stay empty. Set
+    // before Send().
     void SetDownloadFile(std::filesystem::path path) { downloadFile_ = std::move(path); }
     const std::filesystem::path& DownloadFile() const { return downloadFile_; }
     // A download file that outlives a failed or interrupted transfer: the part
@@ -91,6 +93,9 @@ public:
     // The failure was on this device (the download file could not be
     // written), not on the network or the server.
     bool LocalWriteFailed() const { return writeFailed_; }
+    // The hex SHA-1 of the downloaded file (kept part included), computed as
+    // its bytes were written; empty unless the download succeeded.
+    const std::string& Sha1() const { return sha1_; }
 
     // Backend side: the head of each final (not 1xx) response, before its body.
     struct ResponseHead {
@@ -104,6 +109,10 @@ public:
     // when the piece is refused (over the size limit, or not writable): the
     // transfer is to be stopped, and Complete then reports why.
     bool AppendBody(const char* data, std::size_t size);
+    // Backend side: the writer holds more unwritten body than it may, so the
+    // transfer is to wait, without taking the piece it was offered, until
+    // the writer has room again.
+    bool BodyMustWait() const;
     void Complete(WebResult result, long responseCode, std::string error);
 
     // Runs when the request completes (on the main thread, from the backend's pump).
@@ -129,10 +138,11 @@ private:
     // A failed resumable transfer leaves its part for the next attempt.
     bool KeepsPart() const { return resumable_ && !writeFailed_ && !discardPart_; }
     void RemovePart() const;
-    // Closes the part file; on success moves it into place. Returns the error text, if any.
-    std::string FinishDownload(bool success);
-    bool OpenPart();
-    void FailWrite(const std::filesystem::path& path, int error);
+    // The writer's stream of the part file, made when first needed.
+    const std::shared_ptr<DownloadWriter::Stream>& Part();
+    // The writer is done with the file: the request completes.
+    void Written(DownloadWriter::Outcome outcome, WebResult result, long responseCode, std::string error);
+    void Finish(WebResult result, long responseCode, std::string error);
 
     std::string method_;
     std::string url_;
@@ -153,8 +163,14 @@ private:
     std::uint64_t resumeFrom_ = 0;
     PartMode partMode_ = PartMode::Fresh;
     bool discardPart_ = false;
-    std::FILE* part_ = nullptr;
+    // Kept beside a fresh part of a resumable download.
+    std::string validator_;
+    std::shared_ptr<DownloadWriter> writer_;
+    std::shared_ptr<DownloadWriter::Stream> part_;
+    // Complete came; the writer is closing the file.
+    bool closing_ = false;
     bool writeFailed_ = false;
+    std::string sha1_;
     std::string error_;
     std::vector<std::function<void()>> onComplete_;
 };
