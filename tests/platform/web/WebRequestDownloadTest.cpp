@@ -1,11 +1,20 @@
 // Bodies streamed to a file: the file appears only when the request succeeded
 // and the whole body arrived; failures leave neither the file nor a part file,
 // unless the download is resumable, whose part the next attempt continues.
+// The writer hashes each file as it writes it, completes the request only
+// once the file is in place, and holds the transfer while it is behind.
+#include <curl/curl.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "DevServerProcess.h"
 #include "TempDir.h"
@@ -24,18 +33,47 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+std::string Pattern(std::size_t size, int seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + i / 257 + seed) & 0xff);
+    return bytes;
+}
+
+std::string Sha1Of(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr);
+    std::string hex;
+    char two[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof two, "%02x", digest[i]);
+        hex += two;
+    }
+    return hex;
+}
+
 class WebRequestDownloadTest : public ::testing::Test {
 protected:
-    WebRequestDownloadTest() {
+    explicit WebRequestDownloadTest(std::size_t maxQueuedBodyBytes = DownloadWriter::kMaxQueuedBytes) {
         engine.App().targetFrameRate = 30;
-        engine.AddService(std::make_unique<CurlWebBackend>(server.CaFile().string()));
+        backend = static_cast<CurlWebBackend*>(engine.AddService(std::make_unique<CurlWebBackend>(
+            server.CaFile().string(), CurlWebBackend::kStallSeconds, true, maxQueuedBodyBytes)));
         node = engine.CreateNode("Downloads");
     }
 
-    std::shared_ptr<WebRequest> Download(const std::string& path, const std::filesystem::path& file) {
+    std::shared_ptr<WebRequest> Start(const std::string& path, const std::filesystem::path& file) {
         auto request = WebRequest::Get(server.HttpsUrl(path));
         request->SetDownloadFile(file);
+        // What a caller finds on the disk when told the request is done.
+        request->OnComplete([this, file, part = request->PartPath()] {
+            fileAtCompletion = std::filesystem::exists(file) && !std::filesystem::exists(part);
+        });
         node->StartTask([](std::shared_ptr<WebRequest> r) -> FrameTask { co_await r->Send(); }(request));
+        return request;
+    }
+
+    std::shared_ptr<WebRequest> Download(const std::string& path, const std::filesystem::path& file) {
+        auto request = Start(path, file);
         EXPECT_TRUE(engine.RunUntil([&] { return request->IsDone(); }, 15.0));
         return request;
     }
@@ -43,7 +81,9 @@ protected:
     test::DevServerProcess server;
     test::TempDir dir;
     Engine engine{std::make_unique<SystemClock>()};
+    CurlWebBackend* backend = nullptr;
     SceneNode* node = nullptr;
+    bool fileAtCompletion = false;
 };
 
 TEST_F(WebRequestDownloadTest, BodyGoesToTheFileNotToMemory) {
@@ -59,6 +99,8 @@ TEST_F(WebRequestDownloadTest, BodyGoesToTheFileNotToMemory) {
     EXPECT_EQ(request->BytesReceived(), body.size());
     EXPECT_EQ(ReadFile(file), body);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+    EXPECT_EQ(request->Sha1(), Sha1Of(body)) << "hashed as it was written";
+    EXPECT_TRUE(fileAtCompletion) << "the file is in place when the request completes";
 }
 
 TEST_F(WebRequestDownloadTest, EmptyBodyMakesAnEmptyFile) {
@@ -68,6 +110,8 @@ TEST_F(WebRequestDownloadTest, EmptyBodyMakesAnEmptyFile) {
     ASSERT_EQ(request->Result(), WebResult::Success) << request->Error();
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    EXPECT_EQ(request->Sha1(), Sha1Of(""));
+    EXPECT_TRUE(fileAtCompletion);
 }
 
 TEST_F(WebRequestDownloadTest, FailuresLeaveAnEarlierFileAndNoPartFile) {
@@ -85,6 +129,8 @@ TEST_F(WebRequestDownloadTest, FailuresLeaveAnEarlierFileAndNoPartFile) {
         EXPECT_EQ(request->Result(), c.result);
         EXPECT_EQ(ReadFile(file), "earlier");
         EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+        EXPECT_EQ(request->Sha1(), "");
+        EXPECT_FALSE(request->LocalWriteFailed());
     }
 }
 
@@ -95,17 +141,92 @@ TEST_F(WebRequestDownloadTest, UnwritableTargetFailsTheRequest) {
     auto request = Download("/a.txt", dir.Path() / "blocker" / "a.txt");
     EXPECT_EQ(request->Result(), WebResult::ConnectionError);
     EXPECT_NE(request->Error().find("Cannot write"), std::string::npos) << request->Error();
+    EXPECT_TRUE(request->LocalWriteFailed());
+}
+
+// A tmpfs of this size mounted on a folder of the test's (tests run as root).
+class SmallDisk {
+public:
+    SmallDisk(const std::filesystem::path& path, std::size_t bytes) : path_(path) {
+        std::filesystem::create_directories(path);
+        mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+};
+
+TEST_F(WebRequestDownloadTest, AFullDiskFailsTheRequestAsALocalWriteAndLeavesNoPart) {
+    SmallDisk disk(dir.Path() / "small", 64 << 10);
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    server.WriteFile("big.bin", std::string(1 << 20, 'b'));
+    for (bool resumable : {false, true}) {
+        SCOPED_TRACE(resumable ? "resumable" : "not resumable");
+        std::filesystem::path file = dir.Path() / "small" / "big.bin";
+        auto request = WebRequest::Get(server.HttpsUrl("/big.bin"));
+        request->SetDownloadFile(file);
+        request->SetResumable(resumable);
+        node->StartTask([](std::shared_ptr<WebRequest> r) -> FrameTask { co_await r->Send(); }(request));
+        ASSERT_TRUE(engine.RunUntil([&] { return request->IsDone(); }, 15.0));
+        EXPECT_EQ(request->Result(), WebResult::ConnectionError);
+        EXPECT_TRUE(request->LocalWriteFailed());
+        EXPECT_EQ(request->Error(), "Cannot write " + request->PartPath().string() + ": No space left on device");
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_FALSE(std::filesystem::exists(request->PartPath())) << "a part that could not be written is not kept";
+        EXPECT_FALSE(std::filesystem::exists(request->ValidatorPath()));
+    }
+}
+
+// The part file is a pipe nobody reads yet, so the writer is stuck on it: the
+// transfer must wait instead of queueing the body in memory.
+class BackPressureTest : public WebRequestDownloadTest {
+protected:
+    static constexpr std::size_t kCap = 64 << 10;
+    BackPressureTest() : WebRequestDownloadTest(kCap) {}
+};
+
+TEST_F(BackPressureTest, AWriterThatIsBehindHoldsTheTransferAtTheCap) {
+    const std::string body = Pattern(4 << 20, 7);
+    server.WriteFile("big.bin", body);
+    std::filesystem::path file = dir.Path() / "piped.bin";
+    ASSERT_EQ(::mkfifo((file.string() + ".part").c_str(), 0600), 0);
+    auto request = Start("/big.bin", file);
+    const DownloadWriter& writer = *backend->Writer();
+    // At most one piece of curl's over the cap: the piece that found it full is not taken.
+    const std::size_t bound = kCap + CURL_MAX_WRITE_SIZE;
+    EXPECT_TRUE(engine.RunUntil([&] { return writer.QueuedBytes() >= kCap; }, 15.0));
+    std::size_t most = 0;
+    for (int frame = 0; frame < 20 && !request->IsDone(); ++frame) {
+        engine.RunFrames(1);
+        most = std::max(most, writer.QueuedBytes());
+    }
+    EXPECT_LE(most, bound);
+    EXPECT_LE(request->BytesReceived(), bound);
+    EXPECT_FALSE(request->IsDone());
+
+    std::string drained;
+    std::thread reader([&] {
+        int fd = ::open((file.string() + ".part").c_str(), O_RDONLY | O_CLOEXEC);
+        char buffer[1 << 16];
+        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;) drained.append(buffer, got);
+        if (fd >= 0) ::close(fd);
+    });
+    bool done = engine.RunUntil([&] { return request->IsDone(); }, 30.0);
+    reader.join();
+    ASSERT_TRUE(done);
+    ASSERT_EQ(request->Result(), WebResult::Success) << request->Error();
+    EXPECT_TRUE(drained == body) << "every byte, in order, once the writer caught up";
+    EXPECT_EQ(request->Sha1(), Sha1Of(body));
 }
 
 // --- resumable downloads ----------------------------------------------------
 
 constexpr std::size_t kSize = 700'001;
-
-std::string Pattern(std::size_t size, int seed) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + i / 257 + seed) & 0xff);
-    return bytes;
-}
 
 struct ResumeCase {
     const char* name;
@@ -152,6 +273,7 @@ TEST_P(ResumeDownloadTest, ACutTransferIsContinuedOrRestartedAsTheServerAnswers)
     EXPECT_LE(kept, kSize / 2);
     EXPECT_FALSE(ReadFile(cut->ValidatorPath()).empty());
     EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(cut->Sha1(), "");
 
     c.between(server);
     auto next = Resumable(file);
@@ -159,6 +281,7 @@ TEST_P(ResumeDownloadTest, ACutTransferIsContinuedOrRestartedAsTheServerAnswers)
     EXPECT_EQ(next->ResponseCode(), c.secondStatus);
     EXPECT_EQ(next->ResumedFrom(), c.secondStatus == 206 ? kept : 0u);
     EXPECT_TRUE(ReadFile(file) == Pattern(kSize, c.finalSeed)) << "the whole file, byte for byte";
+    EXPECT_EQ(next->Sha1(), Sha1Of(Pattern(kSize, c.finalSeed))) << "a continued file's hash includes its kept part";
     EXPECT_FALSE(std::filesystem::exists(next->PartPath()));
     EXPECT_FALSE(std::filesystem::exists(next->ValidatorPath()));
     // A continued file costs its size once; a restarted one the cut attempt on top.
