@@ -15,12 +15,18 @@ namespace HotFix_Project
         // How near a letter's centre a drag must pass to pick it up.
         const float LetterHit = 70;
         const float ButtonRow = -800;
+        // The bars that join the picked letters.
+        const float PathWidth = 24;
         const string BurstTemplate = "Prefabs/UI/Game/Burst";
+        const string WheelTemplate = "Prefabs/UI/Game/Wheel";
 
         SceneNode root;
         Text current;
         Text heading;
         readonly List<Button> letters = new List<Button>();
+        readonly List<Button> picked = new List<Button>();
+        readonly List<SceneNode> links = new List<SceneNode>();
+        SceneNode path;
         readonly List<Text> panels = new List<Text>();
         readonly List<Vector2> panelPlaces = new List<Vector2>();
         // Tweens outlive the objects they move: those still running are killed with the screen.
@@ -45,6 +51,10 @@ namespace HotFix_Project
             Ui.Button(root, "Hint", "Hint", Ui.Muted, 220, 100, 400, 860, hint);
             Panels(state["lengths"]);
             current = Ui.Label(root, "Current", "", 90, Ui.Ink, 900, 140, 0, 0);
+            // Drawn in this order: the wheel, the path over it, the letters on top.
+            SceneNode wheel = SceneNode.Instantiate(WheelTemplate, root);
+            if (wheel != null) wheel.GetComponent<Image>().color = Ui.Panel;
+            path = Ui.Box("Path", root, 0, 0, 0, 0);
             Letters((string)state["letters"]);
             CheckButton = Ui.Button(root, "Check", "Check", Ui.Accent, 360, 130, 200, ButtonRow, Check);
             clearButton = Ui.Button(root, "Clear", "Clear", Ui.Muted, 360, 130, -200, ButtonRow, Clear);
@@ -95,9 +105,24 @@ namespace HotFix_Project
             float x = pointer.x - Ui.DesignWidth / 2, y = pointer.y - Ui.DesignHeight / 2;
             foreach (Button button in letters)
             {
-                Vector2 centre = ((RectTransform)button.transform).anchoredPosition;
+                Vector2 centre = Centre(button);
                 if (Math.Abs(x - centre.x) <= LetterHit && Math.Abs(y - centre.y) <= LetterHit) Tap(button, Ui.LabelOf(button));
             }
+        }
+
+        static Vector2 Centre(Button button) { return ((RectTransform)button.transform).anchoredPosition; }
+
+        // A bar of the path from one picked letter's centre to the next, turned to point at it.
+        void Link(Button from, Button to)
+        {
+            Vector2 a = Centre(from), b = Centre(to);
+            float dx = b.x - a.x, dy = b.y - a.y;
+            SceneNode bar = Ui.Box("Link", path, (float)Math.Sqrt(dx * dx + dy * dy), PathWidth, (a.x + b.x) / 2, (a.y + b.y) / 2);
+            Image image = bar.AddComponent<Image>();
+            image.color = Ui.Accent;
+            image.raycastTarget = false;
+            bar.transform.localEulerAngles = new Vector3(0, 0, (float)(Math.Atan2(dy, dx) * 180 / Math.PI));
+            links.Add(bar);
         }
 
         void Check()
@@ -111,6 +136,8 @@ namespace HotFix_Project
             if (!button.interactable) return;
             button.interactable = false;
             button.GetComponent<Image>().color = Ui.Muted;
+            if (picked.Count > 0) Link(picked[picked.Count - 1], button);
+            picked.Add(button);
             word += letter;
             current.text = word;
             Sounds.Play(Sounds.Tap);
@@ -120,6 +147,9 @@ namespace HotFix_Project
         {
             word = "";
             if (current != null && current.IsAlive) current.text = "";
+            foreach (SceneNode link in links) if (link.IsAlive) SceneNode.Destroy(link);
+            links.Clear();
+            picked.Clear();
             foreach (Button button in letters)
             {
                 button.interactable = true;
@@ -217,6 +247,8 @@ namespace HotFix_Project
             if (Shown) SceneNode.Destroy(root);
             root = null;
             word = "";
+            links.Clear();
+            picked.Clear();
         }
     }
 }

@@ -124,6 +124,7 @@ TEST(ShellEndToEndTest, UpdatesStartsOnceResendsAfterAServerRestartAndStopsClean
                                                    {"/Release/Android/AssetBundles/prefabs/ui/game/levelrow", 1},
                                                    {"/Release/Android/AssetBundles/data/game.json", 1},
                                                    {"/Release/Android/AssetBundles/prefabs/ui/game/burst", 1},
+                                                   {"/Release/Android/AssetBundles/prefabs/ui/game/wheel", 1},
                                                    {"/Release/Android/AssetBundles/sounds/done.wav", 1},
                                                    {"/Release/Android/AssetBundles/sounds/miss.wav", 1},
                                                    {"/Release/Android/AssetBundles/sounds/music.ogg", 1},

@@ -31,6 +31,8 @@ constexpr Rgb kBackdrop{20, 33, 46}, kPanel{36, 51, 71}, kAccent{232, 181, 77}, 
 constexpr int kTolerance = 8;
 // The height of the level screen's Check and Clear (later Share and Levels) buttons.
 constexpr float kButtonRow = -800;
+// The centre of the letter wheel.
+constexpr float kWheelY = -420;
 
 // A box of the design canvas: its centre (origin at the screen's centre, y up) and size.
 struct DesignBox {
@@ -78,7 +80,7 @@ protected:
         ASSERT_EQ(Run("xdotool mousemove " + At(x, y) + " sleep 0.05 click 1 sleep 0.1"), 0);
     }
 
-    // Presses on the word's first letter, moves over the others in turn and lets go.
+    // Presses on the word's first letter and moves over the others in turn, holding on.
     void Drag(const std::string& letters, const std::string& word) const {
         std::string command = "xdotool";
         for (std::size_t i = 0; i < word.size(); ++i) {
@@ -86,8 +88,10 @@ protected:
             command += " mousemove " + At(box.x, box.y) + (i == 0 ? " mousedown 1" : "") +
                        " sleep 0.1";
         }
-        ASSERT_EQ(Run(command + " mouseup 1 sleep 0.1"), 0);
+        ASSERT_EQ(Run(command), 0);
     }
+
+    void LetGo() const { ASSERT_EQ(Run("xdotool mouseup 1 sleep 0.1"), 0); }
 
     // The window as it is once the last change has been drawn (a few frames at 30 per
     // second); kept as demo-window-<name>.ppm in the working directory for a look.
@@ -109,7 +113,13 @@ protected:
     // The centre of a letter on the wheel: the first at the top, the rest clockwise.
     static DesignBox Letter(const std::string& letters, std::size_t index) {
         const double angle = std::numbers::pi / 2 - 2 * std::numbers::pi * static_cast<double>(index) / static_cast<double>(letters.size());
-        return {static_cast<float>(210 * std::cos(angle)), static_cast<float>(-420 + 210 * std::sin(angle)), 150, 150};
+        return {static_cast<float>(210 * std::cos(angle)), static_cast<float>(kWheelY + 210 * std::sin(angle)), 150, 150};
+    }
+
+    // A small box halfway between two letters, where the path between them runs.
+    static DesignBox Between(const std::string& letters, char from, char to) {
+        const DesignBox a = Letter(letters, letters.find(from)), b = Letter(letters, letters.find(to));
+        return {(a.x + b.x) / 2, (a.y + b.y) / 2, 16, 16};
     }
 
     void ClickLetter(const std::string& letters, char letter) const {
@@ -180,6 +190,8 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
             EXPECT_EQ(Share(level, panel(i), kAccent), 0) << "word panel " << i << " shows no word yet";
         }
         EXPECT_GT(Share(level, {200, kButtonRow, 360, 130}, kAccent), 0.5) << "the Check button";
+        EXPECT_GT(Share(level, {0, kWheelY, 100, 100}, kPanel), 0.9) << "the wheel behind the letters";
+        EXPECT_GT(Share(level, {-420, kWheelY, 60, 60}, kBackdrop), 0.9) << "the backdrop beyond the wheel's edge";
     }
     // The first word from a hint (a rewarded video, then the hint taps its
     // letters), the second by a drag across its letters, the rest by clicks.
@@ -190,6 +202,10 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
             Click(200, kButtonRow);  // Check
         } else if (n == 1) {
             Drag(letters, words[1]);
+            const WindowPicture dragging = Picture("drag");
+            EXPECT_GT(Share(dragging, Between(letters, words[1][0], words[1][1]), kAccent), 0.5) << "the path from the first letter";
+            EXPECT_GT(Share(dragging, Between(letters, words[1][1], words[1][2]), kAccent), 0.5) << "to the second and the third";
+            LetGo();
         } else {
             for (char c : words[n]) ClickLetter(letters, c);
             Click(200, kButtonRow);  // Check
@@ -202,6 +218,7 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
             if (i + 1 < words.size()) {
                 EXPECT_GT(Share(level, panel(i), kAccent), 0.01) << "found word " << words[i];
             } else {
+                EXPECT_EQ(Share(level, Between(letters, words[1][0], words[1][1]), kAccent), 0) << "the path went with its word";
                 EXPECT_EQ(Share(level, panel(i), kAccent), 0) << "the last word is not found yet";
                 EXPECT_GT(Share(level, panel(i), kInk), 0.005) << "the last word's blanks";
             }
