@@ -38,6 +38,8 @@ namespace HotFix_Project
         public Button ShareButton { get; private set; }
         public Button NextButton { get; private set; }
         Button clearButton;
+        // Check and Clear, later Share and Levels, side by side.
+        SceneNode buttons;
         public bool Shown { get { return root != null && root.IsAlive; } }
 
         public void Show(JsonValue state, Action<string> onCheck, Action back, Action hint)
@@ -46,7 +48,8 @@ namespace HotFix_Project
             Level = (int)state["level"];
             check = onCheck;
             root = Ui.Screen("LevelScreen", Ui.Backdrop);
-            heading = Ui.Label(root, "Heading", "Level " + (Level + 1), 70, Ui.Accent, 600, 120, 0, 860);
+            heading = Ui.Label(root, "Heading", "<b>Level " + (Level + 1) + "</b>", 70, Ui.Accent, 600, 120, 0, 860);
+            heading.supportRichText = true;
             Ui.Button(root, "Back", "Back", Ui.Muted, 220, 100, -400, 860, back);
             Ui.Button(root, "Hint", "Hint", Ui.Muted, 220, 100, 400, 860, hint);
             Panels(state["lengths"]);
@@ -56,8 +59,9 @@ namespace HotFix_Project
             if (wheel != null) wheel.GetComponent<Image>().color = Ui.Panel;
             path = Ui.Box("Path", root, 0, 0, 0, 0);
             Letters((string)state["letters"]);
-            CheckButton = Ui.Button(root, "Check", "Check", Ui.Accent, 360, 130, 200, ButtonRow, Check);
-            clearButton = Ui.Button(root, "Clear", "Clear", Ui.Muted, 360, 130, -200, ButtonRow, Clear);
+            buttons = Ui.Stack<HorizontalLayoutGroup>(root, "Buttons", 760, 130, 0, ButtonRow, 40);
+            clearButton = Ui.Button(buttons, "Clear", "Clear", Ui.Muted, 360, 130, 0, 0, Clear);
+            CheckButton = Ui.Button(buttons, "Check", "Check", Ui.Accent, 360, 130, 0, 0, Check);
             JsonValue found = state["found"];
             for (int i = 0; i < found.Count; i++) panels[(int)found[i]["index"]].text = (string)found[i]["word"];
         }
@@ -213,7 +217,7 @@ namespace HotFix_Project
         public void Celebrate(int stars, Action share, Action next)
         {
             Sounds.Play(Sounds.LevelDone);
-            heading.text = "Solved! " + Ui.Stars(stars);
+            heading.text = "<b>Solved!</b> " + Ui.Stars(stars);
             Keep(heading.transform.DOScale(new Vector3(1.3f, 1.3f, 1), 0.3f).SetLoops(2, LoopType.Yoyo));
             SceneNode burst = SceneNode.Instantiate(BurstTemplate, root);
             if (burst != null)
@@ -223,8 +227,8 @@ namespace HotFix_Project
             }
             CheckButton.gameObject.SetActive(false);
             clearButton.gameObject.SetActive(false);
-            ShareButton = Ui.Button(root, "Share", "Share", Ui.Accent, 360, 130, 200, ButtonRow, share);
-            NextButton = Ui.Button(root, "Next", "Levels", Ui.Muted, 360, 130, -200, ButtonRow, next);
+            NextButton = Ui.Button(buttons, "Next", "Levels", Ui.Muted, 360, 130, 0, 0, next);
+            ShareButton = Ui.Button(buttons, "Share", "Share", Ui.Accent, 360, 130, 0, 0, share);
         }
 
         public void Shared(string answer)

@@ -20,17 +20,19 @@ namespace HotFix_Project
             SceneNode panel = Ui.Box("Panel", root, 800, 900, 0, 0);
             panel.AddComponent<Image>().color = Ui.Panel;
             Ui.Label(panel, "Title", "Settings", 80, Ui.Accent, 700, 140, 0, 330);
-            Music = Switch(panel, "Music", 150, () => audio.GetMusicOn(), () => audio.SwitchMusic());
-            Effects = Switch(panel, "Sound effects", -20, () => audio.GetSoundEffectOn(), () => audio.SwitchSoundEffect());
-            Switch(panel, "Vibration", -190, () => audio.GetVibrateOn(), () => audio.SwitchVibrate());
+            SceneNode switches = Ui.Stack<VerticalLayoutGroup>(panel, "Switches", 620, 470, 0, -20, 40);
+            Music = Switch(switches, "Music", () => audio.GetMusicOn(), () => audio.SwitchMusic());
+            Effects = Switch(switches, "Sound effects", () => audio.GetSoundEffectOn(), () => audio.SwitchSoundEffect());
+            Switch(switches, "Vibration", () => audio.GetVibrateOn(), () => audio.SwitchVibrate());
             Ui.Button(panel, "Close", "Close", Ui.Muted, 400, 120, 0, -360, Close);
             Log.Info("demo: settings panel up");
         }
 
-        static Button Switch(SceneNode panel, string name, float y, Func<bool> isOn, Action flip)
+        // A switch of the column, which places it.
+        static Button Switch(SceneNode column, string name, Func<bool> isOn, Action flip)
         {
             Button button = null;
-            button = Ui.Button(panel, name, Title(name, isOn()), Ui.Ink, 620, 130, 0, y, () =>
+            button = Ui.Button(column, name, Title(name, isOn()), Ui.Ink, 620, 130, 0, 0, () =>
             {
                 flip();
                 Ui.SetLabel(button, Title(name, isOn()));

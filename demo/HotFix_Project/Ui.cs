@@ -74,6 +74,20 @@ namespace HotFix_Project
             return label;
         }
 
+        // A row or column (T) that shares its room out among its active children
+        // in order, spacing apart: a child added or hidden later moves the others.
+        public static SceneNode Stack<T>(SceneNode parent, string name, float width, float height, float x, float y,
+                                         float spacing) where T : HorizontalOrVerticalLayoutGroup
+        {
+            SceneNode node = Box(name, parent, width, height, x, y);
+            T group = node.AddComponent<T>();
+            group.spacing = spacing;
+            group.childAlignment = TextAnchor.MiddleCenter;
+            group.childControlWidth = group.childControlHeight = true;
+            group.childForceExpandWidth = group.childForceExpandHeight = true;
+            return node;
+        }
+
         // A coloured button with a centred label; the label is its child "Label".
         public static Button Button(SceneNode parent, string name, string text, Color color,
                                     float width, float height, float x, float y, Action onClick)
@@ -96,9 +110,18 @@ namespace HotFix_Project
             return button.gameObject.FindChild("Label").GetComponent<Text>().text;
         }
 
+        // Rich text for a Text with supportRichText: the stars won in the accent
+        // colour, the others muted.
         public static string Stars(int stars)
         {
-            return new string('★', stars) + new string('☆', 3 - stars);
+            return "<color=" + HexOf(Accent) + ">" + new string('★', stars) + "</color><color=" + HexOf(Muted) + ">" +
+                   new string('☆', 3 - stars) + "</color>";
+        }
+
+        public static string HexOf(Color color)
+        {
+            Func<float, int> channel = value => (int)Math.Round(Math.Max(0, Math.Min(1, value)) * 255);
+            return "#" + channel(color.r).ToString("X2") + channel(color.g).ToString("X2") + channel(color.b).ToString("X2");
         }
     }
 }

@@ -251,7 +251,16 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
 
     Click(-200, kButtonRow);  // Levels
     ASSERT_TRUE(Await("demo: level list: 1200 levels, 2 unlocked")) << ReadFile(Log());
-    EXPECT_GT(Share(Picture("list-after"), {0, 484, 300, 100}, kOpenRow), 0.9) << "level 2 is open now";
+    {
+        const WindowPicture list = Picture("list-after");
+        EXPECT_GT(Share(list, {0, 484, 300, 100}, kOpenRow), 0.9) << "level 2 is open now";
+        // The stars are rich text: those won in the accent colour, the others muted.
+        const DesignBox level1Stars{380, 660, 180, 70}, level2Stars{380, 484, 180, 70};
+        EXPECT_GT(Share(list, level1Stars, kAccent), 0.05) << "level 1's three stars";
+        EXPECT_EQ(Share(list, level1Stars, kMuted), 0) << "level 1 has no star missing";
+        EXPECT_GT(Share(list, level2Stars, kMuted), 0.01) << "level 2's three stars not yet won (thin outlines)";
+        EXPECT_EQ(Share(list, level2Stars, kAccent), 0) << "level 2 has won none";
+    }
 
     // The settings panel over the list: the music switch goes off.
     Click(360, 860);
