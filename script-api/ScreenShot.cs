@@ -18,14 +18,17 @@ namespace Brindlemoor
 
         /// <summary>Captures to a JPEG file at <paramref name="path"/> (null: the default file
         /// "screenShot.jpg" in the persistent data directory) and hands the path to
-        /// <paramref name="callback"/>, whether or not the save succeeded.</summary>
+        /// <paramref name="callback"/>, whether or not the save succeeded. The JPEG is encoded
+        /// and written off the frame; the callback comes a frame or more later, once the file
+        /// is complete (it never shows a half-written file).</summary>
         public void StartShot(Rect shotRect, UIEvent<string> callback, string path = null)
         {
             if (callback == null) Log.Error("ScreenShot.StartShot: the callback is null");
             else Shot(shotRect.height, callback, path);
         }
 
-        /// <summary>Captures to a texture only (the last file capture stays).</summary>
+        /// <summary>Captures to a texture only (the last file capture stays). The picture is
+        /// the frame as drawn, handed to <paramref name="callback"/> in the next frame.</summary>
         public void StartShotTexture(Rect shotRect, UIEvent<Texture2D> callback)
         {
             if (callback == null) Log.Error("ScreenShot.StartShotTexture: the callback is null");

@@ -1,9 +1,7 @@
 #include "ui/ScreenShot.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <exception>
 #include <filesystem>
 
 #include "platform/engine/Engine.h"
@@ -58,44 +56,75 @@ FrameTask ScreenShot::ShotTask(UiRect band, PathCallback callback, std::optional
     std::string savePath = path ? *path : fullPath;
     currentSavePath = savePath;
     co_await EndOfFrame{};
-    texture = Capture(band);
-    data = texture->EncodeToJPG();
+    std::shared_ptr<PendingCapture> capture = Capture(band);
+    while (!capture->ready) co_await NextFrame{};
+    texture = capture->image;
+    const std::uint64_t job = writer_.Submit(capture->image, savePath);
+    std::optional<ScreenShotWriter::Result> result;
+    while (!(result = writer_.Take(job))) co_await NextFrame{};
+    data = std::move(result->jpeg);
     Log::Info("截了一张图片: " + savePath);
-    // Another shot requested in the same frame has moved the field to its own
-    // path; this shot's JPEG still belongs at the path its callback is told.
+    // Another shot requested meanwhile has moved the field to its own path;
+    // this shot's JPEG still belongs at the path its callback is told.
     currentSavePath = savePath;
-    SaveCurrentScreenShot();
+    ReportSave(savePath, *result);
     callback(savePath);
+}
+
+// The worker's save, reported as a save on this thread would be.
+void ScreenShot::ReportSave(const std::string& path, const ScreenShotWriter::Result& result) {
+    if (!data) {
+        Log::Error("没有截图数据路径 " + path + ": " + result.failure.value_or("no JPEG"));
+    } else if (result.failure) {
+        Log::Error("保存失败 ex " + *result.failure);
+    } else {
+        Log::Info("保存本地成功");
+    }
 }
 
 FrameTask ScreenShot::TextureTask(UiRect band, TextureCallback callback) {
     Log::Info("截图片:");
     co_await EndOfFrame{};
-    texture = Capture(band);
+    std::shared_ptr<PendingCapture> capture = Capture(band);
+    while (!capture->ready) co_await NextFrame{};
+    texture = capture->image;
     Log::Info("截图片 end:");
     callback(texture);
 }
 
-// Renders the camera once into a screen-sized target and copies the band out
-// as 24-bit RGB. With no renderer attached there is nothing to read: the
-// image stays black.
-std::shared_ptr<Texture2D> ScreenShot::Capture(const UiRect& band) {
-    auto image = std::make_shared<Texture2D>(static_cast<int>(band.width), static_cast<int>(band.height),
-                                             TextureFormat::RGB24);
+// The band as 24-bit RGB. A camera renders once into a screen-sized target
+// that goes right after; without one, the screen's own next frame is the
+// scene's picture, so it is read back instead of being drawn a second time.
+// With no renderer attached there is nothing to read: the image stays black.
+std::shared_ptr<ScreenShot::PendingCapture> ScreenShot::Capture(const UiRect& band) {
+    auto capture = std::make_shared<PendingCapture>();
+    capture->image = std::make_shared<Texture2D>(static_cast<int>(band.width), static_cast<int>(band.height),
+                                                 TextureFormat::RGB24);
+    const PixelRect source{static_cast<int>(band.x), static_cast<int>(band.y), capture->image->Width(),
+                           capture->image->Height()};
     SceneRenderer* renderer = SceneRenderer::Current();
-    if (!renderer) return image;
-    RenderTexture target(renderer->Width(), renderer->Height(), 32);
-    if (CameraScreenShot) {
+    if (renderer && !CameraScreenShot) {
+        renderer->AfterNextDraw([renderer, capture, source] {
+            try {
+                renderer->ReadScreen(*capture->image, source);
+            } catch (const std::exception& error) {
+                Log::Error(std::string("ScreenShot: ") + error.what());
+            }
+            capture->ready = true;
+        });
+        return capture;
+    }
+    if (renderer) {
+        RenderTexture target(renderer->Width(), renderer->Height(), 32);
         CameraScreenShot->targetTexture = &target;
         CameraScreenShot->Render();
-    } else {
-        renderer->Render(&target);
+        RenderTexture::active = &target;
+        capture->image->ReadPixels(source, 0, 0);
+        CameraScreenShot->targetTexture = nullptr;
+        RenderTexture::active = nullptr;
     }
-    RenderTexture::active = &target;
-    image->ReadPixels({static_cast<int>(band.x), static_cast<int>(band.y), image->Width(), image->Height()}, 0, 0);
-    if (CameraScreenShot) CameraScreenShot->targetTexture = nullptr;
-    RenderTexture::active = nullptr;
-    return image;
+    capture->ready = true;
+    return capture;
 }
 
 std::string ScreenShot::GetPhotoPath(const std::string& extension) {
@@ -116,15 +145,8 @@ bool ScreenShot::SaveCurrentScreenShot() {
         Log::Error("没有截图数据路径");
         return false;
     }
-    std::FILE* file = std::fopen(currentSavePath->c_str(), "wb");
-    bool written = file && std::fwrite(data->data(), 1, data->size(), file) == data->size();
-    int failure = errno;
-    if (file && std::fclose(file) != 0 && written) {
-        written = false;
-        failure = errno;
-    }
-    if (!written) {
-        Log::Error("保存失败 ex " + std::string("cannot write ") + *currentSavePath + ": " + std::strerror(failure));
+    if (std::optional<std::string> failure = ScreenShotWriter::WriteWhole(*currentSavePath, *data)) {
+        Log::Error("保存失败 ex " + *failure);
         return false;
     }
     Log::Info("保存本地成功");

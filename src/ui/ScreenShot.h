@@ -10,6 +10,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/FrameTask.h"
 #include "platform/ui/UiTypes.h"
+#include "ui/ScreenShotWriter.h"
 
 namespace brindle {
 
@@ -19,7 +20,11 @@ class Texture2D;
 // Captures a horizontal band, centred vertically and the full screen width,
 // of what CameraScreenShot renders: to a JPEG file for sharing, or to an image
 // kept in memory. The band's height is in units of the 1080-wide design.
-// Captures run at the end of the frame, when the scene is complete.
+// Captures are taken at the end of the frame, when the scene is complete;
+// without a camera the band is read from the screen once the frame is drawn,
+// and the image is handed over in a later frame. A file capture is encoded
+// and written by a worker; its callback comes in the frame after the file is
+// complete.
 class ScreenShot : public Component {
 public:
     using PathCallback = std::function<void(const std::string&)>;
@@ -53,12 +58,22 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A band's image being taken: ready at once from a camera, or once the
+    // renderer has drawn the frame whose screen it is read from.
+    struct PendingCapture {
+        std::shared_ptr<Texture2D> image;
+        bool ready = false;
+    };
+
     static ScreenShot* instance;
 
     UiRect RequestBand(const UiRect& shotRect);
     FrameTask ShotTask(UiRect band, PathCallback callback, std::optional<std::string> path);
     FrameTask TextureTask(UiRect band, TextureCallback callback);
-    std::shared_ptr<Texture2D> Capture(const UiRect& band);
+    std::shared_ptr<PendingCapture> Capture(const UiRect& band);
+    void ReportSave(const std::string& path, const ScreenShotWriter::Result& result);
+
+    ScreenShotWriter writer_;
 };
 
 }  // namespace brindle

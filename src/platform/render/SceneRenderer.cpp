@@ -47,6 +47,8 @@ void SceneRenderer::Render(RenderTexture* target) {
 
 void SceneRenderer::RenderFrame() {
     Render(nullptr);
+    // Steps may ask for the next frame's draw again; those wait for it.
+    for (auto& step : std::exchange(afterDraw_, {})) step();
     display_->SetTextInputArea(painter_.CaretArea());
     painter_.EndFrame();
     display_->Present();
@@ -56,26 +58,35 @@ void SceneRenderer::ReadActive(Texture2D& into, PixelRect source, int destX, int
     SDL_Renderer* renderer = display_->Renderer();
     RenderTexture* from = RenderTexture::active;
     int fromW = from ? from->Width() : Width(), fromH = from ? from->Height() : Height();
-    // Clip to the source picture; the destination clips itself.
-    int x0 = std::max(source.x, 0), y0 = std::max(source.y, 0);
-    int x1 = std::min(source.x + source.width, fromW), y1 = std::min(source.y + source.height, fromH);
+    // Clip to the source picture and to where the destination has room, so
+    // the renderer can write the rows straight into the destination's pixels.
+    int x0 = std::max({source.x, 0, source.x - destX});
+    int y0 = std::max({source.y, 0, source.y - destY});
+    int x1 = std::min({source.x + source.width, fromW, source.x - destX + into.Width()});
+    int y1 = std::min({source.y + source.height, fromH, source.y - destY + into.Height()});
     if (x1 <= x0 || y1 <= y0) return;
     SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
-    readBuffer_.resize(static_cast<std::size_t>(area.w) * area.h * 4);
+    int bpp = into.BytesPerPixel();
+    int pitch = into.Width() * bpp;
+    std::uint8_t* to = into.Pixels().data() + static_cast<std::size_t>(destY + (y0 - source.y)) * pitch +
+                       static_cast<std::size_t>(destX + (x0 - source.x)) * bpp;
+    Uint32 format = into.Format() == TextureFormat::RGB24 ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32;
     SDL_SetRenderTarget(renderer, from ? from->TargetOn(renderer) : nullptr);
-    int failed = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, readBuffer_.data(), area.w * 4);
+    int failed = SDL_RenderReadPixels(renderer, &area, format, to, pitch);
     SDL_SetRenderTarget(renderer, nullptr);
     if (failed != 0) throw std::runtime_error(std::string("pixel read-back: ") + SDL_GetError());
-    into.CopyFromRgba(readBuffer_.data(), area.w * 4, {0, 0, area.w, area.h}, destX + (x0 - source.x),
-                      destY + (y0 - source.y));
 }
 
 Texture2D SceneRenderer::ReadScreen() {
     Texture2D screen(Width(), Height(), TextureFormat::RGBA32);
-    RenderTexture* previous = std::exchange(RenderTexture::active, nullptr);
-    ReadActive(screen, {0, 0, Width(), Height()}, 0, 0);
-    RenderTexture::active = previous;
+    ReadScreen(screen, {0, 0, Width(), Height()});
     return screen;
+}
+
+void SceneRenderer::ReadScreen(Texture2D& into, PixelRect source) {
+    RenderTexture* previous = std::exchange(RenderTexture::active, nullptr);
+    ReadActive(into, source, 0, 0);
+    RenderTexture::active = previous;
 }
 
 void SceneRenderer::Pump() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,12 +37,18 @@ public:
 
     // Draws and shows one frame of the screen.
     void RenderFrame();
+    // Runs `step` once, when the next frame is drawn and before it is shown:
+    // the screen then holds the frame's whole picture, to be read once more.
+    void AfterNextDraw(std::function<void()> step) { afterDraw_.push_back(std::move(step)); }
     // Draws the scene into target (nullptr: the screen) without showing it.
     void Render(RenderTexture* target);
-    // Reads from RenderTexture::active, or the screen, into `into` (see Texture2D::ReadPixels).
+    // Reads from RenderTexture::active, or the screen, into `into` (see
+    // Texture2D::ReadPixels), straight into its pixels: no copy is kept.
     void ReadActive(Texture2D& into, PixelRect source, int destX, int destY);
     // The whole screen as RGBA32, as last drawn.
     Texture2D ReadScreen();
+    // Part of the screen as last drawn into `into` at its origin.
+    void ReadScreen(Texture2D& into, PixelRect source);
     // A text's size in design units with the fonts it is drawn with, wrapped
     // at wrapWidth (0: only at line breaks); layout asks it for labels.
     Vec2 MeasureText(const Text& text, float wrapWidth) { return painter_.MeasureText(text, wrapWidth); }
@@ -61,7 +68,7 @@ private:
     UiPainter painter_;
     UiEventSystem events_;
     std::vector<DisplayEvent> pending_;
-    std::vector<std::uint8_t> readBuffer_;
+    std::vector<std::function<void()>> afterDraw_;
 };
 
 }  // namespace brindle

@@ -129,6 +129,14 @@ namespace HotFix_Project
             Check.That(saved == null && captured == null, "captures wait for the end of the frame");
             yield return new WaitForEndOfFrame();
             yield return null;
+            Check.That(captured != null, "the texture capture is handed over in the next frame");
+            // The JPEG is encoded and written off the frame; the test's frames take
+            // no real time, so the worker is given some between them.
+            for (int frame = 0; saved == null && frame < 400; frame++)
+            {
+                System.Threading.Thread.Sleep(10);
+                yield return null;
+            }
             Check.Equal(photo, saved, "the saved path");
             Check.That(System.IO.File.Exists(photo), "the JPEG file is written");
             Check.That(captured != null && captured.width == 540 && captured.height == 500,
