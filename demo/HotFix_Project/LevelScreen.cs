@@ -27,6 +27,8 @@ namespace HotFix_Project
         readonly List<Button> picked = new List<Button>();
         readonly List<SceneNode> links = new List<SceneNode>();
         SceneNode path;
+        // While dragging, from the last picked letter to the pointer.
+        SceneNode tail;
         readonly List<Text> panels = new List<Text>();
         readonly List<Vector2> panelPlaces = new List<Vector2>();
         // Tweens outlive the objects they move: those still running are killed with the screen.
@@ -103,30 +105,47 @@ namespace HotFix_Project
             }
         }
 
-        // The pointer in design units from the screen's lower left corner.
+        // The pointer in design units from the screen's lower left corner. The
+        // path's last bar follows it from the last picked letter.
         void DragOver(Vector3 pointer)
         {
-            float x = pointer.x - Ui.DesignWidth / 2, y = pointer.y - Ui.DesignHeight / 2;
+            var at = new Vector2(pointer.x - Ui.DesignWidth / 2, pointer.y - Ui.DesignHeight / 2);
             foreach (Button button in letters)
             {
                 Vector2 centre = Centre(button);
-                if (Math.Abs(x - centre.x) <= LetterHit && Math.Abs(y - centre.y) <= LetterHit) Tap(button, Ui.LabelOf(button));
+                if (Math.Abs(at.x - centre.x) <= LetterHit && Math.Abs(at.y - centre.y) <= LetterHit) Tap(button, Ui.LabelOf(button));
             }
+            if (picked.Count == 0) return;
+            if (tail == null || !tail.IsAlive) tail = Bar("Tail");
+            Stretch(tail, Centre(picked[picked.Count - 1]), at);
         }
 
         static Vector2 Centre(Button button) { return ((RectTransform)button.transform).anchoredPosition; }
 
-        // A bar of the path from one picked letter's centre to the next, turned to point at it.
+        // A bar of the path from one picked letter's centre to the next.
         void Link(Button from, Button to)
         {
-            Vector2 a = Centre(from), b = Centre(to);
-            float dx = b.x - a.x, dy = b.y - a.y;
-            SceneNode bar = Ui.Box("Link", path, (float)Math.Sqrt(dx * dx + dy * dy), PathWidth, (a.x + b.x) / 2, (a.y + b.y) / 2);
+            SceneNode bar = Bar("Link");
+            Stretch(bar, Centre(from), Centre(to));
+            links.Add(bar);
+        }
+
+        SceneNode Bar(string name)
+        {
+            SceneNode bar = Ui.Box(name, path, 0, PathWidth, 0, 0);
             Image image = bar.AddComponent<Image>();
             image.color = Ui.Accent;
             image.raycastTarget = false;
+            return bar;
+        }
+
+        // Lays a bar from a to b, turned to point at b.
+        static void Stretch(SceneNode bar, Vector2 a, Vector2 b)
+        {
+            float dx = b.x - a.x, dy = b.y - a.y;
+            bar.rectTransform.sizeDelta = new Vector2((float)Math.Sqrt(dx * dx + dy * dy), PathWidth);
+            bar.rectTransform.anchoredPosition = new Vector2((a.x + b.x) / 2, (a.y + b.y) / 2);
             bar.transform.localEulerAngles = new Vector3(0, 0, (float)(Math.Atan2(dy, dx) * 180 / Math.PI));
-            links.Add(bar);
         }
 
         void Check()
@@ -152,6 +171,8 @@ namespace HotFix_Project
             word = "";
             if (current != null && current.IsAlive) current.text = "";
             foreach (SceneNode link in links) if (link.IsAlive) SceneNode.Destroy(link);
+            if (tail != null && tail.IsAlive) SceneNode.Destroy(tail);
+            tail = null;
             links.Clear();
             picked.Clear();
             foreach (Button button in letters)
@@ -253,6 +274,7 @@ namespace HotFix_Project
             word = "";
             links.Clear();
             picked.Clear();
+            tail = null;
         }
     }
 }

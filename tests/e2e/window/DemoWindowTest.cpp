@@ -202,9 +202,13 @@ TEST_F(DemoWindowTest, PlaysLevelOneWithHintDragAndClicksSharesItAndEachScreenSh
             Click(200, kButtonRow);  // Check
         } else if (n == 1) {
             Drag(letters, words[1]);
+            // On to the wheel's centre, which picks nothing: the path's end follows the pointer.
+            ASSERT_EQ(Run("xdotool mousemove " + At(0, kWheelY) + " sleep 0.1"), 0);
             const WindowPicture dragging = Picture("drag");
             EXPECT_GT(Share(dragging, Between(letters, words[1][0], words[1][1]), kAccent), 0.5) << "the path from the first letter";
             EXPECT_GT(Share(dragging, Between(letters, words[1][1], words[1][2]), kAccent), 0.5) << "to the second and the third";
+            const DesignBox last = Letter(letters, letters.find(words[1][2]));
+            EXPECT_GT(Share(dragging, {last.x / 2, (last.y + kWheelY) / 2, 16, 16}, kAccent), 0.5) << "and on to the pointer";
             LetGo();
         } else {
             for (char c : words[n]) ClickLetter(letters, c);
