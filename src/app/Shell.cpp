@@ -139,6 +139,7 @@ int Shell::Run() {
 }
 
 void Shell::AttachDisplay(Engine& engine) {
+    engine.App().isHeadless = !options_.window;
     if (options_.window) {
         AudioDevice::UseOutput(AudioOutput::Device);
         SceneRenderer::Attach(engine,

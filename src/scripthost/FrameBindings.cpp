@@ -3,6 +3,7 @@
 #include <mono/metadata/object.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/log/Log.h"
 #include "scripthost/SceneBindings.h"
 #include "scripthost/ScriptDomain.h"
 
@@ -33,12 +34,22 @@ int32_t Size(MonoBoolean width) {
     return static_cast<int32_t>(width ? size.x : size.y);
 }
 
+MonoBoolean IsHeadless() { return Engine::HasCurrent() && Engine::Current().App().isHeadless; }
+
+void Quit() {
+    if (!Engine::HasCurrent()) return;
+    Log::Info("Application.Quit: the script ends the run");
+    Engine::Current().App().Quit();
+}
+
 }  // namespace
 
 void FrameBindings::Register() {
     ScriptDomain::BindApi("Time", "Get", &Get);
     ScriptDomain::BindApi("Time", "SetScale", &SetScale);
     ScriptDomain::BindApi("Screen", "Size", &Size);
+    ScriptDomain::BindApi("Application", "Headless", &IsHeadless);
+    ScriptDomain::BindApi("Application", "End", &Quit);
 }
 
 }  // namespace brindle

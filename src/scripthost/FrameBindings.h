@@ -2,8 +2,8 @@
 
 namespace brindle {
 
-// The internal calls behind Brindlemoor.Time and Screen: the engine's frame
-// clock and the screen size.
+// The internal calls behind Brindlemoor.Time, Screen and Application: the
+// engine's frame clock, the screen size, whether anyone sees it, and quitting.
 class FrameBindings {
 public:
     static void Register();

@@ -20,6 +20,8 @@ public:
     void OpenURL(std::string url) { openedUrls_.push_back(std::move(url)); }
     const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
 
+    // No window: nobody sees the screen or taps it (the shell's --headless).
+    bool isHeadless = false;
     int targetFrameRate = 60;
     int sleepTimeout = -2;  // system setting
     bool runInBackground = false;

@@ -44,6 +44,28 @@ TEST(ScriptApiTest, ScriptCodeFindsReadsAndChangesSceneNodes) {
     });
 }
 
+class ScriptApplicationTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ScriptApplicationTest, ScriptCodeSeesWhetherTheRunIsHeadlessAndEndsItThen) {
+    const bool headless = GetParam();
+    RunIsolated([headless] {
+        HostScene scene;
+        Started(scene);
+        Application& app = scene.test.engine().App();
+        app.isHeadless = headless;
+        scene.host.CallMethod("HotFix_Project.ApplicationTests", "EndIfHeadless");
+        EXPECT_EQ(scene.Count(std::string("application: headless ") + (headless ? "True" : "False")), 1);
+        EXPECT_EQ(app.QuitRequested(), headless);
+        EXPECT_EQ(scene.Count("Application.Quit: the script ends the run"), headless ? 1 : 0);
+        EXPECT_EQ(scene.Errors(), 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, ScriptApplicationTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Headless" : "InAWindow");
+                         });
+
 TEST(ScriptApiTest, ScriptCodeUsesPrefsTimeAndTheCipher) {
     RunIsolated([] {
         HostScene scene;
