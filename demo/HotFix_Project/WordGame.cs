@@ -7,7 +7,8 @@ namespace HotFix_Project
     // The word puzzle: which screen is up, and what each answer of the word
     // module changes. With BRINDLE_DEMO_AUTOPLAY=N in the environment (the
     // headless demo and its tests) it logs in as a guest and plays N levels
-    // by itself, pressing the same buttons a player would.
+    // by itself, pressing the same buttons a player would; headless, it then
+    // ends the run.
     sealed class WordGame
     {
         readonly DemoSession session;
@@ -102,7 +103,13 @@ namespace HotFix_Project
             level.Close();
             ReadBonus((int)levels["count"]);
             list.Show(levels, Open, settings.Show, bonus == null ? (Action)null : OpenBonus);
-            if (!Autoplaying || played >= autoplay) return;
+            if (!Autoplaying) return;
+            if (played >= autoplay)
+            {
+                // Headless nobody plays on, so the run ends once the last share has had its answer.
+                if (played > 0 && Application.isHeadless) After(1.0f, EndRun);
+                return;
+            }
             if (bonus != null && !bonus.Done)
             {
                 After(0.2f, () => list.Bonus.Click());
@@ -223,6 +230,12 @@ namespace HotFix_Project
             if (!Autoplaying) return;
             After(0.6f, () => level.ShareButton.Click());
             After(0.9f, () => level.NextButton.Click());
+        }
+
+        static void EndRun()
+        {
+            Log.Info("demo: autoplay done, ending the run");
+            Application.Quit();
         }
 
         // A screenshot of the solved level, handed to the platform's share.

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include "DevServerProcess.h"
 #include "ShellProcess.h"
@@ -324,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 // A phone-sized screen of 1080 x 1920: the game draws and shares its pictures
-// at that size, and the frames' work times are summed up at the end.
+// at that size, the frames' work times are summed up at the end, and the
+// script ends the headless run once its level is played.
 TEST_F(ShellTerminalTest, AGivenScreenSizeIsWhatTheGameDrawsAndFrameWorkTimesArePrinted) {
     Autoplay oneLevel(1);
     std::string out;
@@ -334,6 +336,11 @@ TEST_F(ShellTerminalTest, AGivenScreenSizeIsWhatTheGameDrawsAndFrameWorkTimesAre
                                             "[0-9.]+ ms, 99th percentile [0-9.]+ ms, longest [0-9.]+ ms, [0-9]+ over 16 ms"));
     const std::string log = ReadFile(data / "brindle-shell.log");
     EXPECT_THAT(log, HasSubstr("shell: screen 1080 x 1920 (headless)"));
+    // Its level played, the script ended the run itself, long before the frame limit.
+    EXPECT_THAT(log, HasSubstr("Application.Quit: the script ends the run"));
+    std::smatch stopped;
+    ASSERT_TRUE(std::regex_search(out, stopped, std::regex("stopped after ([0-9]+) frames"))) << out;
+    EXPECT_LT(std::stoi(stopped[1]), 400) << out;
     ASSERT_THAT(log, HasSubstr("demo: level 1 screenshot ")) << log;
     const std::string header = dir.Path() / "shot.header";
     ASSERT_EQ(std::system(("jpegtopnm '" + (data / "screenShot.jpg").string() + "' 2>/dev/null | head -c 20 > " + header).c_str()), 0);
