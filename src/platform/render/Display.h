@@ -15,7 +15,9 @@ namespace brindle {
 // Input a display hands to the frame loop; positions are screen pixels.
 struct DisplayEvent {
     // Composition: the text an input method is composing ("" when it ends).
-    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, Text, Composition, Quit };
+    // Exposed: what the screen showed was lost (uncovered, resized, the
+    // renderer's targets reset), so the frame must be shown again.
+    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, Text, Composition, Exposed, Quit };
     Kind kind = Kind::Quit;
     Vec2 position;
     KeyCode key = KeyCode::Escape;
@@ -25,6 +27,7 @@ struct DisplayEvent {
     static DisplayEvent Pointer(Kind kind, Vec2 position) { return {kind, position, KeyCode::Escape, {}, {}}; }
     static DisplayEvent Key(KeyCode key, KeyModifiers modifiers) { return {Kind::KeyDown, {}, key, modifiers, {}}; }
     static DisplayEvent Typing(Kind kind, std::string text) { return {kind, {}, KeyCode::Escape, {}, std::move(text)}; }
+    static DisplayEvent Exposure() { return {Kind::Exposed, {}, KeyCode::Escape, {}, {}}; }
 };
 
 // Where the screen picture goes: memory (headless) or a window. Both draw
@@ -35,7 +38,8 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual SDL_Renderer* Renderer() const = 0;
-    // Shows the frame just drawn.
+    // Shows the frame just drawn. What the renderer's screen target holds
+    // afterwards is undefined: the next frame is drawn whole.
     virtual void Present() = 0;
     // Appends whatever input arrived since the last call, without blocking.
     virtual void PollEvents(std::vector<DisplayEvent>& events) = 0;

@@ -17,9 +17,4 @@ SDL_Vertex Geometry::Vertex(Vec2 position, Color color, SDL_FPoint uv) {
     return {{position.x, position.y}, {color.r, color.g, color.b, color.a}, uv};
 }
 
-void Geometry::DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex corners[4]) {
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer, texture, corners, 4, kIndices, 6);
-}
-
 }  // namespace brindle

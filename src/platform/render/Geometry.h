@@ -13,8 +13,6 @@ public:
     // Turns a screen point (y down) about pivot, counter-clockwise as seen.
     static Vec2 Rotate(Vec2 point, Vec2 pivot, float degrees);
     static SDL_Vertex Vertex(Vec2 position, Color color, SDL_FPoint uv);
-    // corners: top-left, top-right, bottom-right, bottom-left; texture may be null.
-    static void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex corners[4]);
 };
 
 }  // namespace brindle

@@ -34,24 +34,40 @@ SceneRenderer* SceneRenderer::Current() {
     return Engine::HasCurrent() ? Engine::Current().FindService<SceneRenderer>() : nullptr;
 }
 
-void SceneRenderer::Render(RenderTexture* target) {
-    SDL_Renderer* renderer = display_->Renderer();
-    SDL_SetRenderTarget(renderer, target ? target->TargetOn(renderer) : nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    SDL_RenderClear(renderer);
+void SceneRenderer::Record(DrawCommands& into) {
+    into.Begin(Width(), Height(), clearColor);
     auto width = static_cast<float>(Width()), height = static_cast<float>(Height());
-    painter_.Paint(UiDrawList::Build(engine_, width, height), width);
-    SDL_SetRenderTarget(renderer, nullptr);
+    painter_.Paint(UiDrawList::Build(engine_, width, height), width, into);
+    into.DropCovered();
 }
 
+void SceneRenderer::Render(RenderTexture* target) {
+    SDL_Renderer* renderer = display_->Renderer();
+    Record(offScreen_);
+    SDL_SetRenderTarget(renderer, target ? target->TargetOn(renderer) : nullptr);
+    offScreen_.Submit(renderer);
+    SDL_SetRenderTarget(renderer, nullptr);
+    // The screen's picture is gone when this drew onto it.
+    showAgain_ = showAgain_ || !target;
+}
+
+// A still screen costs only the recording: scripts, tweens and input still
+// run every frame, but what they did not change is not rasterised again.
 void SceneRenderer::RenderFrame() {
-    Render(nullptr);
-    // Steps may ask for the next frame's draw again; those wait for it.
-    for (auto& step : std::exchange(afterDraw_, {})) step();
+    Record(frame_);
     display_->SetTextInputArea(painter_.CaretArea());
     painter_.EndFrame();
+    // A step waiting for the draw reads the screen: the frame is drawn for it.
+    if (!showAgain_ && afterDraw_.empty() && frame_ == shown_) return;
+    SDL_Renderer* renderer = display_->Renderer();
+    SDL_SetRenderTarget(renderer, nullptr);
+    frame_.Submit(renderer);
+    // Steps may ask for the next frame's draw again; those wait for it.
+    for (auto& step : std::exchange(afterDraw_, {})) step();
     display_->Present();
+    std::swap(frame_, shown_);
+    showAgain_ = false;
+    ++framesShown_;
 }
 
 void SceneRenderer::ReadActive(Texture2D& into, PixelRect source, int destX, int destY) {
@@ -104,6 +120,7 @@ void SceneRenderer::Dispatch(const DisplayEvent& event) {
         case DisplayEvent::Kind::KeyDown: engine_.GetInput().InjectKeyDown(event.key, event.modifiers); break;
         case DisplayEvent::Kind::Text: engine_.GetInput().InjectText(event.text); break;
         case DisplayEvent::Kind::Composition: engine_.GetInput().InjectComposition(event.text); break;
+        case DisplayEvent::Kind::Exposed: showAgain_ = true; break;
         case DisplayEvent::Kind::Quit: engine_.App().Quit(); break;
     }
 }

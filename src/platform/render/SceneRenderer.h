@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/EngineService.h"
+#include "platform/render/DrawCommands.h"
 #include "platform/render/Display.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/UiPainter.h"
@@ -16,7 +17,8 @@ class Engine;
 class RenderTexture;
 
 // Draws the scene's UI (every canvas, "CanvasUI" and "CanvasTop" among them)
-// into a display once per frame through Engine::renderHook, renders cameras
+// into a display once per frame through Engine::renderHook (a frame that would
+// draw exactly what the screen shows is neither drawn nor shown), renders cameras
 // into off-screen targets on request, and feeds the display's input to the
 // frame loop: pointer events to the UI, known keys to Engine::GetInput().
 // The engine owns it as a service; one per engine.
@@ -35,11 +37,16 @@ public:
     Display& GetDisplay() { return *display_; }
     UiEventSystem& Events() { return events_; }
 
-    // Draws and shows one frame of the screen.
+    // Draws and shows one frame of the screen, unless the screen shows it
+    // already and nothing asked for it again (Kind::Exposed).
     void RenderFrame();
     // Runs `step` once, when the next frame is drawn and before it is shown:
     // the screen then holds the frame's whole picture, to be read once more.
     void AfterNextDraw(std::function<void()> step) { afterDraw_.push_back(std::move(step)); }
+    // How many frames were drawn and shown on the screen.
+    std::uint64_t FramesShown() const { return framesShown_; }
+    // What the last one drew (its draws besides the clear).
+    std::size_t DrawsShown() const { return shown_.Draws(); }
     // Draws the scene into target (nullptr: the screen) without showing it.
     void Render(RenderTexture* target);
     // Reads from RenderTexture::active, or the screen, into `into` (see
@@ -62,6 +69,8 @@ public:
 
 private:
     void Dispatch(const DisplayEvent& event);
+    // This frame's drawing of the scene into `into`, what covers the whole screen hiding what lies under it.
+    void Record(DrawCommands& into);
 
     Engine& engine_;
     std::unique_ptr<Display> display_;
@@ -69,6 +78,9 @@ private:
     UiEventSystem events_;
     std::vector<DisplayEvent> pending_;
     std::vector<std::function<void()>> afterDraw_;
+    DrawCommands shown_, frame_, offScreen_;  // on the screen, this frame's, an off-screen target's
+    std::uint64_t framesShown_ = 0;
+    bool showAgain_ = false;
 };
 
 }  // namespace brindle

@@ -47,7 +47,7 @@ TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
 TextPainter::~TextPainter() {
     for (auto& [key, block] : blocks_) {
         for (auto& line : block.lines) {
-            for (auto& segment : line.segments) SDL_DestroyTexture(segment.texture);
+            for (auto& segment : line.segments) SDL_DestroyTexture(segment.texture.texture);
         }
     }
     for (auto& [key, font] : fonts_) {
@@ -145,7 +145,7 @@ void TextPainter::Render(const Text& text, Line& line) {
     for (Segment& segment : line.segments) {
         TTF_Font* font = FontFor(text.font, segment.pixelSize, segment.style);
         if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, segment.text.c_str(), SDL_Color{255, 255, 255, 255})) {
-            segment.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            segment.texture = {SDL_CreateTextureFromSurface(renderer_, surface), DrawTexture::NewId(), false};
             segment.width = surface->w;
             segment.height = surface->h;
             SDL_FreeSurface(surface);
@@ -186,16 +186,16 @@ Vec2 TextPainter::Measure(const Text& text, float wrapWidth) {
     return size;
 }
 
-void TextPainter::Draw(const Text& text, const UiDrawItem& item, float scale) {
+void TextPainter::Draw(const Text& text, const UiDrawItem& item, float scale, DrawCommands& into) {
     if (text.text.empty()) return;
     int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
     int wrapWidth = static_cast<int>(std::ceil(item.screenRect.width));
     const Block& block = BlockFor(text, pixelSize, wrapWidth, scale);
     if (block.lines.empty()) return;
     if (text.HasMeshModifiers()) {
-        DrawGlyphQuads(text, block, item, scale);
+        DrawGlyphQuads(text, block, item, scale, into);
     } else {
-        DrawLines(text, block, item);
+        DrawLines(text, block, item, into);
     }
 }
 
@@ -214,23 +214,20 @@ Color TextPainter::Tint(const Segment& segment, const UiDrawItem& item) {
     return {own.r, own.g, own.b, static_cast<std::uint8_t>(own.a * tint.a / 255)};
 }
 
-void TextPainter::DrawLines(const Text& text, const Block& block, const UiDrawItem& item) {
+void TextPainter::DrawLines(const Text& text, const Block& block, const UiDrawItem& item, DrawCommands& into) const {
     for (std::size_t i = 0; i < block.lines.size(); ++i) {
         const Line& line = block.lines[i];
         const Vec2 origin = LineOrigin(text, block, i, item.screenRect);
         for (const Segment& segment : line.segments) {
-            if (!segment.texture) continue;
+            if (!segment.texture.texture) continue;
             const Color tint = Tint(segment, item);
-            SDL_SetTextureColorMod(segment.texture, tint.r, tint.g, tint.b);
-            SDL_SetTextureAlphaMod(segment.texture, tint.a);
             SDL_FRect to{origin.x + static_cast<float>(segment.x),
                          origin.y + static_cast<float>(line.ascent - segment.ascent),
                          static_cast<float>(segment.width), static_cast<float>(segment.height)};
             if (item.rotation == 0) {
-                SDL_RenderCopyF(renderer_, segment.texture, nullptr, &to);
+                into.Copy(segment.texture, std::nullopt, to, tint);
             } else {
-                SDL_FPoint center{item.pivot.x - to.x, item.pivot.y - to.y};
-                SDL_RenderCopyExF(renderer_, segment.texture, nullptr, &to, -item.rotation, &center, SDL_FLIP_NONE);
+                into.CopyTurned(segment.texture, to, tint, -item.rotation, {item.pivot.x - to.x, item.pivot.y - to.y});
             }
         }
     }
@@ -239,9 +236,10 @@ void TextPainter::DrawLines(const Text& text, const Block& block, const UiDrawIt
 // Each glyph becomes a quad (top-left, top-right, bottom-right, bottom-left)
 // cut from its segment's texture. Modifiers may move and recolour vertices and
 // append quads (shadows, outlines); quad n draws the glyph n modulo the count.
-void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, const UiDrawItem& item, float scale) {
+void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, const UiDrawItem& item, float scale,
+                                 DrawCommands& into) {
     struct Glyph {
-        SDL_Texture* texture;
+        DrawTexture texture;
         SDL_FRect source;
     };
     std::vector<Glyph> glyphs;
@@ -250,7 +248,7 @@ void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, const UiD
         const Line& line = block.lines[i];
         const Vec2 origin = LineOrigin(text, block, i, item.screenRect);
         for (const Segment& segment : line.segments) {
-            if (!segment.texture) continue;
+            if (!segment.texture.texture) continue;
             TTF_Font* font = FontFor(text.font, segment.pixelSize, segment.style);
             const float x = origin.x + static_cast<float>(segment.x);
             const float y0 = origin.y + static_cast<float>(line.ascent - segment.ascent);
@@ -275,14 +273,12 @@ void TextPainter::DrawGlyphQuads(const Text& text, const Block& block, const UiD
     for (std::size_t quad = 0; quad + 3 < vertices.size(); quad += 4) {
         const Glyph& glyph = glyphs[(quad / 4) % glyphs.size()];
         int w = 0, h = 0;
-        SDL_QueryTexture(glyph.texture, nullptr, nullptr, &w, &h);
-        SDL_SetTextureColorMod(glyph.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(glyph.texture, 255);
+        SDL_QueryTexture(glyph.texture.texture, nullptr, nullptr, &w, &h);
         float u0 = glyph.source.x / static_cast<float>(w), u1 = (glyph.source.x + glyph.source.w) / static_cast<float>(w);
         const SDL_FPoint uv[4] = {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}};
         SDL_Vertex corners[4];
         for (int c = 0; c < 4; ++c) corners[c] = Geometry::Vertex(vertices[quad + c].position, vertices[quad + c].color, uv[c]);
-        Geometry::DrawQuad(renderer_, glyph.texture, corners);
+        into.Quad(glyph.texture, corners);
     }
 }
 
@@ -337,22 +333,19 @@ std::size_t TextPainter::IndexAt(const Text& text, const UiDrawItem& item, float
     return Utf8::CodePoints(std::string_view(text.text).substr(0, line.start)) + best;
 }
 
-void TextPainter::Fill(const std::vector<UiRect>& rects, Color color) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    for (const UiRect& rect : rects) {
-        const SDL_FRect to{rect.x, rect.y, rect.width, rect.height};
-        SDL_RenderFillRectF(renderer_, &to);
-    }
+void TextPainter::Fill(const std::vector<UiRect>& rects, Color color, DrawCommands& into) {
+    for (const UiRect& rect : rects) into.Fill({rect.x, rect.y, rect.width, rect.height}, color);
 }
 
-void TextPainter::DrawSelection(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view) {
+void TextPainter::DrawSelection(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view,
+                                DrawCommands& into) {
     if (view.selectionBegin < view.selectionEnd) {
-        Fill(Spans(text, item, scale, view.selectionBegin, view.selectionEnd), view.selectionColor);
+        Fill(Spans(text, item, scale, view.selectionBegin, view.selectionEnd), view.selectionColor, into);
     }
 }
 
-std::optional<UiRect> TextPainter::DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view) {
+std::optional<UiRect> TextPainter::DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view,
+                                             DrawCommands& into) {
     const float thickness = std::max(1.0f, std::round(2 * scale));
     if (view.compositionBegin < view.compositionEnd) {
         std::vector<UiRect> underline = Spans(text, item, scale, view.compositionBegin, view.compositionEnd);
@@ -360,12 +353,12 @@ std::optional<UiRect> TextPainter::DrawCaret(const Text& text, const UiDrawItem&
             rect.y += rect.height - thickness;
             rect.height = thickness;
         }
-        Fill(underline, item.Tint());
+        Fill(underline, item.Tint(), into);
     }
     std::vector<UiRect> caret = Spans(text, item, scale, view.caret, view.caret);
     if (caret.empty()) return std::nullopt;
     caret.front().width = std::max(1.0f, std::round(view.caretWidth * scale));
-    if (view.caretShown) Fill(caret, view.caretColor);
+    if (view.caretShown) Fill(caret, view.caretColor, into);
     return caret.front();
 }
 
@@ -376,7 +369,7 @@ void TextPainter::EndFrame() {
             continue;
         }
         for (auto& line : it->second.lines) {
-            for (auto& segment : line.segments) SDL_DestroyTexture(segment.texture);
+            for (auto& segment : line.segments) SDL_DestroyTexture(segment.texture.texture);
         }
         it = blocks_.erase(it);
     }

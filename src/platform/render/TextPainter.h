@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/render/DrawCommands.h"
 #include "platform/ui/UiDrawList.h"
 
 struct SDL_Renderer;
-struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace brindle {
@@ -19,7 +19,7 @@ class Text;
 struct RichRun;
 struct TextEditView;
 
-// Draws Text components with SDL_ttf: the string wrapped at the rectangle's
+// Draws Text components (as draw commands) with SDL_ttf: the string wrapped at the rectangle's
 // width (at spaces when a line has one, else between characters, which suits
 // Chinese), aligned as asked, tinted by the text colour. A rich text's runs
 // (bold, italic, colour, size) are drawn each in its own style and share the
@@ -35,12 +35,14 @@ public:
     TextPainter& operator=(const TextPainter&) = delete;
 
     // scale: screen pixels per design unit.
-    void Draw(const Text& text, const UiDrawItem& item, float scale);
+    void Draw(const Text& text, const UiDrawItem& item, float scale, DrawCommands& into);
     // What goes under the text: the selection's rectangles.
-    void DrawSelection(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view);
+    void DrawSelection(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view,
+                       DrawCommands& into);
     // What goes over it: the composition's underline and the caret. Where the
     // caret stands (blinked off or not); none when it has no place (rich text).
-    std::optional<UiRect> DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view);
+    std::optional<UiRect> DrawCaret(const Text& text, const UiDrawItem& item, float scale, const TextEditView& view,
+                                    DrawCommands& into);
     // The code point boundary of a plain text nearest to a screen point: on
     // the line under it (the first or last when above or below them all).
     std::size_t IndexAt(const Text& text, const UiDrawItem& item, float scale, Vec2 point);
@@ -58,7 +60,7 @@ private:
         int pixelSize = 0;
         int style = 0;  // TTF_STYLE_*
         std::optional<Color> color;
-        SDL_Texture* texture = nullptr;
+        DrawTexture texture;
         int x = 0, width = 0, height = 0, ascent = 0;
     };
     struct Line {
@@ -81,14 +83,14 @@ private:
     std::vector<Line> Wrap(const Text& text, const std::vector<RichRun>& runs, int pixelSize, int wrapWidth,
                            float scale);
     void Render(const Text& text, Line& line);
-    void DrawLines(const Text& text, const Block& block, const UiDrawItem& item);
-    void DrawGlyphQuads(const Text& text, const Block& block, const UiDrawItem& item, float scale);
+    void DrawLines(const Text& text, const Block& block, const UiDrawItem& item, DrawCommands& into) const;
+    void DrawGlyphQuads(const Text& text, const Block& block, const UiDrawItem& item, float scale, DrawCommands& into);
     Vec2 LineOrigin(const Text& text, const Block& block, std::size_t index, const UiRect& rect) const;
     // The screen rectangles of the code points [from, to) of a plain text, one
     // per line it crosses; a caret's (from == to) is 0 wide.
     std::vector<UiRect> Spans(const Text& text, const UiDrawItem& item, float scale, std::size_t from,
                               std::size_t to);
-    void Fill(const std::vector<UiRect>& rects, Color color);
+    static void Fill(const std::vector<UiRect>& rects, Color color, DrawCommands& into);
     static Color Tint(const Segment& segment, const UiDrawItem& item);
 
     SDL_Renderer* renderer_;

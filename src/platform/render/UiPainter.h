@@ -4,21 +4,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/DrawCommands.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiDrawList.h"
 
 struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace brindle {
 
 class Image;
 class Text;
 
-// Draws a UI draw list onto the renderer's current target: images as tinted
-// sprites or plain colour, texts through TextPainter. Decoded sprites are kept
-// for as long as the painter lives (a sprite never changes once made).
+// Turns a UI draw list into draw commands: images as tinted sprites or plain
+// colour, texts through TextPainter. A sprite's texture is kept while someone
+// besides the painter holds the sprite (a sprite never changes once made).
 class UiPainter {
 public:
     explicit UiPainter(SDL_Renderer* renderer);
@@ -26,7 +26,7 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    void Paint(const std::vector<UiDrawItem>& items, float screenWidth);
+    void Paint(const std::vector<UiDrawItem>& items, float screenWidth, DrawCommands& into);
     // Where the focused field's caret was drawn by the last Paint; none when no
     // field has the focus (or its text was not drawn).
     const std::optional<UiRect>& CaretArea() const { return caretArea_; }
@@ -41,14 +41,15 @@ public:
 private:
     struct SpriteTexture {
         SpritePtr sprite;  // keeps the key's address from being reused
-        SDL_Texture* texture = nullptr;
+        DrawTexture texture;
     };
 
     // Cuts drawing to the item's clip; false when nothing of it can show.
-    bool Clip(const UiDrawItem& item);
-    void DrawImage(const Image& image, const UiDrawItem& item);
-    void DrawText(const Text& text, const UiDrawItem& item, float scale);
-    SDL_Texture* TextureFor(const SpritePtr& sprite);
+    static bool Clip(const UiDrawItem& item, DrawCommands& into);
+    void DrawImage(const Image& image, const UiDrawItem& item, DrawCommands& into);
+    void DrawText(const Text& text, const UiDrawItem& item, float scale, DrawCommands& into);
+    // None when the sprite's pixels cannot be decoded.
+    const DrawTexture* TextureFor(const SpritePtr& sprite);
     void ForgetUnusedSprites();
 
     SDL_Renderer* renderer_;

@@ -130,6 +130,13 @@ void WindowDisplay::PollEvents(std::vector<DisplayEvent>& events) {
             case SDL_TEXTEDITING:
                 events.push_back(DisplayEvent::Typing(DisplayEvent::Kind::Composition, event.edit.text));
                 break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    events.push_back(DisplayEvent::Exposure());
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: events.push_back(DisplayEvent::Exposure()); break;
             default: break;
         }
     }

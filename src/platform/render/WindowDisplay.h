@@ -11,7 +11,8 @@ namespace brindle {
 // A desktop window. Mouse presses, releases and moves become pointer events;
 // the keys the shell knows (Escape, Return, Space, Backspace, Back, the arrows,
 // Delete, Home, End, A) become key presses with their Shift and Ctrl; typed
-// and composed text become text events; closing the window asks to quit.
+// and composed text become text events; closing the window asks to quit; an
+// uncovered or resized window asks for its frame again.
 class WindowDisplay : public Display {
 public:
     // Throws std::runtime_error when there is no display to open a window on.

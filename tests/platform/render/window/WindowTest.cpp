@@ -134,16 +134,33 @@ TEST_F(WindowTest, TheWindowShowsTheLoadingScreen) {
     EXPECT_NE(middle, (Color{0, 0, 0, 255}));
 }
 
+// A small window of its own, whatever it got at its opening drained, for
+// events pushed into SDL's queue.
+class WindowEventTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        turn_.emplace();
+        ASSERT_TRUE(turn_->Held());
+        window_.emplace("Brindlemoor events", 200, 100);
+        std::vector<DisplayEvent> drained;
+        window_->PollEvents(drained);
+    }
+    std::vector<DisplayEvent> Poll() {
+        std::vector<DisplayEvent> events;
+        window_->PollEvents(events);
+        return events;
+    }
+
+private:
+    std::optional<test::DisplayTurn> turn_;
+    std::optional<WindowDisplay> window_;
+};
+
 // What SDL reports for typing becomes the window's display events: keys with
 // their Shift and Ctrl, held editing keys repeated but not Escape, typed text,
 // and an input method's composition (SDL's text editing events).
-TEST(WindowTypingTest, SdlTypingEventsBecomeDisplayEvents) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-    const test::DisplayTurn turn;
-    ASSERT_TRUE(turn.Held());
-    WindowDisplay window("Brindlemoor typing", 200, 100);
-    std::vector<DisplayEvent> drained;
-    window.PollEvents(drained);  // whatever the new window got
+TEST_F(WindowEventTest, SdlTypingEventsBecomeDisplayEvents) {
     auto key = [](SDL_Keycode code, Uint16 mod, Uint8 repeat) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
@@ -166,8 +183,7 @@ TEST(WindowTypingTest, SdlTypingEventsBecomeDisplayEvents) {
     typing(SDL_TEXTEDITING, "ni");
     typing(SDL_TEXTEDITING, "");
     typing(SDL_TEXTINPUT, "你");
-    std::vector<DisplayEvent> events;
-    window.PollEvents(events);
+    const std::vector<DisplayEvent> events = Poll();
     ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].key, KeyCode::A);
     EXPECT_TRUE(events[0].modifiers.control && !events[0].modifiers.shift);
@@ -180,6 +196,27 @@ TEST(WindowTypingTest, SdlTypingEventsBecomeDisplayEvents) {
     EXPECT_EQ(events[4].text, "");
     EXPECT_EQ(events[5].kind, DisplayEvent::Kind::Text);
     EXPECT_EQ(events[5].text, "你");
+}
+
+// A window SDL says was uncovered, resized or lost its renderer's targets
+// asks for its frame again; other window events do not.
+TEST_F(WindowEventTest, UncoveredResizedOrResetWindowsAskForTheirFrameAgain) {
+    auto windowEvent = [](Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    };
+    windowEvent(SDL_WINDOWEVENT_EXPOSED);
+    windowEvent(SDL_WINDOWEVENT_MOVED);
+    windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    SDL_PushEvent(&reset);
+    const std::vector<DisplayEvent> events = Poll();
+    ASSERT_EQ(events.size(), 3u);
+    for (const DisplayEvent& event : events) EXPECT_EQ(event.kind, DisplayEvent::Kind::Exposed);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/UiTypes.h"
+
+namespace brindle {
+
+// A texture as the painters hand it to a draw: the id tells two uploads apart
+// even when SDL gives the second the address of a freed first; an opaque
+// texture (every pixel's alpha 255) hides what lies under it.
+struct DrawTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t id = 0;
+    bool opaque = false;
+
+    // A number no texture of this process had before.
+    static std::uint64_t NewId();
+};
+
+// One frame's drawing as a list, kept instead of sent to the renderer at
+// once: a frame whose list equals the one on the screen need not be drawn or
+// shown again, and what a later full-screen opaque draw covers is dropped
+// before it reaches the (software) rasteriser.
+class DrawCommands {
+public:
+    // Starts a list for a target of this size: the clear with `clear`.
+    void Begin(int width, int height, Color clear);
+    // What the following draws are cut to (none: the whole target).
+    void SetClip(const std::optional<SDL_Rect>& clip) { clip_ = clip; }
+    // A plain-colour rectangle; opaque colours need no blending.
+    void Fill(const SDL_FRect& to, Color color);
+    // The texture (or its `from` part) stretched to `to`, tinted; turned by
+    // `angle` degrees clockwise about `center` (relative to `to`).
+    void Copy(const DrawTexture& texture, const std::optional<SDL_Rect>& from, const SDL_FRect& to, Color tint);
+    void CopyTurned(const DrawTexture& texture, const SDL_FRect& to, Color tint, double angle, SDL_FPoint center);
+    // A quad (top-left, top-right, bottom-right, bottom-left), blended; the
+    // texture may be none (plain colours).
+    void Quad(const DrawTexture& texture, const SDL_Vertex corners[4]);
+
+    // Drops every draw under the last one that covers the whole target
+    // opaquely (a full-screen backdrop or panel); a plain colour one becomes
+    // the clear.
+    void DropCovered();
+    // Draws the list onto the renderer's current target.
+    void Submit(SDL_Renderer* renderer) const;
+
+    // Draws besides the clear.
+    std::size_t Draws() const;
+    bool operator==(const DrawCommands& other) const;
+
+private:
+    enum class Kind : std::uint8_t { Clear, Fill, Copy, CopyTurned, Quad };
+    struct Command {
+        Kind kind = Kind::Clear;
+        Color color;
+        DrawTexture texture;
+        std::optional<SDL_Rect> clip;
+        std::optional<SDL_Rect> from;
+        SDL_FRect to{};
+        double angle = 0;
+        SDL_FPoint center{};
+        std::size_t firstVertex = 0;
+
+        bool operator==(const Command& other) const;
+    };
+
+    bool CoversTarget(const Command& command) const;
+    void Draw(SDL_Renderer* renderer, const Command& command) const;
+
+    int width_ = 0, height_ = 0;
+    std::optional<SDL_Rect> clip_;
+    std::vector<Command> commands_;
+    std::vector<SDL_Vertex> vertices_;
+};
+
+}  // namespace brindle
