@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "RenderScene.h"
@@ -36,6 +37,8 @@ struct Cover {
     std::size_t draws;  // besides the clear
     Color underBox;     // what shows where the red box is
 };
+
+void PrintTo(const Cover& cover, std::ostream* out) { *out << cover.name; }
 
 class CoveredDrawTest : public ::testing::TestWithParam<Cover> {};
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ struct Change {
     const char* name;
     std::function<void(StillScreen&)> apply;
 };
+
+void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
 
 // Each change to what the screen shows brings exactly one more shown frame.
 class AChangeShowsOneFrame : public ::testing::TestWithParam<Change> {
