@@ -99,6 +99,16 @@ TEST_F(ScreenRedrawTest, ExposedScreensAndDrawingOntoTheScreenShowTheFrameAgain)
     target.Release();
 }
 
+TEST_F(ScreenRedrawTest, AStepWaitingForTheDrawGetsTheStillFrameDrawn) {
+    Color read{};
+    scene.renderer.AfterNextDraw([&] { read = scene.renderer.ReadScreen().GetPixel(270, 330); });
+    Frames(1);
+    EXPECT_EQ(read, (Color{200, 40, 10, 255})) << "the step read the box from the screen";
+    EXPECT_EQ(Shown(), 2u);
+    Frames(3);
+    EXPECT_EQ(Shown(), 2u);
+}
+
 struct Change {
     const char* name;
     std::function<void(StillScreen&)> apply;
