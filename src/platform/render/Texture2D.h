@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/render/PixelAllocator.h"
 #include "platform/ui/UiTypes.h"
 
 namespace brindle {
@@ -47,7 +48,7 @@ private:
     int width_;
     int height_;
     TextureFormat format_;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> pixels_;
 };
 
 }  // namespace brindle
