@@ -262,6 +262,9 @@ TEST_P(ConnQueueKill, AKillBeforeTheNextFrameFindsTheQueueAsStoredAtReopen) {
             conn->Send(Request("first"));
             conn->Send(Request("second"));
             Frame();  // the first goes out; both are committed at the frame's end
+            // A writer that wakes late would take the last step's Save into
+            // that commit too; the case is about a Save left to the log alone.
+            t.engine().Prefs().WaitForSaved();
             GetParam().last(*conn, server);
             report(1);
             // Kept open: closing the store would commit.
