@@ -1,88 +1,18 @@
 #include "platform/json/Json.h"
 
-#include <cmath>
 #include <limits>
 
-#include "platform/json/JsonNumber.h"
+#include "platform/json/JsonWriter.h"
 
 namespace brindle {
-namespace {
-
-bool HasFiniteDouble(const JsonValue& value) {
-    switch (value.kind()) {
-        case boost::json::kind::double_:
-            return std::isfinite(value.get_double());
-        case boost::json::kind::array:
-            for (const JsonValue& item : value.get_array()) {
-                if (HasFiniteDouble(item)) return true;
-            }
-            return false;
-        case boost::json::kind::object:
-            for (const auto& member : value.get_object()) {
-                if (HasFiniteDouble(member.value())) return true;
-            }
-            return false;
-        default:
-            return false;
-    }
-}
-
-// Appends what writer was reset to, through one stack buffer rather than a
-// string per key and scalar.
-void Drain(boost::json::serializer& writer, std::string& out) {
-    char buffer[256];
-    while (!writer.done()) {
-        const boost::json::string_view part = writer.read(buffer);
-        out.append(part.data(), part.size());
-    }
-}
-
-// Boost writes doubles as "8E-1"; everything else it writes as wanted.
-void Write(const JsonValue& value, boost::json::serializer& writer, std::string& out) {
-    switch (value.kind()) {
-        case boost::json::kind::double_:
-            if (std::isfinite(value.get_double())) {
-                out += JsonNumber::Format(value.get_double());
-                return;
-            }
-            break;
-        case boost::json::kind::array: {
-            out += '[';
-            const char* separator = "";
-            for (const JsonValue& item : value.get_array()) {
-                out += separator;
-                Write(item, writer, out);
-                separator = ",";
-            }
-            out += ']';
-            return;
-        }
-        case boost::json::kind::object: {
-            out += '{';
-            const char* separator = "";
-            for (const auto& member : value.get_object()) {
-                out += separator;
-                writer.reset(member.key());
-                Drain(writer, out);
-                out += ':';
-                Write(member.value(), writer, out);
-                separator = ",";
-            }
-            out += '}';
-            return;
-        }
-        default:
-            break;
-    }
-    writer.reset(&value);
-    Drain(writer, out);
-}
-
-}  // namespace
 
 JsonValue Json::Parse(std::string_view text) {
+    return Parse(text, {});
+}
+
+JsonValue Json::Parse(std::string_view text, boost::json::storage_ptr storage) {
     boost::system::error_code ec;
-    JsonValue value = boost::json::parse(WithoutByteOrderMark(text), ec, {}, ParseOptions());
+    JsonValue value = boost::json::parse(WithoutByteOrderMark(text), ec, std::move(storage), ParseOptions());
     if (ec) throw JsonError(ec.message());
     return value;
 }
@@ -100,11 +30,8 @@ std::string_view Json::WithoutByteOrderMark(std::string_view text) {
 }
 
 std::string Json::Serialize(const JsonValue& value) {
-    // Most documents carry no fractions; Boost's own writer is the fast path for them.
-    if (!HasFiniteDouble(value)) return boost::json::serialize(value);
     std::string out;
-    boost::json::serializer writer;
-    Write(value, writer, out);
+    JsonWriter(out).Value(value);
     return out;
 }
 

@@ -30,6 +30,8 @@ public:
 
     // A leading UTF-8 byte-order mark is dropped; nesting up to kMaxDepth.
     static JsonValue Parse(std::string_view text);
+    // The same, the value's nodes allocated from storage.
+    static JsonValue Parse(std::string_view text, boost::json::storage_ptr storage);
     static boost::json::parse_options ParseOptions();
     static std::string_view WithoutByteOrderMark(std::string_view text);
     // Compact text: no spaces, members in insertion order.

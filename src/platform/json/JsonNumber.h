@@ -11,6 +11,8 @@ namespace brindle {
 class JsonNumber {
 public:
     static std::string Format(double value);
+    // The same, appended to out.
+    static void Append(std::string& out, double value);
 };
 
 }  // namespace brindle
