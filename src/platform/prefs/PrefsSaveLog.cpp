@@ -34,8 +34,14 @@ constexpr std::size_t kHeaderSize = 12;
 constexpr std::uint8_t kDeleted = 0xff;
 constexpr std::uint8_t kEdited = 0xfe;
 
+void PutU32(char* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (8 * i));
+}
+
 void PutU32(std::string& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
+    char bytes[4];
+    PutU32(bytes, value);
+    out.append(bytes, sizeof bytes);
 }
 
 void PutText(std::string& out, std::string_view text) {
@@ -145,11 +151,9 @@ std::string Encode(const Record& changes) {
         if (entry.edits) PutEdits(record, *entry.edits);
     }
     const std::string_view payload = std::string_view(record).substr(kHeaderSize);
-    std::string header;
-    PutU32(header, kMagic);
-    PutU32(header, static_cast<std::uint32_t>(payload.size()));
-    PutU32(header, Crc(payload));
-    record.replace(0, kHeaderSize, header);
+    PutU32(record.data(), kMagic);
+    PutU32(record.data() + 4, static_cast<std::uint32_t>(payload.size()));
+    PutU32(record.data() + 8, Crc(payload));
     return record;
 }
 

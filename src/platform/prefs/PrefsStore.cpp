@@ -274,6 +274,8 @@ void PrefsStore::WaitForSaved() {
 }
 
 void PrefsStore::ReportFailures() const {
+    // Every call into the store comes here; most find nothing to report.
+    if (!writer_->HasFailures()) return;
     for (const std::string& failure : writer_->TakeFailures())
         Log::Error("prefs store save failed: " + file_.string() + " (" + failure + ")");
     if (std::optional<std::string> failure = writer_->TakeSaveLogFailure())

@@ -103,11 +103,13 @@ void PrefsWriter::WaitUntilIdle() {
 
 std::vector<std::string> PrefsWriter::TakeFailures() {
     std::lock_guard lock(mutex_);
+    if (!saveLogFailure_) hasFailures_ = false;
     return std::exchange(failures_, {});
 }
 
 std::optional<std::string> PrefsWriter::TakeSaveLogFailure() {
     std::lock_guard lock(mutex_);
+    if (failures_.empty()) hasFailures_ = false;
     return std::exchange(saveLogFailure_, std::nullopt);
 }
 
@@ -138,6 +140,7 @@ void PrefsWriter::Run() {
         if (failure) {
             // The log keeps the failed changes' records: they replay at the next open.
             failures_.push_back(std::move(*failure));
+            hasFailures_ = true;
             failed_ = std::exchange(committing_, {});
         } else {
             committing_ = {};
@@ -169,6 +172,7 @@ void PrefsWriter::DropSaveLog(const std::system_error& error) {
     saveLog_->Discard();
     saveLog_.reset();
     saveLogFailure_ = error.what();
+    hasFailures_ = true;
 }
 
 }  // namespace brindle

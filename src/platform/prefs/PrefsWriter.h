@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,9 @@ public:
     void StartCommit();
     // Returns once everything handed over so far is committed or has failed.
     void WaitUntilIdle();
+    // Whether a failure waits to be taken; without a lock, so it may answer
+    // false for one that has just happened.
+    bool HasFailures() const { return hasFailures_.load(std::memory_order_acquire); }
     // The messages of the commits that failed since the last call.
     std::vector<std::string> TakeFailures();
     // Why the save log was given up, once.
@@ -82,6 +86,8 @@ private:
     std::uint64_t compactions_ = 0;
     std::vector<std::string> failures_;
     std::optional<std::string> saveLogFailure_;
+    // Set with either of the two above, cleared once both are taken.
+    std::atomic<bool> hasFailures_ = false;
     // Someone wants waiting_ committed: the thread takes it when it is free.
     bool wanted_ = false;
     // Saves handed over, and the bytes they added to the log, since the thread last took a batch.
