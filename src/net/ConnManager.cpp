@@ -6,6 +6,7 @@
 #include "net/WebSocketConnSocket.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneNode.h"
+#include "platform/json/JsonWriter.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefsStore.h"
 
@@ -33,23 +34,23 @@ int IntOrZero(const JsonValue* value) {
     return Json::AsInt32(*value).value_or(0);
 }
 
-bool IsSending(const JsonValue& entry) {
-    const JsonValue* flag = entry.as_object().if_contains("issending");
-    return flag && flag->is_bool() && flag->as_bool();
-}
-
-JsonObject& Config(JsonValue& entry) {
-    return entry.as_object()["config"].as_object();
-}
-
-std::optional<JsonObject> ParseCallerObject(const std::string& operation, const std::string& text) {
+std::optional<JsonObject> ParseCallerObject(const std::string& operation, const std::string& text,
+                                            boost::json::storage_ptr storage) {
     try {
-        JsonValue parsed = Json::Parse(text);
+        JsonValue parsed = Json::Parse(text, std::move(storage));
         if (parsed.is_object()) return std::move(parsed.as_object());
     } catch (const JsonError&) {
     }
     Log::Error("ConnManager:" + operation + ", data is not a JSON object: " + text);
     return std::nullopt;
+}
+
+void ValueOrNull(JsonWriter& writer, const JsonValue* value) {
+    if (value) {
+        writer.Value(*value);
+    } else {
+        writer.Raw("null");
+    }
 }
 
 }  // namespace
@@ -66,8 +67,7 @@ ConnManager::~ConnManager() {
 void ConnManager::Awake() {
     address = SelectAddress(links.settings, addressType, address);
     instance = this;
-    toBeSendMsgs = JsonArray();
-    queueText.Reset(toBeSendMsgs);
+    queueText.Clear();
 }
 
 void ConnManager::OnDestroy() {
@@ -153,61 +153,78 @@ void ConnManager::Update() {
 void ConnManager::transmitDue() {
     if (!isConnected || !isRelogined || !isWillEnterMain) return;
     std::lock_guard lock(sendMsgLock);
-    if (toBeSendMsgs.empty() || !IsSending(toBeSendMsgs.front())) return;
-    toBeSendMsgs.front().as_object()["issending"] = false;
-    queueText.FrontChanged();
-    inFlightSeq = IntOrZero(Config(toBeSendMsgs.front()).if_contains("seq"));
-    sendMsg(Json::Serialize(Config(toBeSendMsgs.front())), false);
+    if (queueText.Empty() || !queueText.Front().IsSending()) return;
+    queueText.SetFrontSending(false);
+    inFlightSeq = queueText.Front().Seq();
+    sendMsg(std::string(queueText.Front().Config()), false);
 }
 
-JsonObject ConnManager::GetSendData(JsonObject data) {
-    JsonObject body;
-    const JsonValue* action = data.if_contains("action");
-    body["action"] = action ? *action : JsonValue();
-    JsonObject config;
-    config["isreconnect"] = false;
-    const JsonValue* module = data.if_contains("module");
-    config["cmd"] = module ? *module : JsonValue();
-    // Copied member by member: erasing from the object would move its last
-    // member into the gap and change the order the server sees.
-    JsonObject rest;
-    for (auto& member : data) {
-        if (member.key() != "module" && member.key() != "action")
-            rest.emplace(member.key(), std::move(member.value()));
+// Written straight from the caller's object: "isreconnect" false, "cmd" its
+// "module", "body" its "action" and then as "data" its other members in
+// their order, as Json::Serialize writes such an object.
+void ConnManager::GetSendData(const JsonObject& data, std::string& out) {
+    const JsonValue* module = nullptr;
+    const JsonValue* action = nullptr;
+    for (const auto& member : data) {
+        if (member.key() == "module") module = &member.value();
+        if (member.key() == "action") action = &member.value();
     }
-    body["data"] = std::move(rest);
-    config["body"] = std::move(body);
-    JsonObject entry;
-    entry["issending"] = false;
-    entry["config"] = std::move(config);
-    return entry;
+    JsonWriter writer(out);
+    writer.Raw(R"({"isreconnect":false,"cmd":)");
+    ValueOrNull(writer, module);
+    writer.Raw(R"(,"body":{"action":)");
+    ValueOrNull(writer, action);
+    writer.Raw(R"(,"data":{)");
+    const char* separator = "";
+    for (const auto& member : data) {
+        if (&member.value() == module || &member.value() == action) continue;
+        writer.Raw(separator);
+        writer.String(member.key());
+        writer.Raw(":");
+        writer.Value(member.value());
+        separator = ",";
+    }
+    writer.Raw("}}");
 }
 
 void ConnManager::Send(const std::string& text) {
-    auto data = ParseCallerObject("Send", text);
+    // The caller's object lives only for this call: its nodes come from the
+    // stack, without a heap allocation and free each.
+    unsigned char nodes[4096];
+    boost::json::monotonic_resource memory(nodes, sizeof nodes);
+    auto data = ParseCallerObject("Send", text, &memory);
     if (!data) return;
-    JsonObject entry = GetSendData(std::move(*data));
     ++seq;
-    JsonObject& config = entry["config"].as_object();
-    config["seq"] = seq;
-    config["isreconnect"] = false;
     std::lock_guard lock(sendMsgLock);
-    entry["issending"] = toBeSendMsgs.empty();
-    toBeSendMsgs.emplace_back(std::move(entry));
-    queueText.Append(toBeSendMsgs.back());
+    std::string entry;
+    entry.reserve(text.size() + 96);
+    entry.append(ConnQueueEntry::Opening(queueText.Empty()));
+    GetSendData(*data, entry);
+    entry.append(R"(,"seq":)").append(std::to_string(seq)).append("}}");
+    queueText.Append(ConnQueueEntry(std::move(entry), seq));
     saveQueue();
 }
 
 void ConnManager::SendImmediate(const std::string& text) {
-    auto data = ParseCallerObject("SendImmediate", text);
+    auto data = ParseCallerObject("SendImmediate", text, {});
     if (!data) return;
-    JsonObject entry = GetSendData(std::move(*data));
-    sendMsg(Json::Serialize(entry["config"]), true);
+    std::string frame;
+    GetSendData(*data, frame);
+    frame += '}';
+    sendMsg(frame, true);
+}
+
+const JsonArray& ConnManager::ToBeSendMsgs() const {
+    if (toBeSendMsgsVersion != queueText.Version()) {
+        toBeSendMsgs = Json::Parse(queueText.Text()).as_array();
+        toBeSendMsgsVersion = queueText.Version();
+    }
+    return toBeSendMsgs;
 }
 
 void ConnManager::saveQueue() {
     PrefsStore& prefs = GetEngine().Prefs();
-    queueText.Store(toBeSendMsgs, prefs, toBeSendMsgsKey);
+    queueText.Store(prefs, toBeSendMsgsKey);
     prefs.Save();
 }
 
@@ -324,11 +341,9 @@ void ConnManager::handleFinishSeq(int seqfinish) {
     }
     {
         std::lock_guard lock(sendMsgLock);
-        while (!toBeSendMsgs.empty() &&
-               IntOrZero(Config(toBeSendMsgs.front()).if_contains("seq")) <= seqfinish) {
-            toBeSendMsgs.erase(toBeSendMsgs.begin());
+        while (!queueText.Empty() && queueText.Front().Seq() <= seqfinish) {
             queueText.PopFront();
-            if (!toBeSendMsgs.empty()) toBeSendMsgs.front().as_object()["issending"] = true;
+            if (!queueText.Empty()) queueText.SetFrontSending(true);
         }
         saveQueue();
         if (syncNum > 0 && seqfinish == syncNum && syncDataCallback) {
@@ -345,8 +360,7 @@ void ConnManager::handleFinishSeq(int seqfinish) {
 void ConnManager::SetSyncDataCallback(std::function<void()> callback) {
     syncDataCallback = std::move(callback);
     std::lock_guard lock(sendMsgLock);
-    toBeSendMsgs = JsonArray();
-    queueText.Reset(toBeSendMsgs);
+    queueText.Clear();
     seq = 0;
     syncNum = 0;
     reconnectNum = 0;
@@ -361,15 +375,7 @@ void ConnManager::WillEnterMain() {
 void ConnManager::OnRelogined() {
     isRelogined = true;
     std::lock_guard lock(sendMsgLock);
-    reconnectNum = 0;
-    for (std::size_t i = 0; i < toBeSendMsgs.size(); ++i) {
-        JsonObject& entry = toBeSendMsgs[i].as_object();
-        entry["issending"] = i == 0;
-        JsonObject& config = entry["config"].as_object();
-        config["isreconnect"] = true;
-        reconnectNum = IntOrZero(config.if_contains("seq"));
-    }
-    queueText.Reset(toBeSendMsgs);
+    reconnectNum = queueText.MarkForResend();
     if (reconnectNum == 0) links.scriptHost.CallIfStarted(MainClass, "FinishReconnect");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,8 +49,9 @@ public:
     FrameTask HttpPostForm(std::string url, std::optional<JsonValue> formData,
                            JsonCallback callback, int count, std::string msg);
 
-    // The resend queue, oldest first, and the last number given out.
-    const JsonArray& ToBeSendMsgs() const { return toBeSendMsgs; }
+    // The resend queue, oldest first (read from the entries' texts, which
+    // are the queue), and the last number given out.
+    const JsonArray& ToBeSendMsgs() const;
     int Seq() const { return seq; }
     int ReconnectNum() const { return reconnectNum; }
     int DisconnectCount() const { return disconnectCount; }
@@ -77,7 +79,9 @@ private:
     void Reconnect();
     void showConnectTips();
 
-    static JsonObject GetSendData(JsonObject data);
+    // Writes the "config" of the queue entry for the caller's object, up to
+    // its closing brace, to out.
+    static void GetSendData(const JsonObject& data, std::string& out);
     static std::optional<JsonObject> GetReceiveData(const JsonObject& data);
     void sendMsg(const std::string& text, bool isImmediate);
     void onSendTimeout(bool isImmediate, const std::string& text);
@@ -96,8 +100,10 @@ private:
     std::function<void()> onOpen;
     bool isReconnect = false;
     std::string toBeSendMsgsKey = "toBeSendMsgsKey";
-    JsonArray toBeSendMsgs;
     ConnQueueText queueText;
+    // ToBeSendMsgs as last read, and the queue's version it was read at.
+    mutable JsonArray toBeSendMsgs;
+    mutable std::uint64_t toBeSendMsgsVersion = ~std::uint64_t{0};
     int seq = 0;
     std::function<void()> syncDataCallback;
     int syncNum = 0;

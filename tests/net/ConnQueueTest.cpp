@@ -212,6 +212,77 @@ TEST_F(ConnQueue, TheEditedTextIsTheWholeQueueAfterAnyMixAndAfterAReopen) {
     EXPECT_GE(longest, 10u) << "the mix builds queues long enough to edit in the middle";
 }
 
+// Requests of every shape a caller may send, and the entry text each must
+// be queued as: the entry built as a tree (its "config": "isreconnect",
+// "cmd" = the caller's "module", "body" = "action" and then "data" = the
+// other members in their order; then "seq") and serialised whole.
+struct EntryCase {
+    const char* name;
+    const char* request;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const EntryCase kEntryCases[] = {
+    {"Fractions", R"({"module":"setting","action":"save","music":0.5,"sound":1,"lang":"en"})"},
+    {"ModuleAndActionLast", R"({"lang":"en","action":"a","x":[1],"module":"m"})"},
+    {"NoModuleNoAction", R"({"x":1})"},
+    {"Empty", R"({})"},
+    {"EscapedKeysAndStrings", R"({"module":"m","action":"a","k\"\\\n\u0001":"v\u00e9\u2028","/":"\ud83d\ude00"})"},
+    {"NestedFractionsEverywhere", R"({"module":{"n":[0.25,1e-7,{"z":2.0}]},"action":[1,-0.0],"d":{"e":[0.1,"s",{}]}})"},
+    {"LargeNumbers", R"({"module":"m","action":"a","u":18446744073709551615,"i":-9223372036854775808,"f":1e300})"},
+    {"NullsAndBools", R"({"module":null,"action":true,"n":null,"b":false})"},
+    {"SpacesAndAByteOrderMark", "\xEF\xBB\xBF { \"module\" : \"m\" ,\n \"action\" : \"a\" , \"x\" : [ 1 , 2.50 ] }"},
+    {"RepeatedKey", R"({"module":"m","x":1,"action":"a","x":2})"},
+};
+
+JsonObject ConfigAsATree(const std::string& request) {
+    const JsonObject caller = Json::Parse(request).as_object();
+    JsonObject body;
+    body["action"] = caller.contains("action") ? caller.at("action") : JsonValue();
+    JsonObject data;
+    for (const auto& member : caller) {
+        if (member.key() != "module" && member.key() != "action") data.emplace(member.key(), member.value());
+    }
+    body["data"] = std::move(data);
+    JsonObject config;
+    config["isreconnect"] = false;
+    config["cmd"] = caller.contains("module") ? caller.at("module") : JsonValue();
+    config["body"] = std::move(body);
+    return config;
+}
+
+class ConnQueueEntryText : public ConnHarness, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(ConnQueueEntryText, IsTheEntryBuiltAsATreeAndSerialisedWhole) {
+    Ready();
+    conn->Send(GetParam().request);
+    conn->Send(GetParam().request);
+    JsonArray queue;
+    for (int seq = 1; seq <= 2; ++seq) {
+        JsonObject config = ConfigAsATree(GetParam().request);
+        config["seq"] = seq;
+        JsonObject entry;
+        entry["issending"] = seq == 1;
+        entry["config"] = std::move(config);
+        queue.push_back(std::move(entry));
+    }
+    EXPECT_EQ(Stored(), Json::Serialize(queue));
+
+    // As it goes on the wire: queued, and at once without "seq".
+    Frame();
+    ASSERT_EQ(server.sent.size(), 1u);
+    EXPECT_EQ(server.sent[0], Json::Serialize(queue[0].as_object().at("config")));
+    conn->SendImmediate(GetParam().request);
+    ASSERT_EQ(server.sent.size(), 2u);
+    EXPECT_EQ(server.sent[1], Json::Serialize(ConfigAsATree(GetParam().request)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ConnQueueEntryText, ::testing::ValuesIn(kEntryCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 // The last change to the queue before the process is killed, made after a
 // frame and before the next, and the text a store reopened after the kill holds.
 struct KillCase {
