@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <system_error>
 
+#include "hotfix/StagedFlush.h"
+
 namespace brindle {
 namespace {
 
@@ -21,21 +23,15 @@ constexpr const char* kManifest = "manifest.txt";
 
 std::string Describe(const fs::path& path, std::error_code ec) { return path.string() + ": " + ec.message(); }
 
-// Runs a flush call (fsync, syncfs) on `path` opened for reading.
-std::error_code Flushed(const fs::path& path, int (*flush)(int)) {
+// Flushes a file's bytes, or a directory's entries, to the disk.
+std::error_code Sync(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {errno, std::generic_category()};
     std::error_code ec;
-    if (flush(fd) != 0) ec = {errno, std::generic_category()};
+    if (::fsync(fd) != 0) ec = {errno, std::generic_category()};
     ::close(fd);
     return ec;
 }
-
-// Flushes everything written on the file system that holds `path`.
-std::error_code SyncFileSystem(const fs::path& path) { return Flushed(path, ::syncfs); }
-
-// Flushes a file's bytes, or a directory's entries, to the disk.
-std::error_code Sync(const fs::path& path) { return Flushed(path, ::fsync); }
 
 std::string MoveInto(const fs::path& from, const fs::path& to) {
     std::error_code ec;
@@ -120,12 +116,13 @@ std::string MoveNewFolders(const std::vector<std::string>& keys, const fs::path&
 std::string ContentPromoter::Promote(const std::vector<std::string>& keys, const fs::path& staging,
                                      const fs::path& live, bool replaceManifest) {
     std::error_code ec;
-    // One flush for every staged byte (already being written back since each
-    // file was verified) is far quicker than one per file, each of which
-    // flushes the device's cache too: at 20,000 files the update took 1.4
-    // times as long. It also waits for what other programs wrote meanwhile.
+    // The staged bytes (being written back since each file was verified)
+    // reach the disk before any rename; not with a flush per file, each of
+    // which flushes the device's cache too: at 20,000 files the update took
+    // 1.4 times as long.
     if (fs::is_directory(staging, ec)) {
-        if (auto sync = SyncFileSystem(staging)) return Describe(staging, sync);
+        std::string error = StagedFlush::Flush(StagedFlush::For(staging), keys, staging);
+        if (!error.empty()) return error;
     }
     // Folders whose entries changed: synced before the manifest names their files.
     std::set<fs::path> touched;
