@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <map>
-#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -57,30 +56,24 @@ std::string NewFolder(std::string_view key, const fs::path& live, std::unordered
     return "";
 }
 
-// The folders inside the staged folder when it holds exactly the keys'
-// files, nothing left over from another release: then it can move whole.
-std::optional<std::vector<fs::path>> FoldersWhenOnly(const fs::path& staging, const std::string& name,
-                                                     const Keys& keys) {
+// Whether the staged folder holds exactly the keys' files, nothing left over
+// from another release: then it can move whole.
+bool HoldsOnly(const fs::path& staging, const std::string& name, const Keys& keys) {
     std::unordered_set<std::string_view> wanted;
     for (const std::string* key : keys) wanted.insert(*key);
     const fs::path folder = staging / name;
     // Where the key starts in a path below the folder.
     const std::size_t base = folder.native().size() - name.size();
-    std::vector<fs::path> folders{folder};
     std::size_t files = 0;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (it->is_directory(ec)) {
-            folders.push_back(it->path());
-            continue;
-        }
+        if (it->is_directory(ec)) continue;
         const std::string_view key = std::string_view(it->path().native()).substr(base);
-        if (!it->is_regular_file(ec) || !wanted.contains(key)) return std::nullopt;
+        if (!it->is_regular_file(ec) || !wanted.contains(key)) return false;
         ++files;
     }
-    if (ec || files != keys.size()) return std::nullopt;
-    return folders;
+    return !ec && files == keys.size();
 }
 
 // Moves the new folders that are staged whole in one rename each; the keys
@@ -98,15 +91,16 @@ std::string MoveNewFolders(const std::vector<std::string>& keys, const fs::path&
         }
     }
     for (const auto& [folder, members] : groups) {
-        auto folders = FoldersWhenOnly(staging, folder, members);
-        if (!folders) {
+        if (!HoldsOnly(staging, folder, members)) {
             single.insert(single.end(), members.begin(), members.end());
             continue;
         }
         if (std::string error = MoveInto(staging / folder, live / folder); !error.empty()) return error;
-        // Every moved folder's entries, and the new one's own, must reach the disk.
+        // The rename changed the new parent's entries and the moved folder's
+        // own link to its parent; the folders inside it are as they were when
+        // the staged bytes were flushed.
         touched.insert((live / folder).parent_path());
-        for (const fs::path& moved : *folders) touched.insert(live / moved.lexically_relative(staging));
+        touched.insert(live / folder);
     }
     return "";
 }
