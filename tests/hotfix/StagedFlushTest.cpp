@@ -61,7 +61,14 @@ TEST(StagedFlushTest, ATmpfsFolderIsFlushedWhole) {
     EXPECT_EQ(StagedFlush::For("/dev/shm"), Method::WholeFileSystem);
 }
 
-class StagedFlushRunTest : public ::testing::TestWithParam<Method> {
+struct MethodCase {
+    const char* name;
+    Method method;
+};
+
+void PrintTo(const MethodCase& c, std::ostream* out) { *out << c.name; }
+
+class StagedFlushRunTest : public ::testing::TestWithParam<MethodCase> {
 protected:
     void Stage(const std::string& key) {
         fs::create_directories((staging / key).parent_path());
@@ -74,16 +81,15 @@ protected:
 TEST_P(StagedFlushRunTest, FlushesTheStagedFilesAndSkipsOnesAlreadyMoved) {
     Stage("AssetBundles/a.bundle");
     Stage("HotFixDll/HotFix_Project.dll");
-    EXPECT_EQ(StagedFlush::Flush(GetParam(), {"AssetBundles/a.bundle", "AssetBundles/gone.bundle",
+    EXPECT_EQ(StagedFlush::Flush(GetParam().method, {"AssetBundles/a.bundle", "AssetBundles/gone.bundle",
                                               "HotFixDll/HotFix_Project.dll"}, staging),
               "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, StagedFlushRunTest,
-                         ::testing::Values(Method::WholeFileSystem, Method::OwnWriteBack),
-                         [](const ::testing::TestParamInfo<Method>& row) {
-                             return std::string(row.param == Method::OwnWriteBack ? "OwnWriteBack" : "WholeFileSystem");
-                         });
+                         ::testing::Values(MethodCase{"WholeFileSystem", Method::WholeFileSystem},
+                                           MethodCase{"OwnWriteBack", Method::OwnWriteBack}),
+                         [](const ::testing::TestParamInfo<MethodCase>& row) { return std::string(row.param.name); });
 
 TEST(StagedFlushTest, AStagedPathThatCannotBeOpenedIsReported) {
     test::TempDir tmp;
