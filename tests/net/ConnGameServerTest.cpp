@@ -172,6 +172,34 @@ TEST(ConnGameServer, WordProgressIsWrittenOnlyForTheUserTheConnectionLoggedInAs)
     EXPECT_EQ(progress, (std::vector<std::string>{"dev-ann TEA", "dev-bob ATE"}));
 }
 
+// The server did a request but its answers were lost: after the reconnect
+// and the new login the resend is finished again, not done again, so a
+// missed word counts once.
+TEST(ConnGameServer, AResendOfARequestDoneBeforeTheLinkBrokeIsFinishedButNotDoneTwice) {
+    DevServerProcess server(GameServerOptions());
+    LiveConn client(server, "ws");
+    const std::string login = R"({"module":"user","action":"login","account":"ann"})";
+    client.live.onCall = [&](const std::string& method) {
+        if (method != "Reconnected") return;
+        client.conn->SendImmediate(login);
+        client.conn->OnRelogined();
+    };
+    client.conn->Send(login);
+    ASSERT_TRUE(client.Drain(10));
+    server.AddFault("drop-answers=1");
+    client.conn->Send(R"({"module":"word","action":"check","level":0,"word":"TAE"})");
+    // 6 s without a receipt, the close, 3 s, the reconnect, the login and the resend.
+    ASSERT_TRUE(client.Drain(25));
+    std::vector<std::string> outcomes;
+    for (const JsonObject& line : server.JournalLines())
+        if (Json::GetInt32(line, "seq") == 2)
+            outcomes.push_back(*Json::GetString(line, "outcome") + (line.at("isreconnect").as_bool() ? " again" : ""));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"processed", "duplicate again"}));
+    const std::vector<JsonObject> progress = server.LinesBesideJournal("word-progress.jsonl");
+    ASSERT_EQ(progress.size(), 1u) << "the miss is counted once";
+    EXPECT_EQ(Json::GetString(progress[0], "miss"), "TAE");
+}
+
 // A link that went dead: the server takes the connection and then answers
 // nothing, not even the close. The send time-out closes, the close ends
 // within its bound and the reconnect follows 3 s later, not 30 s.

@@ -39,13 +39,14 @@ GameCommand::GameCommand(CLI::App& program)
                    .readyFile = "written once listening: {\"http\",\"https\",\"ws\",\"wss\",\"ca\"}",
                    .journal = "one JSON line per request: seq, cmd, action, isreconnect, outcome, time; word "
                               "progress is kept beside it in word-progress.jsonl",
-                   .fault = "hold-receipts=N | close-after=N | refuse=MS; may repeat"});
+                   .fault = "hold-receipts=N | drop-answers=N | close-after=N | refuse=MS; may repeat"});
     command_->footer(
         "The game server on 127.0.0.1: WebSocket at /vuvaroroz/api/v1/websocket over ws, and over wss with\n"
         "--cert-dir. Answers each queued request with a receipt {\"seq\":n}, a response and a completion\n"
         "{\"seqfinish\":n}; unqueued ones with {\"seq\":0} and a response. Actions: login, setting/save, echo,\n"
-        "and the word puzzle (cmd \"word\": levels, level, check, hint; data has \"user\", \"level\" from 0,\n"
-        "\"word\"). A resend (\"isreconnect\":true) of a done seq is not done again.\n"
+        "and the word puzzle (cmd \"word\": levels, level, check, hint; data has \"level\" from 0, \"word\"), played\n"
+        "for the user the connection logged in as (a \"user\" naming another is refused). A resend\n"
+        "(\"isreconnect\":true) of a seq done for that user is not done again.\n"
         "Control (plain HTTP on either port): POST /__control/fault (body: a rule), POST /__control/reset.");
 }
 

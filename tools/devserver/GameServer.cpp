@@ -57,16 +57,22 @@ GameServer::Reply GameServer::HandleFrame(const std::string& text, Peer& peer) {
         Record(*seq, frame, "held");
         return reply;
     }
+    std::set<int>& done = processed_[peer.user];
+    if (*seq == 1 && !isReconnect) done.clear();  // the client numbers afresh
     reply.frames.push_back(Frame({{"seq", *seq}}));
-    if (isReconnect && processed_.count(*seq)) {
+    if (isReconnect && done.count(*seq)) {
         // Already done before the connection broke: finish it again, do it once.
         Record(*seq, frame, "duplicate");
     } else {
-        processed_.insert(*seq);
+        done.insert(*seq);
         reply.frames.push_back(Frame(Respond(cmd, action, data, peer, *seq)));
         Record(*seq, frame, "processed");
     }
     reply.frames.push_back(Frame({{"seqfinish", *seq}}));
+    if (dropAnswers_ > 0) {
+        --dropAnswers_;
+        reply.frames.clear();
+    }
     return reply;
 }
 
@@ -84,8 +90,8 @@ JsonValue GameServer::Perform(const std::string& cmd, const std::string& action,
                               const JsonValue& data, Peer& peer, int& code,
                               std::string& codeMsg) {
     if (action == "login") {
-        // A login starts a new numbering on the client.
-        processed_.clear();
+        // A login after a reconnect keeps the client's numbering: what it
+        // resends is recognised by the numbers done for its user.
         const JsonObject* fields = data.if_object();
         std::string account = fields ? Text(*fields, "account") : "";
         peer.user = "dev-" + (account.empty() ? std::string("guest") : account);
@@ -145,6 +151,8 @@ void GameServer::AddFault(const std::string& rule) {
     std::lock_guard lock(mutex_);
     if (rule.rfind("hold-receipts=", 0) == 0) {
         holdReceipts_ += ParseCount(rule, 14);
+    } else if (rule.rfind("drop-answers=", 0) == 0) {
+        dropAnswers_ += ParseCount(rule, 13);
     } else if (rule.rfind("close-after=", 0) == 0) {
         closeAfter_ = ParseCount(rule, 12);
     } else if (rule.rfind("refuse=", 0) == 0) {
@@ -161,6 +169,7 @@ void GameServer::Reset() {
     saved_.clear();
     words_.Reset();
     holdReceipts_ = 0;
+    dropAnswers_ = 0;
     closeAfter_ = 0;
     refuseUntil_ = {};
 }

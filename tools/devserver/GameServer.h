@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -36,7 +37,9 @@ public:
     bool Refusing();
 
     // Fault rules: "hold-receipts=N" (the next N queued requests get no
-    // answer at all and are not processed), "close-after=N" (the connection
+    // answer at all and are not processed), "drop-answers=N" (the next N
+    // queued requests are processed but their answers are lost, as when a
+    // link breaks just after the work), "close-after=N" (the connection
     // that receives the Nth frame from now closes after answering it),
     // "refuse=MS" (connections are closed at once for MS milliseconds).
     // Throws std::invalid_argument for anything else.
@@ -56,9 +59,12 @@ private:
     GameJournal& journal_;
     WordGame& words_;
     std::mutex mutex_;
-    std::set<int> processed_;
+    // The numbers done per user (the connection's login), so a resend after a
+    // reconnect is recognised; a fresh seq 1 starts a new numbering.
+    std::map<std::string, std::set<int>> processed_;
     JsonObject saved_;
     int holdReceipts_ = 0;
+    int dropAnswers_ = 0;
     int closeAfter_ = 0;
     std::chrono::steady_clock::time_point refuseUntil_{};
 };
