@@ -108,6 +108,18 @@ namespace Brindlemoor
             SetRows(node, component, ArrayForm, 0, Text(jsonDataList), isKeepScrollValue);
         }
 
+        /// <summary>Scrolls so row <paramref name="index"/> stands at the viewport's leading edge
+        /// (top when vertical, left otherwise), or as near as the content's length allows; an index
+        /// outside the list is taken as its first or last row. The item objects are recycled for the
+        /// new window at once, so <see cref="ItemOf"/> finds the row's object right after. Nothing
+        /// happens before an initialisation or without rows.</summary>
+        public void ScrollTo(int index) { ScrollToRow(node, component, index); }
+
+        /// <summary>The item object that shows row <paramref name="index"/> now; null when none
+        /// does (the row lies outside the window of item objects or outside the list). Objects
+        /// are reused: the answer holds until the list scrolls or is initialised again.</summary>
+        public SceneNode ItemOf(int index) { return SceneNode.Wrap(ItemOfRow(node, component, index)); }
+
         /// <summary>Gap between two rows.</summary>
         public float Spacing { get { return GetNumber(node, component, 0); } set { SetNumber(node, component, 0, value); } }
 
@@ -152,5 +164,7 @@ namespace Brindlemoor
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string RowsText(IntPtr node, IntPtr component, int form);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetNumber(IntPtr node, IntPtr component, int field);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetNumber(IntPtr node, IntPtr component, int field, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollToRow(IntPtr node, IntPtr component, int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr ItemOfRow(IntPtr node, IntPtr component, int index);
     }
 }

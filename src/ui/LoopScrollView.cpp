@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneNode.h"
 #include "platform/log/Log.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/LoopScrollViewItem.h"
 
@@ -197,6 +198,26 @@ void LoopScrollView::OnScroll() {
         if (generation != built) return;
         items.push_front(item);
     }
+}
+
+void LoopScrollView::ScrollTo(int row) {
+    if (!scrollRect || totalCount <= 0 || !Content()) return;
+    const float width = static_cast<float>(Screen::Width()), height = static_cast<float>(Screen::Height());
+    const Vec2 range = width > 0 && height > 0 ? scrollRect->ScrollRange(width, height)
+                                               : scrollRect->ScrollRange(1080, 1920);
+    const float s = std::clamp(RowPosition(std::clamp(row, 0, totalCount - 1)), 0.0f, IsVertical ? range.y : range.x);
+    const Vec2 at = scrollRect->ContentPosition();
+    scrollRect->SetContentPosition(IsVertical ? Vec2{at.x, s} : Vec2{-s, at.y});
+    // The area notifies only a change; the window is made right either way.
+    OnScroll();
+}
+
+SceneNode* LoopScrollView::ItemOf(int row) const {
+    if (row < 0 || row >= totalCount) return nullptr;
+    for (LoopScrollViewItem* item : loopScrollViewItemList) {
+        if (item->dataIndex == row) return &item->Node();
+    }
+    return nullptr;
 }
 
 void LoopScrollView::Show(LoopScrollViewItem& item, int row) {

@@ -70,6 +70,12 @@ public:
     const JsonValue* RowData(int row) const;
     // Recycles item objects until they cover the content's current offset.
     void OnScroll();
+    // Scrolls so the row (clamped to the list) stands at the viewport's
+    // leading edge, or as near as the content's length allows, and recycles
+    // the item objects for it at once. Nothing without rows or a scroll area.
+    void ScrollTo(int row);
+    // The item object showing the row now; nullptr when none does.
+    SceneNode* ItemOf(int row) const;
 
     // The item objects in window order (smallest row first).
     const std::deque<LoopScrollViewItem*>& Items() const { return loopScrollViewItemList; }

@@ -181,6 +181,15 @@ void SetNumber(void* node, void* component, int32_t field, float value) {
     }
 }
 
+void ScrollToRow(void* node, void* component, int32_t row) {
+    if (auto* view = Bindings::Writable<LoopScrollView>(node, component, "LoopScrollView.ScrollTo")) view->ScrollTo(row);
+}
+
+void* ItemOfRow(void* node, void* component, int32_t row) {
+    auto* view = Bindings::As<LoopScrollView>(node, component);
+    return view ? view->ItemOf(row) : nullptr;
+}
+
 }  // namespace
 
 void LoopScrollViewBindings::Register() {
@@ -191,6 +200,8 @@ void LoopScrollViewBindings::Register() {
     ScriptDomain::BindApi("LoopScrollView", "RowsText", &RowsText);
     ScriptDomain::BindApi("LoopScrollView", "GetNumber", &GetNumber);
     ScriptDomain::BindApi("LoopScrollView", "SetNumber", &SetNumber);
+    ScriptDomain::BindApi("LoopScrollView", "ScrollToRow", &ScrollToRow);
+    ScriptDomain::BindApi("LoopScrollView", "ItemOfRow", &ItemOfRow);
 }
 
 }  // namespace brindle

@@ -27,6 +27,9 @@ public:
     // 0..1 along each axis: 0 at the start (top / left), 1 at the end.
     Vec2 NormalizedPosition(float screenWidth, float screenHeight) const;
     bool IsDragging() const { return dragging; }
+    // How far the content may move: content size minus viewport size, per axis
+    // (never negative), in design units on a screen of this size.
+    Vec2 ScrollRange(float screenWidth, float screenHeight) const;
     // The content while it is a live node of the scene; script code may destroy it
     // while the area still names it.
     SceneNode* LiveContent() const;
@@ -44,9 +47,6 @@ public:
     UiEvent<Vec2> onValueChanged;
 
 private:
-    // How far the content may move: content size minus viewport size, per axis.
-    Vec2 ScrollRange(float screenWidth, float screenHeight) const;
-
     bool dragging = false;
 };
 

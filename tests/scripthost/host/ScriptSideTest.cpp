@@ -468,6 +468,7 @@ const ScriptCase kCases[] = {
     {"ListTests", "MeasuredRowsFromAnArray"},
     {"ListTests", "ThousandRowsAtRow500"},
     {"ListTests", "ListInAScrollAreaMadeInCode"},
+    {"ListTests", "ScrollToARowAndFindItsObject"},
     {"LayoutTests", "RowOfTiles"},
     {"LayoutTests", "GridElementsAndAMask"},
     {"LayoutTests", "APublishedTemplateCarriesTheNewerComponents"},

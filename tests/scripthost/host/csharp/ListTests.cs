@@ -105,6 +105,38 @@ namespace HotFix_Project
             yield break;
         }
 
+        // ScrollTo puts a row at the top (or as near as the content allows) and
+        // ItemOf finds the object showing a row, or none.
+        public static IEnumerator ScrollToARowAndFindItsObject()
+        {
+            LoopScrollView view = NewList(25);
+            view.ScrollTo(3);
+            Check.That(view.ItemOf(0) == null, "nothing before an initialisation");
+            view.Init(Row, 1000, (go, index, data) => Label(go).text = "row " + index);
+            Check.Equal("row 0", view.ItemOf(0) == null ? "none" : Label(view.ItemOf(0)).text, "row 0 at the start");
+            Check.That(view.ItemOf(600) == null, "row 600 is not in the window yet");
+            view.ScrollTo(600);
+            Check.Near(110 * 600, Content(view).anchoredPosition.y, "row 600 at the top");
+            Check.Equal("row 600", view.ItemOf(600) == null ? "none" : Label(view.ItemOf(600)).text, "its object");
+            Check.That(view.ItemOf(0) == null, "row 0 left the window");
+            float end = Content(view).sizeDelta.y - view.gameObject.rectTransform.rect.height;
+            foreach (int past in new[] { 999, 5000 })
+            {
+                view.ScrollTo(past);
+                Check.Near(end, Content(view).anchoredPosition.y, "row " + past + ": the content's end at the bottom");
+                Check.Equal("row 999", view.ItemOf(999) == null ? "none" : Label(view.ItemOf(999)).text, "the last row shown");
+            }
+            view.ScrollTo(-5);
+            Check.Near(0, Content(view).anchoredPosition.y, "before the first row: the start");
+            Check.That(view.ItemOf(-1) == null && view.ItemOf(1000) == null, "no object for rows outside the list");
+            view.SetTotalCount(3, false);
+            view.ScrollTo(2);
+            Check.Near(0, Content(view).anchoredPosition.y, "a list shorter than its area does not move");
+            Check.Equal("row 2", view.ItemOf(2) == null ? "none" : Label(view.ItemOf(2)).text, "its last row");
+            view.gameObject.Destroy();
+            yield break;
+        }
+
         // A scroll area made in code, its content named by script code: the list
         // lays its rows into that content, and scrolling it moves the rows shown.
         public static IEnumerator ListInAScrollAreaMadeInCode()
