@@ -69,12 +69,13 @@ namespace HotFix_Project
             open(level);
         }
 
-        // The row object showing a level, when it is on screen.
+        // The row object of a level, scrolled into sight first.
         public Button Row(int level)
         {
-            foreach (KeyValuePair<SceneNode, int> entry in rowLevels)
-                if (entry.Value == level && entry.Key.IsAlive && entry.Key.activeSelf) return entry.Key.GetComponent<Button>();
-            return null;
+            if (view == null) return null;
+            view.ScrollTo(level);
+            SceneNode row = view.ItemOf(level);
+            return row == null ? null : row.GetComponent<Button>();
         }
 
         public void Close()

@@ -113,7 +113,7 @@ namespace HotFix_Project
             foreach (Button button in letters)
             {
                 Vector2 centre = Centre(button);
-                if (Math.Abs(at.x - centre.x) <= LetterHit && Math.Abs(at.y - centre.y) <= LetterHit) Tap(button, Ui.LabelOf(button));
+                if (Math.Abs(at.x - centre.x) <= LetterHit && Math.Abs(at.y - centre.y) <= LetterHit) Tap(button, button.label);
             }
             if (picked.Count == 0) return;
             if (tail == null || !tail.IsAlive) tail = Bar("Tail");
@@ -188,7 +188,7 @@ namespace HotFix_Project
             Clear();
             foreach (char c in text)
                 foreach (Button button in letters)
-                    if (button.interactable && Ui.LabelOf(button) == c.ToString()) { button.Click(); break; }
+                    if (button.interactable && button.label == c.ToString()) { button.Click(); break; }
         }
 
         // A checked word: a found one flies into its panel.
@@ -255,7 +255,7 @@ namespace HotFix_Project
         public void Shared(string answer)
         {
             // The answer may come after this level's screen has gone (the next one may be up).
-            if (ShareButton != null && ShareButton.IsAlive) Ui.SetLabel(ShareButton, answer);
+            if (ShareButton != null && ShareButton.IsAlive) ShareButton.label = answer;
         }
 
         Tween Keep(Tween tween)

@@ -35,7 +35,7 @@ namespace HotFix_Project
             button = Ui.Button(column, name, Title(name, isOn()), Ui.Ink, 620, 130, 0, 0, () =>
             {
                 flip();
-                Ui.SetLabel(button, Title(name, isOn()));
+                button.label = Title(name, isOn());
                 Log.Info("demo: " + Title(name, isOn()).ToLowerInvariant());
             });
             return button;

@@ -100,16 +100,6 @@ namespace HotFix_Project
             return button;
         }
 
-        public static void SetLabel(Button button, string text)
-        {
-            button.gameObject.FindChild("Label").GetComponent<Text>().text = text;
-        }
-
-        public static string LabelOf(Button button)
-        {
-            return button.gameObject.FindChild("Label").GetComponent<Text>().text;
-        }
-
         // Rich text for a Text with supportRichText: the stars won in the accent
         // colour, the others muted.
         public static string Stars(int stars)

@@ -120,7 +120,7 @@ namespace HotFix_Project
             {
                 Button row = list.Row(next);
                 if (row != null) row.Click();
-                else Open(next);  // scrolled out of sight: opened as a tap on it would
+                else Log.Warning("demo: level " + (next + 1) + " has no row in the list");
             });
         }
 
