@@ -114,8 +114,17 @@ namespace Brindlemoor
         /// screen (a 1080 x 1920 one when none is attached).</summary>
         public Rect rect { get { return GetLaidOut(node); } }
 
+        /// <summary>A point in canvas design units (x right, y up from the canvas's lower left
+        /// corner: where <see cref="PointerEvents.onDragTo"/> reports the pointer) relative to this
+        /// object's pivot point, y up, on the current screen. A child whose anchors both sit at this
+        /// object's pivot (all at the centre, say) stands with its pivot on the point when its
+        /// anchoredPosition is the answer. (0, 0) for a destroyed object or one outside any
+        /// canvas.</summary>
+        public Vector2 DesignToLocal(Vector3 designPoint) { return ToLocal(node, new Vector2(designPoint.x, designPoint.y)); }
+
         [MethodImpl(MethodImplOptions.InternalCall)] static extern Vector2 GetValue(IntPtr node, int field);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetValue(IntPtr node, int field, Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern Rect GetLaidOut(IntPtr node);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern Vector2 ToLocal(IntPtr node, Vector2 point);
     }
 }

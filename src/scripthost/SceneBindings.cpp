@@ -115,22 +115,15 @@ Vec3 WorldPosition(SceneNode* node) {
     }
     return sum;
 }
-std::optional<Vec2> PivotPoint(SceneNode& node) {
-    const Vec2 screen = SceneBindings::ScreenSize();
-    auto rect = UiLayout::DesignRect(node, screen.x, screen.y);
-    if (!rect || !node.Rect()) return std::nullopt;
-    const Vec2 pivot = node.Rect()->pivot;
-    return Vec2{rect->x + pivot.x * rect->width, rect->y + pivot.y * rect->height};
-}
 // Keeps the node where it was: a UI node's pivot point in the canvas, any
 // other node's summed position.
 void MoveKeepingPlace(SceneNode& node, SceneNode* parent) {
-    const std::optional<Vec2> before = PivotPoint(node);
+    const std::optional<Vec2> before = SceneBindings::PivotPoint(node);
     const Vec3 world = WorldPosition(&node);
     node.SetParent(parent);
     const Vec3 base = WorldPosition(parent);
     node.GetTransform().position = {world.x - base.x, world.y - base.y, world.z - base.z};
-    const std::optional<Vec2> after = before ? PivotPoint(node) : std::nullopt;
+    const std::optional<Vec2> after = before ? SceneBindings::PivotPoint(node) : std::nullopt;
     if (after) {
         Vec2& at = node.Rect()->anchoredPosition;
         at = {at.x + before->x - after->x, at.y + before->y - after->y};
@@ -196,6 +189,14 @@ Vec2 SceneBindings::ScreenSize() {
     const int width = Screen::Width(), height = Screen::Height();
     if (width <= 0 || height <= 0) return {1080, 1920};
     return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+std::optional<Vec2> SceneBindings::PivotPoint(SceneNode& node) {
+    const Vec2 screen = ScreenSize();
+    auto rect = UiLayout::DesignRect(node, screen.x, screen.y);
+    if (!rect || !node.Rect()) return std::nullopt;
+    const Vec2 pivot = node.Rect()->pivot;
+    return Vec2{rect->x + pivot.x * rect->width, rect->y + pivot.y * rect->height};
 }
 
 void SceneBindings::Register() {

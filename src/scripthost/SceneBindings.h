@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/engine/Transform.h"
 
 namespace brindle {
@@ -19,6 +21,8 @@ public:
     static SceneNode* Writable(void* node, const char* call);
     // The size screen-dependent layout uses: the screen's, else 1080 x 1920.
     static Vec2 ScreenSize();
+    // A UI node's pivot point in canvas design units (y up); none outside a canvas.
+    static std::optional<Vec2> PivotPoint(SceneNode& node);
 };
 
 }  // namespace brindle

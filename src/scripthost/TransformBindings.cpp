@@ -65,6 +65,13 @@ ScriptRect GetLaidOut(void* node) {
     return {-pivot.x * rect->width, -pivot.y * rect->height, rect->width, rect->height};
 }
 
+// A canvas point relative to the node's pivot point, both in design units, y up.
+Vec2 DesignToLocal(void* node, Vec2 point) {
+    SceneNode* live = SceneBindings::Live(node);
+    const std::optional<Vec2> pivot = live ? SceneBindings::PivotPoint(*live) : std::nullopt;
+    return pivot ? Vec2{point.x - pivot->x, point.y - pivot->y} : Vec2{};
+}
+
 }  // namespace
 
 void TransformBindings::Register() {
@@ -74,6 +81,7 @@ void TransformBindings::Register() {
     ScriptDomain::BindApi("RectTransform", "GetValue", &GetValue);
     ScriptDomain::BindApi("RectTransform", "SetValue", &SetValue);
     ScriptDomain::BindApi("RectTransform", "GetLaidOut", &GetLaidOut);
+    ScriptDomain::BindApi("RectTransform", "ToLocal", &DesignToLocal);
 }
 
 }  // namespace brindle

@@ -445,6 +445,7 @@ TEST(ScriptDragEventsTest, NestedScrollAreasAndASliderTellTheScript) {
 const ScriptCase kCases[] = {
     {"SceneTests", "CreateAndDestroy"},
     {"SceneTests", "RectTransformFields"},
+    {"SceneTests", "DesignPointsInAnObjectsCoordinates"},
     {"SceneTests", "SetParentKeepsOrResetsPlacement"},
     {"SceneTests", "SiblingOrder"},
     {"SceneTests", "ComponentsInChildren"},

@@ -64,6 +64,34 @@ namespace HotFix_Project
             yield break;
         }
 
+        // Canvas design points (as a drag reports the pointer) in a panel's own
+        // coordinates: a child placed at the answer stands under the point.
+        public static IEnumerator DesignPointsInAnObjectsCoordinates()
+        {
+            SceneNode panel = SceneNode.Create("Panel", Canvas());
+            RectTransform rect = panel.rectTransform;
+            rect.sizeDelta = new Vector2(600, 400);
+            rect.anchoredPosition = new Vector2(100, -200);
+            // Centred on the 1080 x 1920 canvas: the pivot point is (640, 760).
+            Check.Near(new Vector2(0, 0), rect.DesignToLocal(new Vector3(640, 760, 0)), "the pivot point");
+            Vector2 local = rect.DesignToLocal(new Vector3(700, 800, 0));
+            Check.Near(new Vector2(60, 40), local, "right of and above the pivot");
+            RectTransform child = SceneNode.Create("Dot", panel).rectTransform;
+            child.sizeDelta = new Vector2(10, 10);
+            child.anchoredPosition = local;
+            Check.Near(new Vector2(0, 0), child.DesignToLocal(new Vector3(700, 800, 0)), "a child placed there stands on it");
+            // Stretched over the whole canvas with its pivot at the top-left: the canvas's top-left corner.
+            rect.anchorMin = new Vector2(0, 0);
+            rect.anchorMax = new Vector2(1, 1);
+            rect.sizeDelta = new Vector2(0, 0);
+            rect.anchoredPosition = new Vector2(0, 0);
+            rect.pivot = new Vector2(0, 1);
+            Check.Near(new Vector2(700, 800 - 1920), rect.DesignToLocal(new Vector3(700, 800, 0)), "from a top-left pivot");
+            panel.Destroy();
+            Check.Near(new Vector2(0, 0), rect.DesignToLocal(new Vector3(700, 800, 0)), "a destroyed object");
+            yield break;
+        }
+
         public static IEnumerator SetParentKeepsOrResetsPlacement()
         {
             SceneNode left = SceneNode.Create("Left", Canvas());
