@@ -105,11 +105,12 @@ namespace HotFix_Project
             }
         }
 
-        // The pointer in design units from the screen's lower left corner. The
-        // path's last bar follows it from the last picked letter.
+        // The pointer in design units from the screen's lower left corner, taken
+        // to the screen's centre, where the letters are placed from. The path's
+        // last bar follows it from the last picked letter.
         void DragOver(Vector3 pointer)
         {
-            var at = new Vector2(pointer.x - Ui.DesignWidth / 2, pointer.y - Ui.DesignHeight / 2);
+            Vector2 at = root.rectTransform.DesignToLocal(pointer);
             foreach (Button button in letters)
             {
                 Vector2 centre = Centre(button);

@@ -16,7 +16,6 @@ namespace HotFix_Project
         public static Color Muted = new Color(0.6f, 0.67f, 0.75f);
         public static Color OpenRow = new Color(0.23f, 0.35f, 0.55f);
         public static string ThemeName = "built-in";
-        public const float DesignWidth = 1080, DesignHeight = 1920;
 
         // The theme's name and colours ("#RRGGBB"); a colour it lacks stays as it was.
         public static void LoadTheme(JsonValue theme)
