@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/log/Log.h"
 
@@ -19,11 +24,64 @@ AudioOutput& ChosenOutput() {
     return output;
 }
 
+// ALSA prints its own errors to stderr while SDL probes it for a device
+// (tens of lines on a machine without a sound card); while the shell opens
+// the mixer they go to the debug log instead, and one warning says what came of it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+
+// ALSA may report from SDL's device-watching thread as well; those lines
+// wait here for the main thread, which owns the log.
+struct AlsaLines {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+AlsaLines& PendingAlsaLines() {
+    static AlsaLines pending;
+    return pending;
+}
+
+void AlsaErrorToLog(const char* file, int line, const char* function, int, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    AlsaLines& pending = PendingAlsaLines();
+    std::lock_guard lock(pending.mutex);
+    pending.lines.push_back(std::string("audio: ALSA ") + (file ? file : "") + ":" + std::to_string(line) + " " +
+                            (function ? function : "") + ": " + text);
+}
+
+void LogAlsaLines() {
+    AlsaLines& pending = PendingAlsaLines();
+    std::lock_guard lock(pending.mutex);
+    for (const std::string& line : pending.lines) Log::Debug(line);
+    pending.lines.clear();
+}
+
+// Sets ALSA's error handler when the library can be loaded (nullptr: ALSA's own).
+void RouteAlsaErrors(AlsaErrorHandler handler) {
+    static void* const library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    auto set = reinterpret_cast<SetHandler>(::dlsym(library, "snd_lib_error_set_handler"));
+    if (set) set(handler);
+}
+
 bool OpenMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
+}
+
+bool OpenMixerQuietly() {
+    RouteAlsaErrors(&AlsaErrorToLog);
+    const bool opened = OpenMixer();
+    RouteAlsaErrors(nullptr);
+    LogAlsaLines();
+    return opened;
 }
 
 // The environment's driver wins for a headless run (a test may ask for the
@@ -35,7 +93,7 @@ bool OpenDummy(SDL_HintPriority priority) {
 
 bool Open() {
     if (ChosenOutput() == AudioOutput::Dummy) return OpenDummy(SDL_HINT_NORMAL);
-    if (OpenMixer()) return true;
+    if (OpenMixerQuietly()) return true;
     Log::Warning(std::string("audio: no output device (") + SDL_GetError() + "), mixing to the dummy driver");
     return OpenDummy(SDL_HINT_OVERRIDE);
 }
