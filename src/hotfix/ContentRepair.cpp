@@ -1,7 +1,6 @@
 #include "hotfix/ContentRepair.h"
 
 #include <chrono>
-#include <exception>
 #include <future>
 #include <system_error>
 
@@ -9,7 +8,6 @@
 #include "hotfix/ContentKey.h"
 #include "hotfix/ContentPromoter.h"
 #include "hotfix/RetryBackoff.h"
-#include "hotfix/UtilsHash.h"
 #include "platform/log/Log.h"
 #include "platform/web/WebRequest.h"
 
@@ -17,14 +15,8 @@ namespace brindle {
 
 namespace fs = std::filesystem;
 
-std::string ContentRepair::Install(const std::string& key, const std::string& expected,
+std::string ContentRepair::Install(const std::string& key, const std::string& expected, const std::string& actual,
                                    const fs::path& live, const fs::path& staging) {
-    std::string actual;
-    try {
-        actual = UtilsHash::GetHashCode(staging / key);
-    } catch (const std::exception& error) {
-        actual = std::string("unreadable (") + error.what() + ")";
-    }
     std::string error;
     if (actual != expected) {
         error = "the file fetched again is " + actual + ", the manifest says " + expected;
@@ -44,6 +36,7 @@ FrameTask ContentRepair::Fetch(std::string key, Source source, fs::path live, fs
         co_return;
     }
     RetryBackoff wait(0.5, 30);
+    std::string actual;
     for (int attempt = 1;; ++attempt) {
         Log::Info("fetch again:" + source.url);
         auto request = WebRequest::Get(source.url);
@@ -51,6 +44,8 @@ FrameTask ContentRepair::Fetch(std::string key, Source source, fs::path live, fs
         request->SetMaxBytes(source.maxBytes);
         request->SetTimeout(source.seconds);
         co_await request->Send();
+        // Hashed as it was written.
+        actual = request->Sha1();
         if (request->Result() == WebResult::Success) break;
         if (attempt == kAttempts) {
             std::error_code ec;
@@ -62,7 +57,7 @@ FrameTask ContentRepair::Fetch(std::string key, Source source, fs::path live, fs
         co_await WaitSeconds{wait.Next()};
     }
     std::future<std::string> installing =
-        std::async(std::launch::async, &ContentRepair::Install, key, expected, live, staging);
+        std::async(std::launch::async, &ContentRepair::Install, key, expected, actual, live, staging);
     while (installing.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         co_await NextFrame{};
     std::string error = installing.get();

@@ -11,8 +11,9 @@ namespace brindle {
 
 // Fetches one live content file again after a reader found that its bytes are
 // not the ones the live manifest names (changed on this device after the
-// update): downloaded into the staging folder, then hashed, compared with the
-// live manifest's entry and renamed over the damaged file on a worker thread.
+// update): downloaded into the staging folder (hashed as it is written),
+// compared with the live manifest's entry and renamed over the damaged file
+// on a worker thread.
 // The live manifest is left as it is: the file is brought back to what it
 // already names. A transfer that fails is tried again after a growing wait,
 // a few times at most; bytes that do not match are not fetched again.
@@ -36,9 +37,10 @@ public:
                            std::filesystem::path staging, Done done);
 
 private:
-    // The worker's part: "" once the staged file has the expected hash and is
-    // live, else why not (the staged file is removed either way).
-    static std::string Install(const std::string& key, const std::string& expected,
+    // The worker's part: "" once the staged file, whose hash is `actual`, has
+    // the expected one and is live, else why not (the staged file is removed
+    // either way).
+    static std::string Install(const std::string& key, const std::string& expected, const std::string& actual,
                                const std::filesystem::path& live,
                                const std::filesystem::path& staging);
 };
