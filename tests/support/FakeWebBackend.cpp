@@ -30,10 +30,13 @@ void FakeWebBackend::Abort(WebRequest& request) {
 
 void FakeWebBackend::Pump() {
     DeliverWritten();
-    if (!responder) return;
-    std::vector<std::shared_ptr<WebRequest>> batch;
-    batch.swap(unanswered_);
-    for (const auto& request : batch) Deliver(*request, responder(*request));
+    if (responder) {
+        std::vector<std::shared_ptr<WebRequest>> batch;
+        batch.swap(unanswered_);
+        for (const auto& request : batch) Deliver(*request, responder(*request));
+    }
+    // Files of requests answered since the last pump go to the writer's workers.
+    Writer()->WakeWorkers();
 }
 
 std::vector<std::shared_ptr<WebRequest>> FakeWebBackend::Pending() const { return unanswered_; }

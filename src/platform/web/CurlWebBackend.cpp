@@ -151,6 +151,7 @@ void CurlWebBackend::Abort(WebRequest& request) {
     curl_easy_cleanup(easy);
     curl_slist_free_all(transfer->headers);
     transfer->request->Complete(WebResult::ConnectionError, 0, "Request aborted");
+    Writer()->WakeWorkers();
 }
 
 void CurlWebBackend::Finish(CURL* easy, CURLcode code) {
@@ -191,7 +192,12 @@ void CurlWebBackend::ResumePaused() {
 
 void CurlWebBackend::Pump() {
     DeliverWritten();
-    if (transfers_.empty()) return;
+    if (!transfers_.empty()) Perform();
+    // What the transfers handed the writer goes to its workers now, one wake-up each.
+    Writer()->WakeWorkers();
+}
+
+void CurlWebBackend::Perform() {
     ResumePaused();
     int running = 0;
     curl_multi_perform(multi_, &running);

@@ -54,6 +54,7 @@ private:
     CURL* MakeEasy(Transfer& transfer);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
     void ResumePaused();
+    void Perform();
     // One header line of the response: the status line starts a head, the
     // blank line ends it and hands it to the request.
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);

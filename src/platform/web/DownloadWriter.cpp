@@ -213,42 +213,46 @@ void DownloadWriter::Write(const std::shared_ptr<Stream>& stream, const char* da
         return;
     }
     queued_ += size;
-    Worker& worker = WorkerFor(*stream);
-    bool wake = false;
-    {
-        std::lock_guard lock(worker.mutex);
-        Op* last = worker.queue.empty() ? nullptr : &worker.queue.back();
-        if (last && !last->close && last->stream == stream && last->data.size() + size <= kJoinBytes) {
-            last->data.append(data, size);
-        } else {
-            worker.queue.push_back(Op{stream, std::string(data, size), false, false, false, nullptr});
-        }
-        // A worker that is awake takes the whole queue when it is done: no wake-up per piece.
-        wake = std::exchange(worker.idle, false);
-    }
-    if (wake) worker.wake.notify_one();
+    Enqueue(WorkerFor(*stream), Op{stream, {}, false, false, false, nullptr}, data, size);
 }
 
 void DownloadWriter::Close(const std::shared_ptr<Stream>& stream, bool success, bool keepPart, Done done) {
-    Op op{stream, {}, true, success, keepPart, std::move(done)};
     if (stopped_) {
         // Nothing takes results any more: the file is settled here and now.
-        op.stream->Finish(success, keepPart);
+        stream->Finish(success, keepPart);
         return;
     }
-    if (op.done) ++pending_;
-    Worker& worker = WorkerFor(*stream);
-    bool wake = false;
-    {
-        std::lock_guard lock(worker.mutex);
-        worker.queue.push_back(std::move(op));
-        wake = std::exchange(worker.idle, false);
+    if (done) ++pending_;
+    Enqueue(WorkerFor(*stream), Op{stream, {}, true, success, keepPart, std::move(done)}, nullptr, 0);
+}
+
+void DownloadWriter::Enqueue(Worker& worker, Op op, const char* data, std::size_t size) {
+    std::lock_guard lock(worker.mutex);
+    worker.unannounced = true;
+    Op* last = worker.queue.empty() ? nullptr : &worker.queue.back();
+    if (!op.close && last && !last->close && last->stream == op.stream && last->data.size() + size <= kJoinBytes) {
+        last->data.append(data, size);
+        return;
     }
-    if (wake) worker.wake.notify_one();
+    if (!op.close) op.data.assign(data, size);
+    worker.queue.push_back(std::move(op));
+}
+
+void DownloadWriter::WakeWorkers() {
+    for (auto& worker : workers_) {
+        if (!std::exchange(worker->unannounced, false)) continue;
+        bool idle = false;
+        {
+            std::lock_guard lock(worker->mutex);
+            idle = std::exchange(worker->idle, false);
+        }
+        if (idle) worker->wake.notify_one();
+    }
 }
 
 bool DownloadWriter::Full() {
     if (QueuedBytes() <= maxQueued_) return false;
+    WakeWorkers();
     wantsRoom_.store(true);
     // The workers may have drained the queue before they could see the flag.
     return !HasRoom();
@@ -261,19 +265,26 @@ void DownloadWriter::Signal() const {
 
 void DownloadWriter::Work(Worker& worker, std::stop_token stop) {
     std::vector<Op> batch;
-    while (true) {
-        {
-            std::unique_lock lock(worker.mutex);
-            worker.idle = true;
-            worker.wake.wait(lock, stop, [&] { return !worker.queue.empty(); });
-            worker.idle = false;
-            // Stopped with everything written.
-            if (worker.queue.empty()) return;
-            batch.swap(worker.queue);
-        }
+    while (TakeBatch(worker, stop, batch)) {
         for (Op& op : batch) Run(op);
         batch.clear();
     }
+}
+
+bool DownloadWriter::TakeBatch(Worker& worker, const std::stop_token& stop, std::vector<Op>& batch) {
+    std::unique_lock lock(worker.mutex);
+    // Only the waker clears `idle`: a wake-up that finds the queue already
+    // taken leaves the worker waiting with `idle` set again, so it is woken
+    // for the next work.
+    while (worker.queue.empty()) {
+        // Stopped with everything written.
+        if (stop.stop_requested()) return false;
+        worker.idle = true;
+        worker.wake.wait(lock, stop, [&] { return !worker.idle; });
+    }
+    worker.idle = false;
+    batch.swap(worker.queue);
+    return true;
 }
 
 void DownloadWriter::Run(Op& op) {

@@ -67,6 +67,11 @@ public:
     // Over the cap: hand over nothing more. Descriptor() turns readable once
     // HasRoom() again, after a Full() answer.
     bool Full();
+    // Wakes the idle workers that were handed work since the last call: the
+    // main thread calls it once per pump, so a burst of pieces and files
+    // costs one wake-up per worker, not one per piece or file. A busy worker
+    // takes what was queued without one.
+    void WakeWorkers();
     bool HasRoom() const { return QueuedBytes() <= maxQueued_ / 2; }
     // Closes whose results have not been taken yet.
     bool Busy() const { return pending_ > 0; }
@@ -91,12 +96,17 @@ private:
         std::condition_variable_any wake;
         std::vector<Op> queue;
         bool idle = false;
+        // Main thread only: work queued since the last WakeWorkers().
+        bool unannounced = false;
         std::jthread thread;
     };
 
     Worker& WorkerFor(Stream& stream);
-    void Submit(Worker& worker, Op op);
+    // Queues a piece (joined to the last one of the same file when it can be) or a close.
+    void Enqueue(Worker& worker, Op op, const char* data, std::size_t size);
     void Work(Worker& worker, std::stop_token stop);
+    // Waits for work; false once stopped with the queue empty.
+    static bool TakeBatch(Worker& worker, const std::stop_token& stop, std::vector<Op>& batch);
     void Run(Op& op);
     void Signal() const;
 
