@@ -4,8 +4,10 @@ using System.Runtime.CompilerServices;
 
 namespace Brindlemoor
 {
-    /// <summary>Shows a sequence of sprites in the image on its object, at the
-    /// template's frames per second. Without looping it stops on the last frame.</summary>
+    /// <summary>Shows a sequence of sprites in the image on its object, <see cref="fps"/> a
+    /// second. Without <see cref="loop"/> it stops on the last frame. The frames come from the
+    /// template's path and count when it starts, from <see cref="LoadFrames"/> or from
+    /// <see cref="SetFrames"/>.</summary>
     public sealed class FrameAnimation : Component
     {
         internal FrameAnimation(IntPtr node, IntPtr component) : base(node, component) { }
@@ -25,6 +27,23 @@ namespace Brindlemoor
             SetFrameHandles(node, component, handles);
         }
 
+        /// <summary>Loads <paramref name="count"/> frames now, as the component does when it starts
+        /// with a template's path and count: <paramref name="path"/> with "{0}" replaced by each frame
+        /// number, written with at least 4 digits ("textures/burst{0}.png" gives
+        /// "textures/burst0000.png", "textures/burst0001.png", ...); frames that do not load are left
+        /// out. The first frame is shown in the object's image at once, so an animation made by script
+        /// code shows no empty (solid) frame before it plays. The path and count are kept: a start
+        /// after this call loads the same frames.</summary>
+        public void LoadFrames(string path, int count) { Load(node, component, path ?? "", count); }
+
+        /// <summary>Frames per second (30 unless the template says otherwise); 0 keeps the frame
+        /// shown for ever.</summary>
+        public float fps { get { return GetSetting(node, component, 0); } set { SetSetting(node, component, 0, value); } }
+
+        /// <summary>Whether it starts over after the last frame (true unless the template says
+        /// otherwise); without, it stops on the last frame and disables itself.</summary>
+        public bool loop { get { return GetSetting(node, component, 1) != 0; } set { SetSetting(node, component, 1, value ? 1 : 0); } }
+
         /// <summary>The index of the frame last advanced to.</summary>
         public int GetCurrentFrameIndex() { return CurrentFrame(node, component); }
 
@@ -36,5 +55,8 @@ namespace Brindlemoor
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetFrameHandles(IntPtr node, IntPtr component, IntPtr[] handles);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int CurrentFrame(IntPtr node, IntPtr component);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int FrameCount(IntPtr node, IntPtr component);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Load(IntPtr node, IntPtr component, string path, int count);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetSetting(IntPtr node, IntPtr component, int field);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetSetting(IntPtr node, IntPtr component, int field, float value);
     }
 }

@@ -20,7 +20,9 @@ namespace Brindlemoor
         /// "screenShot.jpg" in the persistent data directory) and hands the path to
         /// <paramref name="callback"/>, whether or not the save succeeded. The JPEG is encoded
         /// and written off the frame; the callback comes a frame or more later, once the file
-        /// is complete (it never shows a half-written file).</summary>
+        /// is complete (it never shows a half-written file). Only <paramref name="shotRect"/>'s
+        /// height is read: the band is always the full width, centred vertically (taller than the
+        /// screen: all of it).</summary>
         public void StartShot(Rect shotRect, UIEvent<string> callback, string path = null)
         {
             if (callback == null) Log.Error("ScreenShot.StartShot: the callback is null");
@@ -28,7 +30,8 @@ namespace Brindlemoor
         }
 
         /// <summary>Captures to a texture only (the last file capture stays). The picture is
-        /// the frame as drawn, handed to <paramref name="callback"/> in the next frame.</summary>
+        /// the frame as drawn, handed to <paramref name="callback"/> in the next frame. As for
+        /// <see cref="StartShot"/>, only <paramref name="shotRect"/>'s height is read.</summary>
         public void StartShotTexture(Rect shotRect, UIEvent<Texture2D> callback)
         {
             if (callback == null) Log.Error("ScreenShot.StartShotTexture: the callback is null");

@@ -25,6 +25,19 @@ float FrameAnimation::Interval() const {
 void FrameAnimation::Start() {
     image = Node().GetComponent<Image>();
     frameTime = Interval();
+    Load();
+}
+
+void FrameAnimation::LoadFrames(std::string format, int frameCount) {
+    path = std::move(format);
+    count = frameCount;
+    Load();
+    currentFrame = 0;
+    if (!image) image = Node().GetComponent<Image>();
+    if (image && !frames.empty()) image->sprite = frames.front();
+}
+
+void FrameAnimation::Load() {
     frames.clear();
     UiSpriteSource* source = UiSpriteSource::Of(GetEngine());
     if (!source && count > 0) Log::Warning("FrameAnimation: no sprite source for " + path);

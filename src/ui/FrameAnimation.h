@@ -23,6 +23,9 @@ public:
     void Play();
     void Stop();
     void SetFrames(std::vector<SpritePtr> replacement);
+    // Sets path and count and loads the frames now (as a start does), showing
+    // the first in the image, so one made by script code shows no empty frame.
+    void LoadFrames(std::string format, int frameCount);
     int GetCurrentFrameIndex() const { return currentFrame; }
 
     std::vector<SpritePtr> frames;
@@ -40,6 +43,7 @@ protected:
 
 private:
     float Interval() const;
+    void Load();
 };
 
 }  // namespace brindle

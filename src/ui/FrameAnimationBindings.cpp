@@ -6,6 +6,7 @@
 
 #include "scripthost/ComponentBindings.h"
 #include "scripthost/ScriptDomain.h"
+#include "scripthost/ScriptText.h"
 #include "scripthost/SpriteBindings.h"
 #include "ui/FrameAnimation.h"
 
@@ -40,6 +41,24 @@ int32_t FrameCount(void* node, void* component) {
     return frames ? static_cast<int32_t>(frames->frames.size()) : 0;
 }
 
+void LoadFrames(void* node, void* component, MonoString* path, int32_t count) {
+    if (auto* frames = Bindings::Writable<FrameAnimation>(node, component, "FrameAnimation.LoadFrames")) {
+        frames->LoadFrames(ScriptText::FromManaged(path), count);
+    }
+}
+// fps (field 0) and loop (field 1, as 0 or 1).
+float GetSetting(void* node, void* component, int32_t field) {
+    auto* frames = Bindings::As<FrameAnimation>(node, component);
+    if (!frames) return field == 0 ? 30.0f : 1.0f;
+    return field == 0 ? frames->fps : (frames->loop ? 1.0f : 0.0f);
+}
+void SetSetting(void* node, void* component, int32_t field, float value) {
+    auto* frames = Bindings::Writable<FrameAnimation>(node, component, field == 0 ? "FrameAnimation.fps" : "FrameAnimation.loop");
+    if (!frames) return;
+    if (field == 0) frames->fps = value;
+    else frames->loop = value != 0;
+}
+
 }  // namespace
 
 void FrameAnimationBindings::Register() {
@@ -49,6 +68,9 @@ void FrameAnimationBindings::Register() {
     ScriptDomain::BindApi("FrameAnimation", "SetFrameHandles", &SetFrames);
     ScriptDomain::BindApi("FrameAnimation", "CurrentFrame", &CurrentFrame);
     ScriptDomain::BindApi("FrameAnimation", "FrameCount", &FrameCount);
+    ScriptDomain::BindApi("FrameAnimation", "Load", &LoadFrames);
+    ScriptDomain::BindApi("FrameAnimation", "GetSetting", &GetSetting);
+    ScriptDomain::BindApi("FrameAnimation", "SetSetting", &SetSetting);
 }
 
 }  // namespace brindle

@@ -13,11 +13,13 @@
 #include "platform/anim/Animator.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "ui/FrameAnimation.h"
 #include "ui/PanelAnimator.h"
 #include "ui/PanelWord.h"
 #include "ui/PanelWordMove.h"
+#include "ui/UiSpriteSource.h"
 
 namespace brindle::test {
 namespace {
@@ -178,6 +180,35 @@ TEST(VisualScriptTest, FramesSetByTheScriptPlayOnceAndStop) {
         Call(scene, "StopFrames", {Text("Stars")});
         Call(scene, "ReportFrame", {Text("Stars")});
         EXPECT_EQ(scene.Count("frame: 0 False"), 1);
+        EXPECT_EQ(scene.Errors(), 0) << scene.ErrorWith("");
+    });
+}
+
+// The source has three of the four frames asked for; the first shows before
+// any frame has run, and the animation plays once through the three.
+TEST(VisualScriptTest, FramesLoadedByTheScriptShowTheFirstAtOnceAndPlayOnce) {
+    RunIsolated([] {
+        HostScene scene;
+        scene.Start();
+        Engine& engine = scene.test.engine();
+        std::vector<std::string> asked;
+        UiSpriteSource::Install(engine, [&asked](const std::string& path) -> SpritePtr {
+            asked.push_back(path);
+            if (path == "fx/star0002.png") return nullptr;
+            auto sprite = std::make_shared<Sprite>();
+            sprite->name = path;
+            return sprite;
+        });
+        engine.CreateNode("CanvasUI")->AddComponent<Canvas>();
+        Call(scene, "MakeFrames");
+        EXPECT_EQ(scene.Count("made frames: 3 first fx/star0000.png"), 1);
+        EXPECT_EQ(asked, (std::vector<std::string>{"fx/star0000.png", "fx/star0001.png", "fx/star0002.png",
+                                                   "fx/star0003.png"}));
+        auto* frames = engine.Find("Burst")->GetComponent<FrameAnimation>();
+        scene.RunFrames(20);  // 10 a second: done within 0.3 s
+        EXPECT_EQ(frames->frames.size(), 3u) << "the start loads the same frames again";
+        EXPECT_FALSE(frames->Enabled());
+        EXPECT_EQ(engine.Find("Burst")->GetComponent<Image>()->sprite->name, "fx/star0003.png");
         EXPECT_EQ(scene.Errors(), 0) << scene.ErrorWith("");
     });
 }

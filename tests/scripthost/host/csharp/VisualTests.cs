@@ -83,6 +83,23 @@ namespace HotFix_Project
             Log.Info("frames: " + Frames(name).frameCount);
         }
 
+        // An animation made wholly by script code: a new object, its frames loaded by path.
+        public static void MakeFrames()
+        {
+            SceneNode node = SceneNode.Create("Burst", SceneNode.Find("CanvasUI"));
+            Image image = node.AddComponent<Image>();
+            FrameAnimation frames = node.AddComponent<FrameAnimation>();
+            Check.Near(30, frames.fps, "30 frames a second unless set");
+            Check.That(frames.loop, "looping unless set");
+            frames.fps = 10;
+            frames.loop = false;
+            frames.LoadFrames("fx/star{0}.png", 4);
+            Check.Near(10, frames.fps, "fps set");
+            Check.That(!frames.loop, "loop set");
+            Log.Info("made frames: " + frames.frameCount + " first " + (image.sprite == null ? "none" : image.sprite.name));
+            frames.Play();
+        }
+
         public static void PlayFrames(string name) { Frames(name).Play(); }
         public static void StopFrames(string name) { Frames(name).Stop(); }
 
