@@ -61,7 +61,10 @@ FrameTask ScreenShot::ShotTask(UiRect band, PathCallback callback, std::optional
     texture = capture->image;
     const std::uint64_t job = writer_.Submit(capture->image, savePath);
     std::optional<ScreenShotWriter::Result> result;
-    while (!(result = writer_.Take(job))) co_await NextFrame{};
+    // Reported in a later frame than the capture's, however fast the worker.
+    do {
+        co_await NextFrame{};
+    } while (!(result = writer_.Take(job)));
     data = std::move(result->jpeg);
     Log::Info("截了一张图片: " + savePath);
     // Another shot requested meanwhile has moved the field to its own path;

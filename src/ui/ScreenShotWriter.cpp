@@ -47,10 +47,13 @@ std::uint64_t ScreenShotWriter::Submit(std::shared_ptr<const Texture2D> image, s
 
 std::optional<ScreenShotWriter::Result> ScreenShotWriter::Take(std::uint64_t job) {
     std::lock_guard lock(mutex_);
+    // Both jobs can finish between two shots' polls in one frame.
+    if (job != lastTaken_ + 1) return std::nullopt;
     for (auto it = finished_.begin(); it != finished_.end(); ++it) {
         if (it->job != job) continue;
         Result result = std::move(*it);
         finished_.erase(it);
+        ++lastTaken_;
         return result;
     }
     return std::nullopt;

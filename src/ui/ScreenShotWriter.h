@@ -40,7 +40,8 @@ public:
     // Queues the picture for `path`; the picture must not change meanwhile.
     // Answers the job's number, which Take hands back.
     std::uint64_t Submit(std::shared_ptr<const Texture2D> image, std::string path);
-    // The job's result once it is done (each is taken once).
+    // The job's result once it is done and every earlier job's result has
+    // been taken, so that shots are reported in the order they were taken.
     std::optional<Result> Take(std::uint64_t job);
 
     // Writes bytes to path whole, replacing what is there; the failure's
@@ -63,6 +64,7 @@ private:
     std::deque<Job> queue_;
     std::vector<Result> finished_;
     std::uint64_t lastJob_ = 0;
+    std::uint64_t lastTaken_ = 0;
     std::jthread worker_;  // last: stopped and joined before the state above goes
 };
 
