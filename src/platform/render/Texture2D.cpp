@@ -10,7 +10,8 @@ namespace brindle {
 
 Texture2D::Texture2D(int width, int height, TextureFormat format)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), format_(format) {
-    pixels_.assign(static_cast<std::size_t>(width_) * height_ * BytesPerPixel(), 0);
+    // Black: the allocator's memory comes zeroed.
+    pixels_.resize(static_cast<std::size_t>(width_) * height_ * BytesPerPixel());
 }
 
 Color Texture2D::GetPixel(int x, int y) const {

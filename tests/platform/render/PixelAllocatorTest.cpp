@@ -37,9 +37,12 @@ TEST(PixelAllocatorTest, AScreenSizedPictureHasPagesOfItsOwnThatGoWithIt) {
     EXPECT_EQ(errno, ENOMEM);
 }
 
-TEST(PixelAllocatorTest, PicturesAreCopiedWithTheirPixelsWhateverTheirSize) {
+TEST(PixelAllocatorTest, PicturesStartBlackAndAreCopiedWithTheirPixelsWhateverTheirSize) {
     for (int side : {8, 512}) {
+        // Freed memory of the same size first, so a picture made without zeroing would show it.
+        { Texture2D(side, side, TextureFormat::RGBA32).SetPixel(side / 2, side / 2, {9, 9, 9, 9}); }
         Texture2D picture(side, side, TextureFormat::RGBA32);
+        for (std::uint8_t byte : picture.Pixels()) ASSERT_EQ(byte, 0) << side;
         picture.SetPixel(side - 1, side - 1, {1, 2, 3, 4});
         Texture2D copy = picture;
         EXPECT_NE(copy.Pixels().data(), picture.Pixels().data());
