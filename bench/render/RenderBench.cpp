@@ -37,16 +37,28 @@ struct LoadingScene {
     Loading loading;
 };
 
+// The bar moves a little each frame, so every frame is drawn.
 void BM_LoadingFrameRenderAndReadBack(benchmark::State& state) {
     LoadingScene scene;
     Texture2D frame(1080, 1920, TextureFormat::RGBA32);
+    bool odd = false;
     for (auto _ : state) {
+        scene.loading.SetPercent((odd = !odd) ? 0.376f : 0.375f);
         scene.renderer.RenderFrame();
         scene.renderer.ReadActive(frame, {0, 0, 1080, 1920}, 0, 0);
         benchmark::DoNotOptimize(frame.Pixels().data());
     }
 }
 BENCHMARK(BM_LoadingFrameRenderAndReadBack)->Unit(benchmark::kMillisecond);
+
+// A frame of the loading screen standing still: recorded, found equal to the
+// screen's, neither drawn nor shown.
+void BM_StillLoadingFrame(benchmark::State& state) {
+    LoadingScene scene;
+    for (auto _ : state) scene.renderer.RenderFrame();
+    state.counters["frames_shown"] = static_cast<double>(scene.renderer.FramesShown());
+}
+BENCHMARK(BM_StillLoadingFrame)->Unit(benchmark::kMillisecond);
 
 // StartShot of a 1000-unit band through the end of the frame: render into a
 // target, read back, encode, write the file. The frame itself is included.
