@@ -37,6 +37,12 @@ std::string LogText(const std::string& text) {
     return text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
+// Below this a cut download is fetched whole again instead of continued: a
+// resume would save less than an attempt may have in flight anyway, and a
+// resumable part costs a look for a kept part before the request and a
+// second file (its validator) made and removed per download.
+constexpr std::uint64_t kResumableBytes = 256 * 1024;
+
 // A whole file may take this long at a slow phone connection's pace.
 double FileSeconds(std::uint64_t bytes) { return HotFixManager::kDocumentSeconds + static_cast<double>(bytes) / 16384; }
 
@@ -297,12 +303,12 @@ FrameTask HotFixManager::downloadFile() {
     std::string url = rootURL + "/" + ContentKey::UrlPath(entry.first);
     Log::Info("start download:" + url);
     auto request = WebRequest::Get(url);
-    // Streamed to a part file that is renamed into place only once complete;
-    // a cut transfer keeps its part, and the next attempt asks for the rest.
-    request->SetDownloadFile(Join(TempHotFixPath, entry.first));
-    request->SetResumable(true);
     // A file the size list does not name is held to the document limit.
     std::uint64_t limit = listedSize(entry.first).value_or(content.maxDocumentBytes);
+    // Streamed to a part file that is renamed into place only once complete;
+    // a cut transfer of a large file keeps its part, and the next attempt asks for the rest.
+    request->SetDownloadFile(Join(TempHotFixPath, entry.first));
+    request->SetResumable(limit >= kResumableBytes);
     request->SetMaxBytes(limit);
     request->SetTimeout(FileSeconds(limit));
     request->Send();

@@ -85,6 +85,38 @@ TEST_F(HotFixResumeTest, CutTwiceInOneRunTheFileIsFetchedOnceInThreePieces) {
     EXPECT_EQ(log.StartingWith("resume download:").size(), 2u);
 }
 
+struct CutSizeCase {
+    const char* name;
+    std::size_t size;
+    int retryStatus;
+};
+
+void PrintTo(const CutSizeCase& c, std::ostream* out) { *out << c.name; }
+
+class CutSizeTest : public HotFixResumeTest, public ::testing::WithParamInterface<CutSizeCase> {};
+
+// A small file costs less fetched whole again than kept resumable (a validator file per download).
+TEST_P(CutSizeTest, ACutFileIsContinuedFromAQuarterMebibyteAndFetchedWholeBelow) {
+    const CutSizeCase& c = GetParam();
+    harness.Publish(Release(0, c.size));
+    harness.Server().AddFault(harness.FilePath(kBig) + ":drop:times=1");
+    harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntilComplete(20));
+    EXPECT_EQ(harness.LiveMismatch(), "");
+    auto requests = BigRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].first, 200);
+    EXPECT_EQ(requests[1].first, c.retryStatus);
+    bool resumed = c.retryStatus == 206;
+    EXPECT_EQ(BigBytes(), static_cast<std::int64_t>(resumed ? c.size : c.size + requests[0].second));
+    EXPECT_EQ(log.StartingWith("resume download:").size(), resumed ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CutSizeTest,
+                         ::testing::Values(CutSizeCase{"JustBelowAQuarterMebibyte", 256 * 1024 - 1, 200},
+                                           CutSizeCase{"AQuarterMebibyte", 256 * 1024, 206}),
+                         [](const ::testing::TestParamInfo<CutSizeCase>& row) { return std::string(row.param.name); });
+
 struct NextStartCase {
     const char* name;
     // Between the runs: what the server changes (returns the release served next).
