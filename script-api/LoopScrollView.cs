@@ -120,6 +120,16 @@ namespace Brindlemoor
         /// are reused: the answer holds until the list scrolls or is initialised again.</summary>
         public SceneNode ItemOf(int index) { return SceneNode.Wrap(ItemOfRow(node, component, index)); }
 
+        /// <summary>The row item object <paramref name="item"/> shows now; -1 for an object that
+        /// is not one of this list's item objects, or that shows no row of the list.</summary>
+        public int RowOf(SceneNode item) { return item == null ? -1 : RowOfItem(node, component, item.Handle); }
+
+        /// <summary>Replaces the callback run once for each item object an initialisation makes,
+        /// before any row is filled: the place to add a listener once per object, which then asks
+        /// <see cref="RowOf"/> for the row its object shows. Set it before <c>Init</c>; null removes
+        /// it.</summary>
+        public void SetItemCreated(Action<SceneNode> onItemCreated) { ItemCreated(node, component, onItemCreated); }
+
         /// <summary>Gap between two rows.</summary>
         public float Spacing { get { return GetNumber(node, component, 0); } set { SetNumber(node, component, 0, value); } }
 
@@ -166,5 +176,7 @@ namespace Brindlemoor
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetNumber(IntPtr node, IntPtr component, int field, float value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollToRow(IntPtr node, IntPtr component, int index);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr ItemOfRow(IntPtr node, IntPtr component, int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int RowOfItem(IntPtr node, IntPtr component, IntPtr item);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ItemCreated(IntPtr node, IntPtr component, Delegate callback);
     }
 }

@@ -212,6 +212,13 @@ void LoopScrollView::ScrollTo(int row) {
     OnScroll();
 }
 
+int LoopScrollView::RowOf(const SceneNode& itemGo) const {
+    for (LoopScrollViewItem* item : loopScrollViewItemList) {
+        if (&item->Node() == &itemGo) return item->dataIndex >= 0 && item->dataIndex < totalCount ? item->dataIndex : -1;
+    }
+    return -1;
+}
+
 SceneNode* LoopScrollView::ItemOf(int row) const {
     if (row < 0 || row >= totalCount) return nullptr;
     for (LoopScrollViewItem* item : loopScrollViewItemList) {
@@ -316,6 +323,13 @@ void LoopScrollView::Build(const ItemTemplate& source, int count) {
     }
     std::uint64_t built = ++generation;
     Held held = Hold();
+    // A copy: the callback may set itself again; it may also rebuild the view.
+    if (const ItemCreated created = OnItemCreated) {
+        for (std::size_t k = 0; k < loopScrollViewItemList.size(); ++k) {
+            created(loopScrollViewItemList[k]->Node());
+            if (generation != built) return;
+        }
+    }
     SumExtents();
     for (std::size_t k = 0; k < loopScrollViewItemList.size(); ++k) {
         Show(*loopScrollViewItemList[k], static_cast<int>(k));

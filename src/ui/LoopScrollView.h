@@ -38,6 +38,8 @@ public:
     // Creates one item object as a child of the given parent (nullptr when it cannot).
     using ItemTemplate = std::function<SceneNode*(SceneNode& parent)>;
     using JsonList = std::vector<JsonValue>;
+    // Runs once for each item object an initialisation makes, before any is filled.
+    using ItemCreated = std::function<void(SceneNode& itemGo)>;
 
     ~LoopScrollView() override;
 
@@ -76,6 +78,9 @@ public:
     void ScrollTo(int row);
     // The item object showing the row now; nullptr when none does.
     SceneNode* ItemOf(int row) const;
+    // The row one of this view's item objects shows now; -1 for another
+    // object or one that shows no row of the list.
+    int RowOf(const SceneNode& itemGo) const;
 
     // The item objects in window order (smallest row first).
     const std::deque<LoopScrollViewItem*>& Items() const { return loopScrollViewItemList; }
@@ -88,6 +93,8 @@ public:
     float ItemHeight = 0;
     bool IsVertical = true;
     int CreateItemCount = 25;
+    // Set by script code that adds a listener once per item object.
+    ItemCreated OnItemCreated;
 
 protected:
     void Awake() override { Connect(); }

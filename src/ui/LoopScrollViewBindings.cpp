@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "scripthost/ComponentBindings.h"
+#include "scripthost/SceneBindings.h"
 #include "scripthost/ScriptApiObjects.h"
 #include "scripthost/ScriptCallback.h"
 #include "scripthost/ScriptDomain.h"
@@ -190,6 +191,30 @@ void* ItemOfRow(void* node, void* component, int32_t row) {
     return view ? view->ItemOf(row) : nullptr;
 }
 
+int32_t RowOfItem(void* node, void* component, void* item) {
+    auto* view = Bindings::As<LoopScrollView>(node, component);
+    SceneNode* live = SceneBindings::Live(item);
+    return view && live ? view->RowOf(*live) : -1;
+}
+
+void SetItemCreated(void* node, void* component, MonoObject* delegate) {
+    auto* view = Bindings::Writable<LoopScrollView>(node, component, "LoopScrollView.SetItemCreated");
+    if (!view) return;
+    if (!delegate) {
+        view->OnItemCreated = nullptr;
+        return;
+    }
+    try {
+        ScriptCallback callback(delegate, {{ScriptType::SceneNode}, std::nullopt});
+        view->OnItemCreated = [callback](SceneNode& item) {
+            const std::array<ScriptValue, 1> args{ScriptApiObjects::Node(item)};
+            callback.Invoke(args);
+        };
+    } catch (const std::exception& error) {
+        Log::Error(std::string("LoopScrollView.SetItemCreated: ") + error.what());
+    }
+}
+
 }  // namespace
 
 void LoopScrollViewBindings::Register() {
@@ -202,6 +227,8 @@ void LoopScrollViewBindings::Register() {
     ScriptDomain::BindApi("LoopScrollView", "SetNumber", &SetNumber);
     ScriptDomain::BindApi("LoopScrollView", "ScrollToRow", &ScrollToRow);
     ScriptDomain::BindApi("LoopScrollView", "ItemOfRow", &ItemOfRow);
+    ScriptDomain::BindApi("LoopScrollView", "RowOfItem", &RowOfItem);
+    ScriptDomain::BindApi("LoopScrollView", "ItemCreated", &SetItemCreated);
 }
 
 }  // namespace brindle

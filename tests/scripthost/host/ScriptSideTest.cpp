@@ -470,6 +470,7 @@ const ScriptCase kCases[] = {
     {"ListTests", "ThousandRowsAtRow500"},
     {"ListTests", "ListInAScrollAreaMadeInCode"},
     {"ListTests", "ScrollToARowAndFindItsObject"},
+    {"ListTests", "ItemCreatedOncePerObjectAndRowOf"},
     {"LayoutTests", "RowOfTiles"},
     {"LayoutTests", "GridElementsAndAMask"},
     {"LayoutTests", "APublishedTemplateCarriesTheNewerComponents"},

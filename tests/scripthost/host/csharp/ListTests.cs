@@ -137,6 +137,41 @@ namespace HotFix_Project
             yield break;
         }
 
+        // A listener added once per item object, when the object is made, finds
+        // the row its object shows when it runs.
+        public static IEnumerator ItemCreatedOncePerObjectAndRowOf()
+        {
+            LoopScrollView view = NewList(6);
+            var created = new List<SceneNode>();
+            var taps = new List<int>();
+            view.SetItemCreated(item =>
+            {
+                created.Add(item);
+                Check.Equal("", Label(item).text, "made before it is filled");
+                item.AddComponent<Button>().onClick.AddListener(() => taps.Add(view.RowOf(item)));
+            });
+            view.Init(Row, 1000, (go, index, data) => Label(go).text = "row " + index);
+            Check.Equal(6, created.Count, "once for each object");
+            int parked = 0;
+            foreach (SceneNode item in created) parked += view.RowOf(item) == -1 ? 1 : 0;
+            Check.Equal(1, parked, "the object parked before the first row shows no row");
+            view.ScrollTo(500);
+            Check.Equal(6, created.Count, "scrolling makes no object");
+            SceneNode shown = view.ItemOf(501);
+            Check.Equal(501, view.RowOf(shown), "the row of the object showing row 501");
+            shown.GetComponent<Button>().Click();
+            Check.Equal("501", string.Join(",", taps.ConvertAll(t => t.ToString()).ToArray()), "the listener found its row");
+            Check.Equal(-1, view.RowOf(view.gameObject), "not an item object");
+            Check.Equal(-1, view.RowOf(null), "null");
+            view.SetTotalCount(10, false);
+            Check.Equal(12, created.Count, "a rebuild makes its objects anew");
+            view.SetItemCreated(null);
+            view.SetTotalCount(10, false);
+            Check.Equal(12, created.Count, "removed");
+            view.gameObject.Destroy();
+            yield break;
+        }
+
         // A scroll area made in code, its content named by script code: the list
         // lays its rows into that content, and scrolling it moves the rows shown.
         public static IEnumerator ListInAScrollAreaMadeInCode()
