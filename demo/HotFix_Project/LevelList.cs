@@ -15,8 +15,6 @@ namespace HotFix_Project
         LoopScrollView view;
         int unlocked;
         readonly List<int> stars = new List<int>();
-        // Item objects are reused for other rows: each knows the level it shows now.
-        readonly Dictionary<SceneNode, int> rowLevels = new Dictionary<SceneNode, int>();
         Action<int> open;
 
         public bool Shown { get { return root != null && root.IsAlive; } }
@@ -38,6 +36,9 @@ namespace HotFix_Project
             view.ItemHeight = 160;
             view.Spacing = 16;
             view.CreateItemCount = 14;
+            // Row objects are reused for other levels: a tap asks which one its row shows now.
+            LoopScrollView rows = view;
+            view.SetItemCreated(row => row.GetComponent<Button>().onClick.AddListener(() => Tap(rows.RowOf(row))));
             view.Init(RowTemplate, (int)levels["count"], UpdateRow);
             Log.Info("demo: level list: " + (int)levels["count"] + " levels, " + unlocked + " unlocked");
         }
@@ -52,9 +53,6 @@ namespace HotFix_Project
 
         void UpdateRow(SceneNode row, int index, JsonValue data)
         {
-            if (!rowLevels.ContainsKey(row))
-                row.GetComponent<Button>().onClick.AddListener(() => Tap(rowLevels[row]));
-            rowLevels[row] = index;
             row.name = "Level " + (index + 1);
             bool locked = index >= unlocked;
             row.FindChild("Label").GetComponent<Text>().text = "Level " + (index + 1);
@@ -64,7 +62,7 @@ namespace HotFix_Project
 
         void Tap(int level)
         {
-            if (level >= unlocked) return;
+            if (level < 0 || level >= unlocked) return;
             Sounds.Play(Sounds.Tap);
             open(level);
         }
@@ -83,7 +81,6 @@ namespace HotFix_Project
             if (Shown) SceneNode.Destroy(root);
             root = null;
             view = null;
-            rowLevels.Clear();
         }
     }
 }
