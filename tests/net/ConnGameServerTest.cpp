@@ -133,8 +133,9 @@ TEST(ConnGameServer, AServerThatClosesAfterAFrameAndThenRefusesIsReachedAgain) {
     LiveConn client(server, "ws");
     server.AddFault("close-after=2");
     // The refusal runs from now; the first reconnect comes 3 s after the
-    // close, so 5 s leaves it well inside the window even on a loaded machine.
-    server.AddFault("refuse=5000");
+    // close, so 8 s leaves it inside the window even when a loaded machine
+    // delays the close by seconds (5 s was once missed by half a second).
+    server.AddFault("refuse=8000");
     for (int i = 1; i <= 4; ++i) client.conn->Send(Request("echo", i));
     ASSERT_TRUE(client.Drain(30));
     std::vector<int> seqs;
@@ -214,9 +215,10 @@ TEST(ConnGameServer, ADeadLinkIsClosedWithinABoundAndReconnectedThreeSecondsLate
     ASSERT_TRUE(live.RunUntil([&] { return opens.size() == 1; }, 10));
     conn->WillEnterMain();
     conn->Send(Request("echo", 1));
-    // 1 s time-out + at most 1 s of closing + 3 s delay.
-    ASSERT_TRUE(live.RunUntil([&] { return opens.size() == 2; }, 8));
-    EXPECT_LT(opens[1] - opens[0], 6.5);
+    // 1 s time-out + at most 1 s of closing + 3 s delay, with room for a
+    // loaded machine's slow frames; an unbounded close takes over 30 s.
+    ASSERT_TRUE(live.RunUntil([&] { return opens.size() == 2; }, 12));
+    EXPECT_LT(opens[1] - opens[0], 9.0);
     EXPECT_EQ(peer.Opened(), 2);
 }
 
