@@ -14,6 +14,21 @@
 #include "platform/ui/Canvas.h"
 
 namespace brindle {
+namespace {
+
+// A shot's place in the writer's order; a shot stopped before it took its
+// result gives the place up, so the shots after it still report. The node
+// stops its tasks before its components go, so the writer outlives this.
+struct WriterPlace {
+    ~WriterPlace() {
+        if (!taken) writer.GiveUp(job);
+    }
+    ScreenShotWriter& writer;
+    std::uint64_t job;
+    bool taken = false;
+};
+
+}  // namespace
 
 ScreenShot* ScreenShot::instance = nullptr;
 std::string ScreenShot::directory;
@@ -59,12 +74,13 @@ FrameTask ScreenShot::ShotTask(UiRect band, PathCallback callback, std::optional
     std::shared_ptr<PendingCapture> capture = Capture(band);
     while (!capture->ready) co_await NextFrame{};
     texture = capture->image;
-    const std::uint64_t job = writer_.Submit(capture->image, savePath);
+    WriterPlace place{writer_, writer_.Submit(capture->image, savePath)};
     std::optional<ScreenShotWriter::Result> result;
     // Reported in a later frame than the capture's, however fast the worker.
     do {
         co_await NextFrame{};
-    } while (!(result = writer_.Take(job)));
+    } while (!(result = writer_.Take(place.job)));
+    place.taken = true;
     data = std::move(result->jpeg);
     Log::Info("截了一张图片: " + savePath);
     // Another shot requested meanwhile has moved the field to its own path;

@@ -38,6 +38,7 @@ std::uint64_t ScreenShotWriter::Submit(std::shared_ptr<const Texture2D> image, s
         std::lock_guard lock(mutex_);
         number = ++lastJob_;
         queue_.push_back({number, std::move(image), std::move(path)});
+        open_.insert(number);
     }
     // Started on the first shot: most runs never take one.
     if (!worker_.joinable()) worker_ = std::jthread([this](std::stop_token stop) { Work(stop); });
@@ -48,15 +49,21 @@ std::uint64_t ScreenShotWriter::Submit(std::shared_ptr<const Texture2D> image, s
 std::optional<ScreenShotWriter::Result> ScreenShotWriter::Take(std::uint64_t job) {
     std::lock_guard lock(mutex_);
     // Both jobs can finish between two shots' polls in one frame.
-    if (job != lastTaken_ + 1) return std::nullopt;
+    if (open_.empty() || *open_.begin() != job) return std::nullopt;
     for (auto it = finished_.begin(); it != finished_.end(); ++it) {
         if (it->job != job) continue;
         Result result = std::move(*it);
         finished_.erase(it);
-        ++lastTaken_;
+        open_.erase(open_.begin());
         return result;
     }
     return std::nullopt;
+}
+
+void ScreenShotWriter::GiveUp(std::uint64_t job) {
+    std::lock_guard lock(mutex_);
+    open_.erase(job);
+    std::erase_if(finished_, [job](const Result& result) { return result.job == job; });
 }
 
 void ScreenShotWriter::Work(std::stop_token stop) {
@@ -72,7 +79,7 @@ void ScreenShotWriter::Work(std::stop_token stop) {
         // The picture goes here, on this thread, unless the shot still shows it.
         job.image.reset();
         std::lock_guard lock(mutex_);
-        finished_.push_back(std::move(result));
+        if (open_.contains(result.job)) finished_.push_back(std::move(result));
     }
 }
 

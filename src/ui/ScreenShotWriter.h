@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -41,8 +42,12 @@ public:
     // Answers the job's number, which Take hands back.
     std::uint64_t Submit(std::shared_ptr<const Texture2D> image, std::string path);
     // The job's result once it is done and every earlier job's result has
-    // been taken, so that shots are reported in the order they were taken.
+    // been taken or given up, so that shots are reported in the order they
+    // were taken (each is taken once).
     std::optional<Result> Take(std::uint64_t job);
+    // A job whose result will not be taken (its shot was stopped): the jobs
+    // after it no longer wait for it.
+    void GiveUp(std::uint64_t job);
 
     // Writes bytes to path whole, replacing what is there; the failure's
     // description (naming the path) when it cannot.
@@ -64,7 +69,7 @@ private:
     std::deque<Job> queue_;
     std::vector<Result> finished_;
     std::uint64_t lastJob_ = 0;
-    std::uint64_t lastTaken_ = 0;
+    std::set<std::uint64_t> open_;  // submitted, neither taken nor given up
     std::jthread worker_;  // last: stopped and joined before the state above goes
 };
 
