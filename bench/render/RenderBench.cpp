@@ -1,5 +1,5 @@
 // Rendering and read-back of a full 1080 x 1920 loading screen, and a
-// screenshot from request to JPEG file.
+// screenshot: its own frame, and from request to JPEG file.
 #include <benchmark/benchmark.h>
 
 #include "FakeWebBackend.h"
@@ -60,16 +60,41 @@ void BM_StillLoadingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StillLoadingFrame)->Unit(benchmark::kMillisecond);
 
-// StartShot of a 1000-unit band through the end of the frame: render into a
-// target, read back, encode, write the file. The frame itself is included.
+// Runs frames until the shot's callback; the encoding and the write happen on
+// the ScreenShot's worker meanwhile.
+void RunUntilSaved(Engine& engine, const bool& saved) {
+    while (!saved) engine.RunFrames(1);
+}
+
+// The frame in which StartShot of a 1000-unit band is taken: what the shot
+// adds to its frame's work (the read of the band from the frame as drawn).
+// The rest of the shot, until its callback, is outside the timing.
+void BM_ScreenShotFrame(benchmark::State& state) {
+    LoadingScene scene;
+    auto* shot = scene.t.engine().CreateNode("ScreenShot")->AddComponent<ScreenShot>();
+    scene.t.engine().RunFrames(1);
+    for (auto _ : state) {
+        bool saved = false;
+        shot->StartShot({0, 0, 0, 1000}, [&](const std::string&) { saved = true; });
+        scene.t.engine().RunFrames(1);
+        state.PauseTiming();
+        RunUntilSaved(scene.t.engine(), saved);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ScreenShotFrame)->Unit(benchmark::kMillisecond);
+
+// StartShot of a 1000-unit band until its callback: the frames, the read,
+// the worker's encoding and the file written.
 void BM_ScreenShotToJpegFile(benchmark::State& state) {
     LoadingScene scene;
     auto* shot = scene.t.engine().CreateNode("ScreenShot")->AddComponent<ScreenShot>();
     scene.t.engine().RunFrames(1);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        shot->StartShot({0, 0, 0, 1000}, [](const std::string&) {});
-        scene.t.engine().RunFrames(1);
+        bool saved = false;
+        shot->StartShot({0, 0, 0, 1000}, [&](const std::string&) { saved = true; });
+        RunUntilSaved(scene.t.engine(), saved);
         bytes = shot->data->size();
     }
     state.counters["jpeg_bytes"] = static_cast<double>(bytes);
