@@ -194,10 +194,14 @@ TEST_F(HotFixFaultTest, FailedPromotionKeepsTheLiveReleaseAndRetriesOnlyThePromo
     fs::create_directories(harness.Live() / added / "in-the-way");
     const std::string oldManifest = harness.ReadText(harness.Live() / "manifest.txt");
     harness.StartUpdate();
-    Idle(3);
+    // The second failure is waited for, however long a loaded machine takes to
+    // get there; then 1.5 s more. The waits grow 0.5, 1, 2 s, so at most one
+    // more attempt fits in them; retried at a fixed 0.5 s there would be three.
+    ASSERT_TRUE(harness.RunUntil([&] { return ErrorsContaining((harness.Live() / added).string()) >= 2; }))
+        << "logged with its path, and retried";
+    Idle(1.5);
     EXPECT_EQ(harness.CompleteCount(), 0);
-    EXPECT_GE(ErrorsContaining((harness.Live() / added).string()), 2) << "logged with its path, and retried";
-    EXPECT_LE(ErrorsContaining("copyTempToHotFixDir fail!"), 4);
+    EXPECT_LE(ErrorsContaining("copyTempToHotFixDir fail!"), 3);
     EXPECT_FALSE(log.Contains("try again!"));
     EXPECT_EQ(harness.ReadText(harness.Live() / "manifest.txt"), oldManifest);
     EXPECT_EQ(harness.ReadText(harness.Live() / kBundle), first.at(kBundle));
