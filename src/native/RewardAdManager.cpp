@@ -183,6 +183,8 @@ void RewardAdManager::LoadReward() {
     request["callbackOnMainThread"] = true;
     AdLoadListener listener;
     listener.onLoaded = Guarded([this](AdHandle ad) {
+        // Two loads asked in a row both arrive; the later video replaces the earlier.
+        Release(rewardAd);
         rewardAd = ad;
         IsRewardAdLoaded = true;
         Log::Info(settings_.logTag + "OnRewardVideoAdLoad");
@@ -325,6 +327,7 @@ void RewardAdManager::Load(const Kind& kind, const std::string& placementId) {
     const std::string name = AdSdk::KindName(kind.kind);
     AdLoadListener listener;
     listener.onLoaded = Guarded([this, &kind, name](AdHandle ad) {
+        Release(this->*kind.field);
         this->*kind.field = ad;
         Log::Info(settings_.logTag + name + " loaded");
         if (kind.kind == AdKind::Splash) Show(kind);

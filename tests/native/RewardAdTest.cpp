@@ -258,6 +258,41 @@ TEST_F(RewardAdTest, DisposeReleasesEveryKeptAdInItsOrder) {
     EXPECT_EQ(native->Journal().Of("LoadFullScreenVideo")[0].args[0].at("value").at("placementId").as_string(), "fs-1");
 }
 
+struct RepeatedLoadCase {
+    const char* name;
+    const char* call;  // what the SDK is asked
+    void (RewardAdManager::*load)();
+    std::optional<AdHandle> RewardAdManager::*kept;
+};
+
+class RepeatedLoadTest : public AdFixture, public ::testing::WithParamInterface<RepeatedLoadCase> {};
+
+// A second load asked before the first video arrived: both arrive, the
+// later one is kept and the earlier one is handed back to the SDK.
+TEST_P(RepeatedLoadTest, TheEarlierOfTwoArrivedVideosIsReleased) {
+    const RepeatedLoadCase& c = GetParam();
+    Respond(std::string(R"({"rules":[{"on":")") + c.call + R"(","answers":[{"to":"AdSdk.Loaded"}]}]})");
+    (*ads.*c.load)();
+    (*ads.*c.load)();
+    t.engine().RunFrames(1);
+    ASSERT_TRUE((*ads).*c.kept);
+    std::vector<std::int64_t> released;
+    for (const auto& entry : native->Journal().Of("Release")) {
+        released.push_back(entry.args[0].at("value").to_number<std::int64_t>());
+    }
+    ASSERT_EQ(released.size(), 1u) << "the earlier video is released once, the kept one not";
+    EXPECT_NE(released[0], static_cast<std::int64_t>(*((*ads).*c.kept)));
+}
+
+const RepeatedLoadCase kRepeatedLoads[] = {
+    {"RewardVideo", "LoadRewardVideo", &RewardAdManager::LoadRewardAd, &RewardAdManager::rewardAd},
+    {"FullScreenVideo", "LoadFullScreenVideo", &RewardAdManager::LoadFullScreenVideoAd,
+     &RewardAdManager::fullScreenVideoAd},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RepeatedLoadTest, ::testing::ValuesIn(kRepeatedLoads),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(RewardAdTest, OtherKindsShowWhatWasLoadedOrAskForALoad) {
     ads->ShowExpressBannerAd();
     EXPECT_EQ(log.Count(LogLevel::Error, "TestAds 请先加载广告"), 1);
