@@ -264,6 +264,7 @@ struct RepeatedLoadCase {
     void (RewardAdManager::*load)();
     std::optional<AdHandle> RewardAdManager::*kept;
 };
+void PrintTo(const RepeatedLoadCase& c, std::ostream* out) { *out << c.name; }
 
 class RepeatedLoadTest : public AdFixture, public ::testing::WithParamInterface<RepeatedLoadCase> {};
 
