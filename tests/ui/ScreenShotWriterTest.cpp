@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "TempDir.h"
+#include "platform/render/SdlLibraries.h"
 #include "platform/render/Texture2D.h"
 #include "ui/ScreenShotWriter.h"
 
@@ -24,9 +25,16 @@ bool WaitFor(Done done) {
     return true;
 }
 
+// The shell starts SDL on its main thread before any shot; started first on
+// the worker instead, SDL would keep that thread's state past its end.
+class ScreenShotWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { SdlLibraries::Init(); }
+};
+
 // A main thread that polls the later shot first (a slow frame can let both
 // finish between two polls) still gets the results in the order asked.
-TEST(ScreenShotWriterTest, ALaterJobWaitsForTheEarlierOnesResultToBeTaken) {
+TEST_F(ScreenShotWriterTest, ALaterJobWaitsForTheEarlierOnesResultToBeTaken) {
     test::TempDir dir;
     ScreenShotWriter writer;
     const std::uint64_t first = writer.Submit(Picture(), (dir / "first.jpg").string());
@@ -45,7 +53,7 @@ TEST(ScreenShotWriterTest, ALaterJobWaitsForTheEarlierOnesResultToBeTaken) {
 
 // A stopped shot never takes its result; the shots after it must not wait
 // for it, whether it gave up before or after its file was done.
-TEST(ScreenShotWriterTest, AJobGivenUpHoldsNoLaterOneBack) {
+TEST_F(ScreenShotWriterTest, AJobGivenUpHoldsNoLaterOneBack) {
     test::TempDir dir;
     ScreenShotWriter writer;
     const std::uint64_t first = writer.Submit(Picture(), (dir / "first.jpg").string());
