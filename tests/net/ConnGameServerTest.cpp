@@ -132,16 +132,19 @@ TEST(ConnGameServer, AServerThatClosesAfterAFrameAndThenRefusesIsReachedAgain) {
     DevServerProcess server(GameServerOptions());
     LiveConn client(server, "ws");
     server.AddFault("close-after=2");
-    // The refusal runs from now; the first reconnect comes 3 s after the
-    // close, so 8 s leaves it inside the window even when a loaded machine
-    // delays the close by seconds (5 s was once missed by half a second).
-    server.AddFault("refuse=8000");
     for (int i = 1; i <= 4; ++i) client.conn->Send(Request("echo", i));
+    // The refusal (it closes the control port too, so it cannot be lifted
+    // early) starts when the close is seen, however late a loaded machine
+    // sends the frames: the reconnect 3 s after the close falls inside its
+    // 8 s, and one after them gets in.
+    ASSERT_TRUE(client.live.RunUntil([&] { return !client.conn->IsConnected(); }, 20));
+    server.AddFault("refuse=8000");
     ASSERT_TRUE(client.Drain(30));
     std::vector<int> seqs;
     for (const auto& line : Processed(server)) seqs.push_back(*Json::GetInt32(line, "seq"));
     EXPECT_EQ(seqs, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_GE(std::count(client.live.calls.begin(), client.live.calls.end(), "ShowConnectTips"), 1);
+    EXPECT_GE(std::count(client.live.calls.begin(), client.live.calls.end(), "ShowConnectTips"), 1)
+        << "a reconnect was refused";
 }
 
 // The word module plays for the user the connection logged in as: before a
