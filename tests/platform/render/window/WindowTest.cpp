@@ -128,9 +128,14 @@ TEST_F(WindowTest, ClosingTheWindowAsksToQuit) {
 
 TEST_F(WindowTest, TheWindowShowsTheLoadingScreen) {
     Frames(2);
-    Texture2D screen = renderer->ReadScreen();
+    // Read as drawn, before the present: after it a window's back buffer is
+    // undefined, and a still frame is not drawn again at all.
+    std::optional<Texture2D> screen;
+    renderer->AfterNextDraw([&] { screen = renderer->ReadScreen(); });
+    Frames(1);
+    ASSERT_TRUE(screen) << "the frame after the request was not drawn";
     // The loading screen's backdrop is not the clear colour anywhere near the middle.
-    Color middle = screen.GetPixel(kWidth / 2, kHeight / 2);
+    Color middle = screen->GetPixel(kWidth / 2, kHeight / 2);
     EXPECT_NE(middle, (Color{0, 0, 0, 255}));
 }
 
