@@ -261,8 +261,8 @@ TEST_F(RewardAdTest, DisposeReleasesEveryKeptAdInItsOrder) {
 struct RepeatedLoadCase {
     const char* name;
     const char* call;  // what the SDK is asked
-    void (RewardAdManager::*load)();
-    std::optional<AdHandle> RewardAdManager::*kept;
+    void (*load)(RewardAdManager&);
+    const std::optional<AdHandle>& (*kept)(const RewardAdManager&);
 };
 void PrintTo(const RepeatedLoadCase& c, std::ostream* out) { *out << c.name; }
 
@@ -273,22 +273,23 @@ class RepeatedLoadTest : public AdFixture, public ::testing::WithParamInterface<
 TEST_P(RepeatedLoadTest, TheEarlierOfTwoArrivedVideosIsReleased) {
     const RepeatedLoadCase& c = GetParam();
     Respond(std::string(R"({"rules":[{"on":")") + c.call + R"(","answers":[{"to":"AdSdk.Loaded"}]}]})");
-    (*ads.*c.load)();
-    (*ads.*c.load)();
+    c.load(*ads);
+    c.load(*ads);
     t.engine().RunFrames(1);
-    ASSERT_TRUE((*ads).*c.kept);
+    ASSERT_TRUE(c.kept(*ads));
     std::vector<std::int64_t> released;
     for (const auto& entry : native->Journal().Of("Release")) {
         released.push_back(entry.args[0].at("value").to_number<std::int64_t>());
     }
     ASSERT_EQ(released.size(), 1u) << "the earlier video is released once, the kept one not";
-    EXPECT_NE(released[0], static_cast<std::int64_t>(*((*ads).*c.kept)));
+    EXPECT_NE(released[0], static_cast<std::int64_t>(*c.kept(*ads)));
 }
 
 const RepeatedLoadCase kRepeatedLoads[] = {
-    {"RewardVideo", "LoadRewardVideo", &RewardAdManager::LoadRewardAd, &RewardAdManager::rewardAd},
-    {"FullScreenVideo", "LoadFullScreenVideo", &RewardAdManager::LoadFullScreenVideoAd,
-     &RewardAdManager::fullScreenVideoAd},
+    {"RewardVideo", "LoadRewardVideo", [](RewardAdManager& ads) { ads.LoadRewardAd(); },
+     [](const RewardAdManager& ads) -> const std::optional<AdHandle>& { return ads.rewardAd; }},
+    {"FullScreenVideo", "LoadFullScreenVideo", [](RewardAdManager& ads) { ads.LoadFullScreenVideoAd(); },
+     [](const RewardAdManager& ads) -> const std::optional<AdHandle>& { return ads.fullScreenVideoAd; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RepeatedLoadTest, ::testing::ValuesIn(kRepeatedLoads),
