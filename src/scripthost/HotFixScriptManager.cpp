@@ -136,7 +136,8 @@ void HotFixScriptManager::LoadAssembly() {
         symbols = {reinterpret_cast<const std::byte*>(p->data()), p->size()};
     }
     // Script code references the API assembly; it must be in the domain first.
-    ScriptApiAssembly::Get();
+    // Its JSON code is compiled on a worker meanwhile (ScriptWarmUp).
+    if (ScriptAssembly* api = ScriptApiAssembly::Get(); api && !warmUp_) warmUp_ = std::make_unique<ScriptWarmUp>(*api);
     try {
         assembly = &appdomain.Load(kAssemblyName, {image, fs->size()}, symbols);
     } catch (const std::exception& error) {
@@ -164,7 +165,19 @@ void HotFixScriptManager::OnHotFixLoaded() {
 }
 
 void HotFixScriptManager::Update() {
+    ReportWarmUp();
     if (isMainStart) CallMethod(MainClass, "Update");
+}
+
+void HotFixScriptManager::ReportWarmUp() {
+    std::optional<std::string> outcome = warmUp_ ? warmUp_->TakeOutcome() : std::nullopt;
+    if (!outcome) return;
+    if (outcome->empty()) {
+        Log::Info("script API: JSON code compiled on a worker before its first use");
+    } else {
+        Log::Warning("script API: the JSON warm-up failed: " + *outcome);
+    }
+    warmUp_.reset();
 }
 
 void HotFixScriptManager::FixedUpdate() {
@@ -179,6 +192,7 @@ void HotFixScriptManager::OnDestroy() {
     if (isMainStart) {
         CallMethod(MainClass, "OnDestroy");
     }
+    warmUp_.reset();
     fs.reset();
     p.reset();
 }

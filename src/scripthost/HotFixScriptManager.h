@@ -11,6 +11,7 @@
 #include "platform/engine/FrameTask.h"
 #include "platform/json/Json.h"
 #include "scripthost/ScriptValue.h"
+#include "scripthost/ScriptWarmUp.h"
 
 namespace brindle {
 
@@ -81,6 +82,8 @@ private:
     // manifest. The first reason found is reported; later checks log theirs.
     std::string TakeAssembly(const WebRequest& request, bool check, Stream& dll) const;
     void LoadAssembly();
+    // Logs the JSON warm-up's outcome once it has one, and lets its worker go.
+    void ReportWarmUp();
     // Empty when the scrambled bytes are the ones the manifest names, else why not (logged).
     std::string Mismatch(const char* key, const Stream& scrambled) const;
 
@@ -90,6 +93,7 @@ private:
     std::optional<Stream> fs;
     std::optional<Stream> p;
     Links links_;
+    std::unique_ptr<ScriptWarmUp> warmUp_;
     bool isHotFixLoaded = false;
     bool isMainStart = false;
 };
