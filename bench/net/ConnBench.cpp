@@ -22,6 +22,8 @@
 namespace brindle::test {
 namespace {
 
+const std::string kRequest = R"({"module":"setting","action":"save","music":0.5,"sound":1,"lang":"en"})";
+
 struct BenchConn {
     BenchConn() {
         Log::SetConsoleEnabled(false);
@@ -40,10 +42,19 @@ struct BenchConn {
         Log::SetConsoleEnabled(true);
     }
 
+    void Queue(std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i) conn->Send(kRequest);
+    }
+    // The completion of the oldest request not completed yet, delivered by the next Poll.
+    void PushCompletion() {
+        server.socket->Push(R"({"seqfinish":)" + std::to_string(oldest++) + "}");
+    }
+
     TestEngine t;
     FakeServer server;
     ConnManager* conn = nullptr;
     std::int64_t dispatched = 0;
+    int oldest = 1;
 };
 
 // Responses (parse, reshape, hand to the script) mixed with completions and receipts.
@@ -64,8 +75,6 @@ void BM_ReceiveFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiveFrames);
 
-const std::string kRequest = R"({"module":"setting","action":"save","music":0.5,"sound":1,"lang":"en"})";
-
 // The save log's size and the stored queue text's, as counters.
 void CountBytes(benchmark::State& state, BenchConn& bench) {
     const std::filesystem::path log = bench.t.dir().Path() / "prefs.sqlite-saves";
@@ -80,13 +89,11 @@ void CountBytes(benchmark::State& state, BenchConn& bench) {
 // completed (untimed) so the queue stays at that length.
 void BM_SendWithQueued(benchmark::State& state) {
     BenchConn bench;
-    const auto queued = state.range(0);
-    for (std::int64_t i = 0; i < queued; ++i) bench.conn->Send(kRequest);
-    int oldest = 1;
+    bench.Queue(state.range(0));
     for (auto _ : state) {
         bench.conn->Send(kRequest);
         state.PauseTiming();
-        bench.server.socket->Push(R"({"seqfinish":)" + std::to_string(oldest++) + "}");
+        bench.PushCompletion();
         bench.t.engine().RunFrames(1);
         state.ResumeTiming();
     }
@@ -99,12 +106,10 @@ BENCHMARK(BM_SendWithQueued)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 // queued; a Send (untimed) then keeps the queue at that length.
 void BM_CompletionWithQueued(benchmark::State& state) {
     BenchConn bench;
-    const auto queued = state.range(0);
-    for (std::int64_t i = 0; i < queued; ++i) bench.conn->Send(kRequest);
-    int oldest = 1;
+    bench.Queue(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        bench.server.socket->Push(R"({"seqfinish":)" + std::to_string(oldest++) + "}");
+        bench.PushCompletion();
         state.ResumeTiming();
         bench.server.socket->Poll();
         state.PauseTiming();
@@ -115,11 +120,38 @@ void BM_CompletionWithQueued(benchmark::State& state) {
 }
 BENCHMARK(BM_CompletionWithQueued)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// What a pause and a resume of the timer add to the time of the two cases
+// above (one pair per Send, two per completion): nothing else is timed.
+void BM_TimerPauseAndResumeAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TimerPauseAndResumeAlone)->Unit(benchmark::kMicrosecond);
+
+// A Send and then a completion of the oldest request, both timed, with
+// state.range(0) queued before the Send: the queue stays at that length
+// without pausing the timer (each pause and resume reads the clocks, which
+// the bare writes below do not pay). Compare with two bare writes.
+void BM_SendAndCompletionWithQueued(benchmark::State& state) {
+    BenchConn bench;
+    bench.Queue(state.range(0));
+    for (auto _ : state) {
+        bench.conn->Send(kRequest);
+        bench.PushCompletion();
+        bench.server.socket->Poll();
+    }
+    state.counters["queued"] = static_cast<double>(bench.conn->ToBeSendMsgs().size());
+    CountBytes(state, bench);
+}
+BENCHMARK(BM_SendAndCompletionWithQueued)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // The floor: write() of the stored text of a queue of state.range(0)
 // requests, over the same bytes of one file each time.
 void BM_BareWriteOfTheQueueText(benchmark::State& state) {
     BenchConn bench;
-    for (std::int64_t i = 0; i < state.range(0); ++i) bench.conn->Send(kRequest);
+    bench.Queue(state.range(0));
     const std::string text = bench.t.engine().Prefs().GetString("toBeSendMsgsKey");
     const std::filesystem::path file = bench.t.dir().Path() / "bare";
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -130,6 +162,26 @@ void BM_BareWriteOfTheQueueText(benchmark::State& state) {
     state.counters["queueBytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_BareWriteOfTheQueueText)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor of a Send and a completion: write() of the stored text with one
+// request more and then with state.range(0), as above.
+void BM_BareWritesOfBothQueueTexts(benchmark::State& state) {
+    BenchConn bench;
+    bench.Queue(state.range(0) + 1);
+    const std::string longer = bench.t.engine().Prefs().GetString("toBeSendMsgsKey");
+    bench.PushCompletion();
+    bench.server.socket->Poll();
+    const std::string shorter = bench.t.engine().Prefs().GetString("toBeSendMsgsKey");
+    const std::filesystem::path file = bench.t.dir().Path() / "bare";
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(::pwrite(fd, longer.data(), longer.size(), 0));
+        benchmark::DoNotOptimize(::pwrite(fd, shorter.data(), shorter.size(), 0));
+    }
+    ::close(fd);
+    state.counters["queueBytes"] = static_cast<double>(shorter.size());
+}
+BENCHMARK(BM_BareWritesOfBothQueueTexts)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brindle::test
