@@ -1,8 +1,10 @@
 #include "net/ConnManager.h"
 
+#include <charconv>
 #include <utility>
 
 #include "net/ConnHttp.h"
+#include "net/ConnRequestText.h"
 #include "net/WebSocketConnSocket.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneNode.h"
@@ -43,6 +45,23 @@ std::optional<JsonObject> ParseCallerObject(const std::string& operation, const 
     }
     Log::Error("ConnManager:" + operation + ", data is not a JSON object: " + text);
     return std::nullopt;
+}
+
+// A completion as the server writes it, {"seqfinish":N}, read without a
+// parser: every completion goes through here. Any other form (spaces,
+// a sign, a long number) answers nullopt and is parsed.
+std::optional<int> PlainCompletion(std::string_view text) {
+    constexpr std::string_view kOpening = R"({"seqfinish":)";
+    constexpr std::size_t kMaxDigits = 9;
+    if (!text.starts_with(kOpening) || !text.ends_with('}')) return std::nullopt;
+    const std::string_view digits = text.substr(kOpening.size(), text.size() - kOpening.size() - 1);
+    if (digits.empty() || digits.size() > kMaxDigits || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+    int value = 0;
+    for (char digit : digits) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        value = value * 10 + (digit - '0');
+    }
+    return value;
 }
 
 void ValueOrNull(JsonWriter& writer, const JsonValue* value) {
@@ -187,29 +206,35 @@ void ConnManager::GetSendData(const JsonObject& data, std::string& out) {
     writer.Raw("}}");
 }
 
-void ConnManager::Send(const std::string& text) {
+bool ConnManager::GetSendData(const std::string& operation, const std::string& text, std::string& out) {
+    if (ConnRequestText::AppendConfig(text, out)) return true;
     // The caller's object lives only for this call: its nodes come from the
     // stack, without a heap allocation and free each.
     unsigned char nodes[4096];
     boost::json::monotonic_resource memory(nodes, sizeof nodes);
-    auto data = ParseCallerObject("Send", text, &memory);
-    if (!data) return;
-    ++seq;
-    std::lock_guard lock(sendMsgLock);
+    auto data = ParseCallerObject(operation, text, &memory);
+    if (!data) return false;
+    GetSendData(*data, out);
+    return true;
+}
+
+void ConnManager::Send(const std::string& text) {
     std::string entry;
     entry.reserve(text.size() + 96);
-    entry.append(ConnQueueEntry::Opening(queueText.Empty()));
-    GetSendData(*data, entry);
-    entry.append(R"(,"seq":)").append(std::to_string(seq)).append("}}");
+    entry.append(ConnQueueEntry::Opening(false));
+    if (!GetSendData("Send", text, entry)) return;
+    ++seq;
+    char digits[16];
+    entry.append(R"(,"seq":)").append(digits, std::to_chars(digits, digits + sizeof digits, seq).ptr).append("}}");
+    std::lock_guard lock(sendMsgLock);
+    if (queueText.Empty()) entry.replace(0, ConnQueueEntry::Opening(false).size(), ConnQueueEntry::Opening(true));
     queueText.Append(ConnQueueEntry(std::move(entry), seq));
     saveQueue();
 }
 
 void ConnManager::SendImmediate(const std::string& text) {
-    auto data = ParseCallerObject("SendImmediate", text, {});
-    if (!data) return;
     std::string frame;
-    GetSendData(*data, frame);
+    if (!GetSendData("SendImmediate", text, frame)) return;
     frame += '}';
     sendMsg(frame, true);
 }
@@ -276,6 +301,10 @@ void ConnManager::clearTimer(std::string& id) {
 void ConnManager::Socket_OnMessage(bool isText, const std::string& text) {
     if (!isText) return;
     if (IsDebug) Log::Info("Recieve:" + text);
+    if (const std::optional<int> seqfinish = PlainCompletion(text)) {
+        handleFinishSeq(*seqfinish);
+        return;
+    }
     JsonValue parsed;
     try {
         parsed = Json::Parse(text);

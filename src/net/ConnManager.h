@@ -82,6 +82,9 @@ private:
     // Writes the "config" of the queue entry for the caller's object, up to
     // its closing brace, to out.
     static void GetSendData(const JsonObject& data, std::string& out);
+    // The same for the caller's text, written straight from it when it is
+    // plain enough; false, logged, when it is not a JSON object.
+    static bool GetSendData(const std::string& operation, const std::string& text, std::string& out);
     static std::optional<JsonObject> GetReceiveData(const JsonObject& data);
     void sendMsg(const std::string& text, bool isImmediate);
     void onSendTimeout(bool isImmediate, const std::string& text);

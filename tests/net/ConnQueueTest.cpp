@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ConfigAsATree.h"
 #include "ConnHarness.h"
 #include "platform/prefs/SqliteConnection.h"
 #include "platform/prefs/SqliteStatement.h"
@@ -84,6 +85,45 @@ TEST_F(ConnQueue, TheWholeQueueIsStoredAfterEveryAddAndEveryCompletion) {
     Frame();
     EXPECT_EQ(SentSeqs(), (std::vector<int>{4}));
 }
+
+// Completions in the server's own form are read without the parser; every
+// other form must complete what the parsed frame says, and no more.
+struct CompletionCase {
+    const char* name;
+    const char* frame;
+    std::vector<int> left;  // of 1..5 queued
+};
+
+void PrintTo(const CompletionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const CompletionCase kCompletionCases[] = {
+    {"Plain", R"({"seqfinish":3})", {4, 5}},
+    {"Zero", R"({"seqfinish":0})", {1, 2, 3, 4, 5}},
+    {"NineDigits", R"({"seqfinish":999999999})", {}},
+    {"Spaced", R"({ "seqfinish" : 2 })", {3, 4, 5}},
+    {"Negative", R"({"seqfinish":-1})", {1, 2, 3, 4, 5}},
+    {"PastAnInt", R"({"seqfinish":4000000000})", {1, 2, 3, 4, 5}},
+    {"AsAFraction", R"({"seqfinish":3.0})", {1, 2, 3, 4, 5}},
+    {"LeadingZeroIsNotJson", R"({"seqfinish":03})", {1, 2, 3, 4, 5}},
+    {"SignedPlusIsNotJson", R"({"seqfinish":+3})", {1, 2, 3, 4, 5}},
+    {"SecondMemberMakesItNoCompletion", R"({"seqfinish":3,"x":1})", {1, 2, 3, 4, 5}},
+    {"TextAfterIsNotJson", R"({"seqfinish":3}})", {1, 2, 3, 4, 5}},
+};
+
+class ConnQueueCompletion : public ConnHarness, public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(ConnQueueCompletion, RemovesWhatTheParsedFrameSays) {
+    Make().Init({});
+    for (int i = 0; i < 5; ++i) conn->Send(Request("n"));
+    Push(GetParam().frame);
+    EXPECT_EQ(QueuedSeqs(), GetParam().left);
+    EXPECT_EQ(Stored(), Json::Serialize(conn->ToBeSendMsgs()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ConnQueueCompletion, ::testing::ValuesIn(kCompletionCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The stored text is built from cached entry texts; it must stay byte for
 // byte the serialised queue through every kind of change to the queue.
@@ -236,23 +276,20 @@ const EntryCase kEntryCases[] = {
     {"NullsAndBools", R"({"module":null,"action":true,"n":null,"b":false})"},
     {"SpacesAndAByteOrderMark", "\xEF\xBB\xBF { \"module\" : \"m\" ,\n \"action\" : \"a\" , \"x\" : [ 1 , 2.50 ] }"},
     {"RepeatedKey", R"({"module":"m","x":1,"action":"a","x":2})"},
+    // Written straight from the text (no parse) or handed to the parser:
+    {"SpacesWithoutAByteOrderMark", " {\t\"module\" : \"m\" ,\r\n \"action\":\"a b\" , \"x\" : [ 1 , { \"k\" : \" s \\\" \" } ] } "},
+    {"EscapesWrittenAsTheyStand", R"({"module":"m","action":"a","k\"\\\b":"\f\n\r\t\"\\"})"},
+    {"DecimalsInTheirShortestForm", R"({"module":"m","action":"a","d":[0.1,0.000001,-0.5,123456789012.345,2.0,-0.0,0.0,100000000000000.0,0.123456789012345]})"},
+    {"DecimalsWrittenBackOtherwise", R"({"module":"m","action":"a","d":[0.50,1.00,0.0000001,1234567890.1234567,0.1234567890123456,1E2,1e-3,-0]})"},
+    {"IntegersShortAndLong", R"({"module":"m","action":-7,"i":[0,123456789012345678,1234567890123456789,-1234567890123456789,12345678901234567890]})"},
+    {"NonAsciiAndOtherEscapes", "{\"module\":\"caf\xC3\xA9\",\"action\":\"a\",\"s\":\"\\u00e9\",\"t\":\"\\/\",\"d\":\"\x7F\"}"},
+    {"DeepNesting", R"({"module":"m","action":"a","x":[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]})"},
+    {"ManyMembers", R"({"module":"m","action":"a","a0":0,"a1":1,"a2":2,"a3":3,"a4":4,"a5":5,"a6":6,"a7":7,"a8":8,"a9":9,)"
+                    R"("b0":0,"b1":1,"b2":2,"b3":3,"b4":4,"b5":5,"b6":6,"b7":7,"b8":8,"b9":9,)"
+                    R"("c0":0,"c1":1,"c2":2,"c3":3,"c4":4,"c5":5,"c6":6,"c7":7,"c8":8,"c9":9})"},
+    {"RepeatedKeyInside", R"({"module":"m","action":"a","o":{"k":1,"k":2}})"},
+    {"ActionOnlyAndEmptyContainers", R"({"action":"a","o":{},"l":[],"e":""})"},
 };
-
-JsonObject ConfigAsATree(const std::string& request) {
-    const JsonObject caller = Json::Parse(request).as_object();
-    JsonObject body;
-    body["action"] = caller.contains("action") ? caller.at("action") : JsonValue();
-    JsonObject data;
-    for (const auto& member : caller) {
-        if (member.key() != "module" && member.key() != "action") data.emplace(member.key(), member.value());
-    }
-    body["data"] = std::move(data);
-    JsonObject config;
-    config["isreconnect"] = false;
-    config["cmd"] = caller.contains("module") ? caller.at("module") : JsonValue();
-    config["body"] = std::move(body);
-    return config;
-}
 
 class ConnQueueEntryText : public ConnHarness, public ::testing::WithParamInterface<EntryCase> {};
 
