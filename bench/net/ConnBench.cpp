@@ -132,20 +132,35 @@ BENCHMARK(BM_TimerPauseAndResumeAlone)->Unit(benchmark::kMicrosecond);
 
 // A Send and then a completion of the oldest request, both timed, with
 // state.range(0) queued before the Send: the queue stays at that length
-// without pausing the timer (each pause and resume reads the clocks, which
-// the bare writes below do not pay). Compare with two bare writes.
+// without pausing the timer between them (each pause and resume reads the
+// clocks). Every state.range(1) of them the timer pauses for a frame, as a
+// shell at frame rate gives them: the writer commits what was saved and
+// the save log is emptied. Without frames (0: a burst of Saves that the
+// writer never catches up with) the log is compacted instead. Compare with
+// two bare writes, paused alike.
 void BM_SendAndCompletionWithQueued(benchmark::State& state) {
     BenchConn bench;
     bench.Queue(state.range(0));
+    std::int64_t sinceFrame = 0;
     for (auto _ : state) {
         bench.conn->Send(kRequest);
         bench.PushCompletion();
         bench.server.socket->Poll();
+        if (state.range(1) > 0 && ++sinceFrame == state.range(1)) {
+            sinceFrame = 0;
+            state.PauseTiming();
+            bench.t.engine().RunFrames(1);
+            bench.t.engine().Prefs().WaitForSaved();
+            state.ResumeTiming();
+        }
     }
     state.counters["queued"] = static_cast<double>(bench.conn->ToBeSendMsgs().size());
     CountBytes(state, bench);
 }
-BENCHMARK(BM_SendAndCompletionWithQueued)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SendAndCompletionWithQueued)
+    ->ArgsProduct({{10, 1000, 10000}, {0, 8}})
+    ->ArgNames({"queued", "perFrame"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor: write() of the stored text of a queue of state.range(0)
 // requests, over the same bytes of one file each time.
@@ -174,14 +189,23 @@ void BM_BareWritesOfBothQueueTexts(benchmark::State& state) {
     const std::string shorter = bench.t.engine().Prefs().GetString("toBeSendMsgsKey");
     const std::filesystem::path file = bench.t.dir().Path() / "bare";
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::int64_t sinceFrame = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(::pwrite(fd, longer.data(), longer.size(), 0));
         benchmark::DoNotOptimize(::pwrite(fd, shorter.data(), shorter.size(), 0));
+        if (state.range(1) > 0 && ++sinceFrame == state.range(1)) {
+            sinceFrame = 0;
+            state.PauseTiming();
+            state.ResumeTiming();
+        }
     }
     ::close(fd);
     state.counters["queueBytes"] = static_cast<double>(shorter.size());
 }
-BENCHMARK(BM_BareWritesOfBothQueueTexts)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareWritesOfBothQueueTexts)
+    ->ArgsProduct({{10, 1000, 10000}, {0, 8}})
+    ->ArgNames({"queued", "perFrame"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brindle::test

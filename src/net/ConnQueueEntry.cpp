@@ -1,5 +1,7 @@
 #include "net/ConnQueueEntry.h"
 
+#include <initializer_list>
+
 namespace brindle {
 namespace {
 
@@ -34,16 +36,17 @@ std::string_view ConnQueueEntry::Config() const {
     return std::string_view(text_).substr(at, text_.size() - at - 1);
 }
 
+// In place: the two flags and what lies between them, in one move of the rest.
 void ConnQueueEntry::SetFlags(bool issending, bool isreconnect) {
     if (issending == IsSending() && isreconnect == IsReconnect()) return;
     const std::size_t restAt = ConfigAt() + kReconnect.size() + Flag(IsReconnect()).size();
-    std::string text;
-    text.reserve(text_.size() + 1);
-    text.append(Opening(issending));
-    text.append(kReconnect);
-    text.append(Flag(isreconnect));
-    text.append(text_, restAt);
-    text_ = std::move(text);
+    char flags[64];
+    std::size_t size = 0;
+    for (std::string_view part : {Flag(issending), kConfig, kReconnect, Flag(isreconnect)}) {
+        part.copy(flags + size, part.size());
+        size += part.size();
+    }
+    text_.replace(kSending.size(), restAt - kSending.size(), flags, size);
 }
 
 }  // namespace brindle

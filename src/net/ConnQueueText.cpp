@@ -63,15 +63,18 @@ void ConnQueueText::Store(PrefsStore& prefs, std::string_view key) {
 }
 
 std::string ConnQueueText::Text() const {
-    return "[" + Joined(0) + "]";
+    std::string text = Joined(0, "[");
+    text += ']';
+    return text;
 }
 
 std::vector<PrefsEdit> ConnQueueText::EditsTo(std::size_t& size) const {
     std::vector<PrefsEdit> edits;
+    edits.reserve(2);
     if (stored_ == 0) {
         // Nothing stored is left: everything between the brackets goes.
         if (entries_.empty() && size == 2) return edits;
-        edits.push_back({1, size - 2, Joined(0)});
+        edits.push_back({1, size - 2, Joined(0, "")});
         size = edits.back().insert.size() + 2;
         return edits;
     }
@@ -85,17 +88,18 @@ std::vector<PrefsEdit> ConnQueueText::EditsTo(std::size_t& size) const {
         size -= poppedBytes_;
     }
     if (entries_.size() > stored_) {
-        edits.push_back({size - 1, 0, "," + Joined(stored_)});
+        edits.push_back({size - 1, 0, Joined(stored_, ",")});
         size += edits.back().insert.size();
     }
     return edits;
 }
 
-std::string ConnQueueText::Joined(std::size_t from) const {
-    std::size_t size = 0;
+std::string ConnQueueText::Joined(std::size_t from, std::string_view opening) const {
+    std::size_t size = opening.size() + 1;
     for (std::size_t i = from; i < entries_.size(); ++i) size += entries_[i].Text().size() + 1;
     std::string text;
     text.reserve(size);
+    text.append(opening);
     for (std::size_t i = from; i < entries_.size(); ++i) {
         if (i > from) text += ',';
         text += entries_[i].Text();

@@ -46,8 +46,9 @@ private:
     // The edits that take the stored text, of `size` bytes, to the queue's;
     // `size` becomes the new size.
     std::vector<PrefsEdit> EditsTo(std::size_t& size) const;
-    // The texts of entries from `from` on, comma separated.
-    std::string Joined(std::size_t from) const;
+    // `opening`, then the texts of entries from `from` on, comma separated
+    // (with room for one more byte).
+    std::string Joined(std::size_t from, std::string_view opening) const;
 
     // The first `stored_` as the store holds them (but for the first one's
     // flag when frontChanged_), then those appended since the last Store.

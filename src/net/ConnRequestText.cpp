@@ -1,6 +1,5 @@
 #include "net/ConnRequestText.h"
 
-#include <array>
 #include <cstddef>
 
 namespace brindle {
@@ -43,38 +42,51 @@ struct Member {
 };
 
 // Checks that a text is one object in the plain form, noting its members.
+// Walks the text by pointer: every request passes through here.
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : text_(text) {}
+    explicit Scanner(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
 
     bool Request();
     std::size_t Count() const { return count_; }
-    const Member& At(std::size_t i) const { return members_[i]; }
+    Member At(std::size_t i) const { return members_[i]; }
     bool Spaced() const { return spaced_; }
 
 private:
-    char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+    // The keys of the objects being read, outer ones first, for the check
+    // for a repeated key.
+    struct Key {
+        const char* at;
+        std::size_t size;
+    };
+    static constexpr std::size_t kMaxKeys = 64;
+
+    char Peek() const { return at_ < end_ ? *at_ : '\0'; }
     bool Eat(char c);
     void SkipSpace();
     bool Value(int depth);
-    bool Object(int depth, bool top);
+    bool Object(int depth);
+    bool NewKey(const char* keyAt, std::size_t from);
     bool Array(int depth);
     bool String();
     bool Number();
     bool Literal(std::string_view word);
 
-    std::string_view text_;
-    std::size_t at_ = 0;
+    const char* at_;
+    const char* end_;
     bool spaced_ = false;
-    std::array<Member, kMaxMembers> members_{};
+    // Not initialised: only the first count_ / keyCount_ are ever read.
+    Member members_[kMaxMembers];
     std::size_t count_ = 0;
+    Key keys_[kMaxKeys];
+    std::size_t keyCount_ = 0;
 };
 
 bool Scanner::Request() {
     SkipSpace();
-    if (Peek() != '{' || !Object(1, true)) return false;
+    if (Peek() != '{' || !Object(1)) return false;
     SkipSpace();
-    return at_ == text_.size();
+    return at_ == end_;
 }
 
 bool Scanner::Eat(char c) {
@@ -85,8 +97,8 @@ bool Scanner::Eat(char c) {
 }
 
 void Scanner::SkipSpace() {
-    const std::size_t from = at_;
-    while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+    const char* from = at_;
+    while (at_ < end_ && IsSpace(*at_)) ++at_;
     spaced_ = spaced_ || at_ != from;
 }
 
@@ -94,7 +106,7 @@ bool Scanner::Value(int depth) {
     SkipSpace();
     switch (Peek()) {
         case '{':
-            return depth < kMaxDepth && Object(depth + 1, false);
+            return depth < kMaxDepth && Object(depth + 1);
         case '[':
             return depth < kMaxDepth && Array(depth + 1);
         case '"':
@@ -110,27 +122,39 @@ bool Scanner::Value(int depth) {
     }
 }
 
-// At '{'. A repeated key would leave one member where the text has two.
-bool Scanner::Object(int depth, bool top) {
+// At '{'; the request itself at depth 1, whose members are noted.
+bool Scanner::Object(int depth) {
     ++at_;
-    std::array<std::string_view, kMaxMembers> keys{};
-    std::size_t count = 0;
-    if (Eat('}')) return true;
-    do {
-        SkipSpace();
-        const std::size_t keyAt = at_;
-        if (Peek() != '"' || !String() || count == kMaxMembers) return false;
-        const std::string_view key = text_.substr(keyAt, at_ - keyAt);
-        for (std::size_t i = 0; i < count; ++i)
-            if (keys[i] == key) return false;
-        keys[count++] = key;
-        if (!Eat(':')) return false;
-        SkipSpace();
-        const std::size_t valueAt = at_;
-        if (!Value(depth)) return false;
-        if (top) members_[count_++] = {key, text_.substr(valueAt, at_ - valueAt)};
-    } while (Eat(','));
-    return Eat('}');
+    const std::size_t from = keyCount_;
+    if (!Eat('}')) {
+        do {
+            SkipSpace();
+            const char* keyAt = at_;
+            if (Peek() != '"' || !String() || !NewKey(keyAt, from) || !Eat(':')) return false;
+            SkipSpace();
+            const char* valueAt = at_;
+            if (!Value(depth)) return false;
+            if (depth == 1) {
+                if (count_ == kMaxMembers) return false;
+                members_[count_++] = {std::string_view(keyAt, keys_[keyCount_ - 1].size),
+                                      std::string_view(valueAt, static_cast<std::size_t>(at_ - valueAt))};
+            }
+        } while (Eat(','));
+        if (!Eat('}')) return false;
+    }
+    keyCount_ = from;
+    return true;
+}
+
+// The key just read, unless this object (its keys from `from` on) has it
+// already: a repeated key leaves one member where the text has two.
+bool Scanner::NewKey(const char* keyAt, std::size_t from) {
+    const auto size = static_cast<std::size_t>(at_ - keyAt);
+    if (keyCount_ == kMaxKeys) return false;
+    for (std::size_t i = from; i < keyCount_; ++i)
+        if (keys_[i].size == size && std::string_view(keys_[i].at, size) == std::string_view(keyAt, size)) return false;
+    keys_[keyCount_++] = {keyAt, size};
+    return true;
 }
 
 // At '['.
@@ -146,8 +170,8 @@ bool Scanner::Array(int depth) {
 // At '"'. Escapes other than these are written back otherwise (\/ as /,
 // \u0041 as A), and other bytes are left to the parser's checks.
 bool Scanner::String() {
-    for (++at_; at_ < text_.size(); ++at_) {
-        const auto c = static_cast<unsigned char>(text_[at_]);
+    for (++at_; at_ < end_; ++at_) {
+        const auto c = static_cast<unsigned char>(*at_);
         if (c == '"') {
             ++at_;
             return true;
@@ -164,25 +188,26 @@ bool Scanner::String() {
 
 // No exponents, no -0: the writer prints those otherwise.
 bool Scanner::Number() {
-    const bool negative = Eat('-');
-    const std::size_t integerAt = at_;
+    const bool negative = Peek() == '-';
+    if (negative) ++at_;
+    const char* integerAt = at_;
     if (Peek() == '0') {
         ++at_;
     } else {
         while (IsDigit(Peek())) ++at_;
     }
-    const std::string_view integer = text_.substr(integerAt, at_ - integerAt);
+    const std::string_view integer(integerAt, static_cast<std::size_t>(at_ - integerAt));
     if (integer.empty() || Peek() == 'e' || Peek() == 'E') return false;
     if (Peek() != '.') return integer.size() <= kMaxIntegerDigits && !(negative && integer == "0");
-    const std::size_t fractionAt = ++at_;
+    const char* fractionAt = ++at_;
     while (IsDigit(Peek())) ++at_;
-    const std::string_view fraction = text_.substr(fractionAt, at_ - fractionAt);
+    const std::string_view fraction(fractionAt, static_cast<std::size_t>(at_ - fractionAt));
     if (fraction.empty() || Peek() == 'e' || Peek() == 'E') return false;
     return IsShortestDecimal(integer, fraction);
 }
 
 bool Scanner::Literal(std::string_view word) {
-    if (text_.substr(at_, word.size()) != word) return false;
+    if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) return false;
     at_ += word.size();
     return true;
 }
@@ -207,12 +232,11 @@ void AppendCompact(std::string& out, std::string_view value) {
 bool ConnRequestText::AppendConfig(std::string_view text, std::string& out) {
     Scanner scanner(text);
     if (!scanner.Request()) return false;
-    const Member* module = nullptr;
-    const Member* action = nullptr;
+    std::size_t module = scanner.Count();
+    std::size_t action = scanner.Count();
     for (std::size_t i = 0; i < scanner.Count(); ++i) {
-        const Member& member = scanner.At(i);
-        if (member.key == R"("module")") module = &member;
-        if (member.key == R"("action")") action = &member;
+        if (scanner.At(i).key == R"("module")") module = i;
+        if (scanner.At(i).key == R"("action")") action = i;
     }
     auto append = [&](std::string_view value) {
         if (scanner.Spaced()) {
@@ -222,14 +246,14 @@ bool ConnRequestText::AppendConfig(std::string_view text, std::string& out) {
         }
     };
     out.append(R"({"isreconnect":false,"cmd":)");
-    append(module ? module->value : "null");
+    append(module < scanner.Count() ? scanner.At(module).value : "null");
     out.append(R"(,"body":{"action":)");
-    append(action ? action->value : "null");
+    append(action < scanner.Count() ? scanner.At(action).value : "null");
     out.append(R"(,"data":{)");
     const char* separator = "";
     for (std::size_t i = 0; i < scanner.Count(); ++i) {
-        const Member& member = scanner.At(i);
-        if (&member == module || &member == action) continue;
+        if (i == module || i == action) continue;
+        const Member member = scanner.At(i);
         out.append(separator);
         out.append(member.key);
         out += ':';

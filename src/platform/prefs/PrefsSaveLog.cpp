@@ -129,9 +129,10 @@ void PutEdits(std::string& out, const std::vector<PrefsEdit>& edits) {
     }
 }
 
-bool FitsFourBytes(const Record& record) {
+// `size`: the record's EncodedSize.
+bool FitsFourBytes(const Record& record, std::size_t size) {
     constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
-    if (EncodedSize(record) - kHeaderSize > kMax) return false;
+    if (size - kHeaderSize > kMax) return false;
     for (const Entry& entry : record.entries) {
         if (!entry.edits) continue;
         for (const PrefsEdit& edit : *entry.edits)
@@ -140,9 +141,10 @@ bool FitsFourBytes(const Record& record) {
     return true;
 }
 
-std::string Encode(const Record& changes) {
-    std::string record(kHeaderSize, '\0');
-    record.reserve(EncodedSize(changes));
+// Into `record`, replacing what it held.
+void Encode(const Record& changes, std::size_t size, std::string& record) {
+    record.reserve(size);
+    record.assign(kHeaderSize, '\0');
     record.push_back(changes.deletesAll ? 1 : 0);
     for (const Entry& entry : changes.entries) {
         record.push_back(static_cast<char>(TypeOf(entry)));
@@ -154,7 +156,6 @@ std::string Encode(const Record& changes) {
     PutU32(record.data(), kMagic);
     PutU32(record.data() + 4, static_cast<std::uint32_t>(payload.size()));
     PutU32(record.data() + 8, Crc(payload));
-    return record;
 }
 
 // The Take functions consume bytes from the front of `in`; false when it
@@ -252,6 +253,7 @@ std::optional<PrefsChanges> TakeRecord(std::string_view& in) {
 Record SaveRecord(const PrefsChanges& changes, const PrefsRows& current,
                   const PrefsSaveLog::KeySet& whole) {
     Record record{changes.DeletesAll(), {}};
+    record.entries.reserve(changes.Changed().size() + changes.Edited().size());
     for (const auto& [key, row] : changes.Changed())
         if (!changes.Edited().contains(key)) record.entries.push_back(FromRow(key, row));
     for (const auto& [key, edits] : changes.Edited()) {
@@ -295,10 +297,6 @@ void Remember(const Record& record, PrefsSaveLog::KeySet& whole, bool& holdsEdit
 
 }  // namespace
 
-std::size_t PrefsSaveLog::RecordSize(const PrefsChanges& changes, const PrefsRows& current) const {
-    return EncodedSize(SaveRecord(changes, current, whole_));
-}
-
 PrefsSaveLog::PrefsSaveLog(std::filesystem::path file) : file_(std::move(file)) {
     fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd_ < 0) Fail("open");
@@ -317,22 +315,32 @@ PrefsSaveLog::~PrefsSaveLog() {
 }
 
 void PrefsSaveLog::Append(const PrefsChanges& changes, const PrefsRows& current) {
+    AppendBelow(changes, current, std::numeric_limits<std::uint64_t>::max());
+}
+
+std::size_t PrefsSaveLog::AppendBelow(const PrefsChanges& changes, const PrefsRows& current, std::uint64_t limit) {
     const Record record = SaveRecord(changes, current, whole_);
-    if (!FitsFourBytes(record)) {
+    const std::size_t size = EncodedSize(record);
+    if (size_ + size >= limit) return 0;
+    if (!FitsFourBytes(record, size)) {
         errno = EFBIG;
         Fail("append to");
     }
-    size_ += WriteAll(fd_, Encode(record), "append to");
+    Encode(record, size, record_);
+    size_ += WriteAll(fd_, record_, "append to");
     Remember(record, whole_, holdsEdits_);
+    return size;
 }
 
 void PrefsSaveLog::Replace(std::span<const PrefsChanges* const> layers, const PrefsRows& current) {
     const Record merged = MergedRecord(layers, current);
-    if (!FitsFourBytes(merged)) {
+    const std::size_t size = EncodedSize(merged);
+    if (!FitsFourBytes(merged, size)) {
         errno = EFBIG;
         Fail("compact");
     }
-    const std::string record = Encode(merged);
+    std::string record;
+    Encode(merged, size, record);
     std::filesystem::path fresh = file_;
     fresh += ".new";
     const int out = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);

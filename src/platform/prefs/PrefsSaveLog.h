@@ -50,14 +50,15 @@ public:
     // Records one Save; `current` holds the store's values after it, where
     // a key edited in place is read whole when the log needs it so.
     void Append(const PrefsChanges& changes, const PrefsRows& current);
+    // The same, unless the log would then hold `limit` bytes or more; answers
+    // the bytes added, 0 when it added nothing.
+    std::size_t AppendBelow(const PrefsChanges& changes, const PrefsRows& current, std::uint64_t limit);
     // Replaces the file's records with one: the newest change of each key
     // over layers, oldest first, every key whole (an edited one as it stands
     // in `current`). It is written to a new file that then replaces this
     // one, so a kill at any moment leaves either the old log or the new one
     // whole.
     void Replace(std::span<const PrefsChanges* const> layers, const PrefsRows& current);
-    // The bytes that Append(changes, current) adds.
-    std::size_t RecordSize(const PrefsChanges& changes, const PrefsRows& current) const;
     // Whether a record since the log was last emptied or compacted holds
     // edits; such a log must not be cut at a record boundary (DropFront).
     bool HoldsEdits() const { return holdsEdits_; }
@@ -87,6 +88,8 @@ private:
     // The keys whose whole value (or deletion) a record in the file holds.
     KeySet whole_;
     bool holdsEdits_ = false;
+    // The bytes of the record being written, kept for the next one.
+    std::string record_;
 };
 
 }  // namespace brindle

@@ -77,13 +77,8 @@ bool PrefsWriter::WantCommit() {
 // the log is replaced by the newest value of each key not yet committed.
 std::uint64_t PrefsWriter::Record(const PrefsChanges& changes, const PrefsRows& current) {
     try {
-        const std::uint64_t before = saveLog_->Size();
         const std::uint64_t limit = std::max(kCompactFloor, kCompactFactor * compactedSize_);
-        const std::uint64_t size = saveLog_->RecordSize(changes, current);
-        if (before + size < limit) {
-            saveLog_->Append(changes, current);
-            return size;
-        }
+        if (const std::size_t size = saveLog_->AppendBelow(changes, current, limit)) return size;
         const PrefsChanges* layers[] = {&failed_, &committing_, &waiting_, &changes};
         saveLog_->Replace(layers, current);
         compactedSize_ = saveLog_->Size();
