@@ -9,6 +9,7 @@
 #include "platform/ui/UiTypes.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace brindle {
 
@@ -38,9 +39,13 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual SDL_Renderer* Renderer() const = 0;
-    // Shows the frame just drawn. What the renderer's screen target holds
-    // afterwards is undefined: the next frame is drawn whole.
-    virtual void Present() = 0;
+    // Shows the frame just drawn; `changed` is the part of it drawn since
+    // the last one was shown.
+    virtual void Present(const SDL_Rect& changed) = 0;
+    // Whether the renderer's screen target still holds the frame after it
+    // was shown, so that the next frame need draw only what changed. When
+    // not, what it holds is undefined and every frame is drawn whole.
+    virtual bool KeepsPicture() const = 0;
     // Appends whatever input arrived since the last call, without blocking.
     virtual void PollEvents(std::vector<DisplayEvent>& events) = 0;
     // Where the focused field's caret is on the screen (none: no field has the

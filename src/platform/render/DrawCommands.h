@@ -47,8 +47,16 @@ public:
     // opaquely (a full-screen backdrop or panel); a plain colour one becomes
     // the clear.
     void DropCovered();
-    // Draws the list onto the renderer's current target.
-    void Submit(SDL_Renderer* renderer) const;
+    // Draws the list onto the renderer's current target; given an area, only
+    // the draws that touch it, cut to it (the rest of the target is left as
+    // it was).
+    void Submit(SDL_Renderer* renderer) const { Submit(renderer, Whole()); }
+    void Submit(SDL_Renderer* renderer, const SDL_Rect& area) const;
+    // The part of the target where this list's picture differs from
+    // `shown`'s (empty: none), grown so that drawing only that part of this
+    // list over `shown`'s picture gives the same pixels as drawing it whole.
+    SDL_Rect Changed(const DrawCommands& shown) const;
+    SDL_Rect Whole() const { return {0, 0, width_, height_}; }
 
     // Draws besides the clear.
     std::size_t Draws() const;
@@ -71,7 +79,14 @@ private:
     };
 
     bool CoversTarget(const Command& command) const;
-    void Draw(SDL_Renderer* renderer, const Command& command) const;
+    bool SameDraw(std::size_t index, const DrawCommands& other, std::size_t otherIndex) const;
+    // The target pixels a draw may touch.
+    SDL_Rect Bounds(const Command& command) const;
+    static bool CutsExactly(const Command& command);
+    // Grows `area` by the whole of every draw it cuts whose pixels would
+    // differ when cut (scaled, turned ones).
+    SDL_Rect WholeDrawsIn(SDL_Rect area) const;
+    void Draw(SDL_Renderer* renderer, const Command& command, const std::optional<SDL_Rect>& cut) const;
 
     int width_ = 0, height_ = 0;
     std::optional<SDL_Rect> clip_;

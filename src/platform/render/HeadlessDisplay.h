@@ -19,7 +19,8 @@ public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     SDL_Renderer* Renderer() const override { return renderer_; }
-    void Present() override {}
+    void Present(const SDL_Rect&) override {}
+    bool KeepsPicture() const override { return true; }
     void PollEvents(std::vector<DisplayEvent>&) override {}
 
 private:

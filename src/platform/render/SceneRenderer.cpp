@@ -52,21 +52,32 @@ void SceneRenderer::Render(RenderTexture* target) {
 }
 
 // A still screen costs only the recording: scripts, tweens and input still
-// run every frame, but what they did not change is not rasterised again.
+// run every frame, but what they did not change is not rasterised again. A
+// screen that keeps its picture gets only the changed part drawn again.
 void SceneRenderer::RenderFrame() {
     Record(frame_);
     display_->SetTextInputArea(painter_.CaretArea());
     painter_.EndFrame();
-    // A step waiting for the draw reads the screen: the frame is drawn for it.
-    if (!showAgain_ && afterDraw_.empty() && frame_ == shown_) return;
-    SDL_Renderer* renderer = display_->Renderer();
-    SDL_SetRenderTarget(renderer, nullptr);
-    frame_.Submit(renderer);
+    SDL_Rect area = frame_.Whole();
+    if (!showAgain_ && display_->KeepsPicture()) {
+        area = frame_.Changed(shown_);
+    } else if (!showAgain_ && afterDraw_.empty() && frame_ == shown_) {
+        return;
+    }
+    // A step waiting for the draw reads the screen: a screen that does not
+    // keep its picture has the still frame drawn for it.
+    if (!SDL_RectEmpty(&area)) {
+        SDL_Renderer* renderer = display_->Renderer();
+        SDL_SetRenderTarget(renderer, nullptr);
+        frame_.Submit(renderer, area);
+    }
     // Steps may ask for the next frame's draw again; those wait for it.
     for (auto& step : std::exchange(afterDraw_, {})) step();
-    display_->Present();
+    if (SDL_RectEmpty(&area)) return;
+    display_->Present(area);
     std::swap(frame_, shown_);
     showAgain_ = false;
+    lastDrawn_ = {area.x, area.y, area.w, area.h};
     ++framesShown_;
 }
 

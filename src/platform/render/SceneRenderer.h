@@ -40,13 +40,18 @@ public:
     // Draws and shows one frame of the screen, unless the screen shows it
     // already and nothing asked for it again (Kind::Exposed).
     void RenderFrame();
-    // Runs `step` once, when the next frame is drawn and before it is shown:
-    // the screen then holds the frame's whole picture, to be read once more.
+    // Runs `step` once, when the next frame is drawn and before it is shown
+    // (on a screen that keeps its picture, at the next frame even when
+    // nothing changed): the screen then holds the frame's whole picture, to
+    // be read once more.
     void AfterNextDraw(std::function<void()> step) { afterDraw_.push_back(std::move(step)); }
     // How many frames were drawn and shown on the screen.
     std::uint64_t FramesShown() const { return framesShown_; }
     // What the last one drew (its draws besides the clear).
     std::size_t DrawsShown() const { return shown_.Draws(); }
+    // The part of the screen it drew again: all of it, or on a screen that
+    // keeps its picture, what changed.
+    PixelRect LastDrawn() const { return lastDrawn_; }
     // Draws the scene into target (nullptr: the screen) without showing it.
     void Render(RenderTexture* target);
     // Reads from RenderTexture::active, or the screen, into `into` (see
@@ -80,6 +85,7 @@ private:
     std::vector<std::function<void()>> afterDraw_;
     DrawCommands shown_, frame_, offScreen_;  // on the screen, this frame's, an off-screen target's
     std::uint64_t framesShown_ = 0;
+    PixelRect lastDrawn_;
     bool showAgain_ = false;
 };
 

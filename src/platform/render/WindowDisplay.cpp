@@ -1,11 +1,13 @@
 #include "platform/render/WindowDisplay.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_syswm.h>
 
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/render/SdlLibraries.h"
 
@@ -35,6 +37,19 @@ bool Repeats(KeyCode key) {
     return key == KeyCode::Backspace || key == KeyCode::Delete || key == KeyCode::Left || key == KeyCode::Right;
 }
 
+// The GL renderer's current context draws on the CPU.
+bool RasterisesInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const GLubyte* (*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    const std::string_view glRenderer(reinterpret_cast<const char*>(name));
+    return glRenderer.find("llvmpipe") != std::string_view::npos || glRenderer.find("softpipe") != std::string_view::npos ||
+           glRenderer.find("swrast") != std::string_view::npos;
+}
+
 }  // namespace
 
 WindowDisplay::WindowDisplay(const std::string& title, int width, int height) {
@@ -44,7 +59,17 @@ WindowDisplay::WindowDisplay(const std::string& title, int width, int height) {
     if (!window_) throw std::runtime_error(std::string("window: ") + SDL_GetError());
     // Camera captures draw into target textures, so the renderer must support them.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ && RasterisesInSoftware(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (!renderer_) {
+        // The window's pixels in plain memory (shared with the X server), not
+        // a GL texture that would again be drawn and shown whole.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        software_ = renderer_ != nullptr;
+    }
     if (!renderer_) {
         SDL_DestroyWindow(window_);
         throw std::runtime_error(std::string("window renderer: ") + SDL_GetError());
@@ -70,7 +95,14 @@ int WindowDisplay::Height() const {
     return h;
 }
 
-void WindowDisplay::Present() { SDL_RenderPresent(renderer_); }
+void WindowDisplay::Present(const SDL_Rect& changed) {
+    if (!software_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+}
 
 unsigned WindowDisplay::WindowId() const {
     SDL_SysWMinfo info;

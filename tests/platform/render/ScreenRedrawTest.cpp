@@ -26,23 +26,27 @@ SpritePtr SpriteOf(Color color, int width = 2, int height = 2) {
     return std::make_shared<const Sprite>(*Sprite::FromPng("test", pixels.EncodeToPNG()));
 }
 
-// A headless screen that reports its picture lost when the test says so.
+// A headless screen that reports its picture lost when the test says so,
+// and may say it does not keep its picture (as a GL window).
 class ExposableDisplay : public HeadlessDisplay {
 public:
-    explicit ExposableDisplay(bool& exposed) : HeadlessDisplay(RenderScene::kWidth, RenderScene::kHeight), exposed_(exposed) {}
+    ExposableDisplay(bool& exposed, bool keeps)
+        : HeadlessDisplay(RenderScene::kWidth, RenderScene::kHeight), exposed_(exposed), keeps_(keeps) {}
     void PollEvents(std::vector<DisplayEvent>& events) override {
         if (std::exchange(exposed_, false)) events.push_back(DisplayEvent::Exposure());
     }
+    bool KeepsPicture() const override { return keeps_; }
 
 private:
     bool& exposed_;
+    bool keeps_;
 };
 
 // A screen of a box, a label, a sprite, a text field and a scroll area, run
 // until it stands still.
 class StillScreen {
 public:
-    StillScreen() : scene(std::make_unique<ExposableDisplay>(exposed)) {
+    explicit StillScreen(bool keeps = true) : scene(std::make_unique<ExposableDisplay>(exposed, keeps)) {
         box = scene.AddImage("Box", {0, 300}, {200, 100}, {200, 40, 10, 255});
         label = scene.AddText("Label", {0, -300}, {800, 100}, "WORD");
         picture = scene.AddImage("Picture", {-300, 0}, {100, 100}, {255, 255, 255, 255});
@@ -89,6 +93,7 @@ TEST_F(ScreenRedrawTest, ExposedScreensAndDrawingOntoTheScreenShowTheFrameAgain)
     exposed = true;
     Frames(1);  // the exposure arrives in this frame's pump, before its drawing
     EXPECT_EQ(Shown(), 2u);
+    EXPECT_EQ(scene.renderer.LastDrawn(), (PixelRect{0, 0, RenderScene::kWidth, RenderScene::kHeight})) << "drawn whole";
     RenderTexture target(RenderScene::kWidth, RenderScene::kHeight, 32);
     scene.renderer.Render(&target);
     Frames(1);
@@ -99,15 +104,27 @@ TEST_F(ScreenRedrawTest, ExposedScreensAndDrawingOntoTheScreenShowTheFrameAgain)
     target.Release();
 }
 
-TEST_F(ScreenRedrawTest, AStepWaitingForTheDrawGetsTheStillFrameDrawn) {
+// A step waiting for the draw (a screenshot's read) runs at the next frame
+// and finds the still frame on the screen: kept there, or drawn for it.
+class AStepWaitingForTheDraw : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AStepWaitingForTheDraw, ReadsTheStillFrame) {
+    const bool keeps = GetParam();
+    StillScreen s(keeps);
     Color read{};
-    scene.renderer.AfterNextDraw([&] { read = scene.renderer.ReadScreen().GetPixel(270, 330); });
-    Frames(1);
+    s.scene.renderer.AfterNextDraw([&] { read = s.scene.renderer.ReadScreen().GetPixel(270, 330); });
+    s.Frames(1);
     EXPECT_EQ(read, (Color{200, 40, 10, 255})) << "the step read the box from the screen";
-    EXPECT_EQ(Shown(), 2u);
-    Frames(3);
-    EXPECT_EQ(Shown(), 2u);
+    const std::uint64_t shown = keeps ? 1u : 2u;
+    EXPECT_EQ(s.Shown(), shown) << (keeps ? "read from the kept picture" : "drawn for the step");
+    s.Frames(3);
+    EXPECT_EQ(s.Shown(), shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(ScreenRedraw, AStepWaitingForTheDraw, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& keeps) {
+                             return std::string(keeps.param ? "OnAScreenThatKeepsItsPicture" : "OnAScreenThatLosesIt");
+                         });
 
 struct Change {
     const char* name;
