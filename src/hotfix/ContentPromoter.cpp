@@ -11,7 +11,6 @@
 #include <unordered_set>
 #include <system_error>
 
-#include "hotfix/StagedFlush.h"
 
 namespace brindle {
 namespace {
@@ -109,13 +108,15 @@ std::string MoveNewFolders(const std::vector<std::string>& keys, const fs::path&
 
 std::string ContentPromoter::Promote(const std::vector<std::string>& keys, const fs::path& staging,
                                      const fs::path& live, bool replaceManifest) {
+    return Promote(keys, staging, live, replaceManifest, {StagedFlush::For(staging), keys});
+}
+
+std::string ContentPromoter::Promote(const std::vector<std::string>& keys, const fs::path& staging,
+                                     const fs::path& live, bool replaceManifest, const StagedFlush::Pending& flush) {
     std::error_code ec;
-    // The staged bytes (being written back since each file was verified)
-    // reach the disk before any rename; not with a flush per file, each of
-    // which flushes the device's cache too: at 20,000 files the update took
-    // 1.4 times as long.
+    // The staged bytes reach the disk before any rename.
     if (fs::is_directory(staging, ec)) {
-        std::string error = StagedFlush::Flush(StagedFlush::For(staging), keys, staging);
+        std::string error = StagedFlush::Flush(flush.method, flush.keys, staging);
         if (!error.empty()) return error;
     }
     // Folders whose entries changed: synced before the manifest names their files.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "hotfix/StagedFlush.h"
+
 namespace brindle {
 
 // Moves verified staged files into the live content directory, on a worker
@@ -25,6 +27,11 @@ public:
     // directory is removed on success.
     static std::string Promote(const std::vector<std::string>& keys, const std::filesystem::path& staging,
                                const std::filesystem::path& live, bool replaceManifest);
+    // As above, with the staged files' flush as the caller knows it is still
+    // needed (the files it had written to the disk already left out).
+    static std::string Promote(const std::vector<std::string>& keys, const std::filesystem::path& staging,
+                               const std::filesystem::path& live, bool replaceManifest,
+                               const StagedFlush::Pending& flush);
 };
 
 }  // namespace brindle

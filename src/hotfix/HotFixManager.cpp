@@ -43,6 +43,13 @@ std::string LogText(const std::string& text) {
 // second file (its validator) made and removed per download.
 constexpr std::uint64_t kResumableBytes = 256 * 1024;
 
+// On a file system where each staged file is flushed itself, a pass of more
+// files flushes the whole file system once instead: each file's flush also
+// flushes the device's cache (about 0.6 ms a file here, so 2,000 files took
+// longer than one flush of a quiet disk), while the whole flush waits for
+// every other program's unwritten data (seconds on a busy disk).
+constexpr int kEachFileMost = 256;
+
 // A whole file may take this long at a slow phone connection's pace.
 double FileSeconds(std::uint64_t bytes) { return HotFixManager::kDocumentSeconds + static_cast<double>(bytes) / 16384; }
 
@@ -107,6 +114,7 @@ void HotFixManager::CheckHotFix(CompleteCallback callback) {
     completeCallback = std::move(callback);
     // A new check supersedes the last one's completion (and its manifest).
     isComplete = false;
+    flushedKeys.clear();
     Node().StartTask(downloadFizeSize());
     Node().StartTask(downloadManifest());
 }
@@ -267,6 +275,10 @@ void HotFixManager::queueDownloads() {
     downloadTotal = static_cast<int>(downloadList.size());
     downloadCur = 0;
     startBytes(needed);
+    flush = StagedFlush::For(fs::path(TempHotFixPath).parent_path());
+    if (flush == StagedFlush::Method::EachFile && downloadTotal > kEachFileMost) {
+        flush = StagedFlush::Method::WholeFileSystem;
+    }
     if (downloadTotal > 0) {
         if (loadingBar.show) loadingBar.show();
     }
@@ -309,6 +321,7 @@ FrameTask HotFixManager::downloadFile() {
     // a cut transfer of a large file keeps its part, and the next attempt asks for the rest.
     request->SetDownloadFile(Join(TempHotFixPath, entry.first));
     request->SetResumable(limit >= kResumableBytes);
+    request->SetDurable(flush == StagedFlush::Method::EachFile);
     request->SetMaxBytes(limit);
     request->SetTimeout(FileSeconds(limit));
     request->Send();
@@ -322,6 +335,11 @@ FrameTask HotFixManager::downloadFile() {
         Log::Info("download success:" + url);
         ++downloadCur;
         downloadedKeys.insert(entry.first);
+        if (request->Durable()) {
+            flushedKeys.insert(entry.first);
+        } else {
+            flushedKeys.erase(entry.first);
+        }
         setPercent(static_cast<float>(downloadCur) / static_cast<float>(downloadTotal));
         // Hashed as it was written: the file is not read again.
         hashed[entry.first] = request->Sha1();
@@ -426,8 +444,14 @@ void HotFixManager::verifyStagedFiles() {
 void HotFixManager::copyTempToHotFixDir() {
     // With nothing to move only the staging folder goes, within the frame.
     auto launch = diffs.empty() ? std::launch::deferred : std::launch::async;
-    promoting = std::async(launch, &ContentPromoter::Promote, staged, fs::path(TempHotFixPath),
-                           fs::path(CurHotFixPath), !diffs.empty());
+    StagedFlush::Pending pending{flush, {}};
+    for (const std::string& key : staged) {
+        bool flushed = flush == StagedFlush::Method::EachFile && flushedKeys.contains(key);
+        if (flush != StagedFlush::Method::WholeFileSystem && !flushed) pending.keys.push_back(key);
+    }
+    using Promotion = std::string (*)(const Keys&, const fs::path&, const fs::path&, bool, const StagedFlush::Pending&);
+    promoting = std::async(launch, static_cast<Promotion>(&ContentPromoter::Promote), staged,
+                           fs::path(TempHotFixPath), fs::path(CurHotFixPath), !diffs.empty(), std::move(pending));
     if (launch == std::launch::deferred) promoted(promoting.get());
 }
 

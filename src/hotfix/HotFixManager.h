@@ -15,6 +15,7 @@
 #include "hotfix/ContentRepair.h"
 #include "hotfix/ContentSettings.h"
 #include "hotfix/RetryBackoff.h"
+#include "hotfix/StagedFlush.h"
 #include "hotfix/TransferMeter.h"
 #include "hotfix/UpdatePlan.h"
 #include "hotfix/UtilsManifest.h"
@@ -160,6 +161,11 @@ private:
     int downloadTotal = 0;
     int downloadCur = 0;
     std::unordered_set<std::string> downloadedKeys;
+    // How this pass's staged files reach the disk; with EachFile every
+    // download is flushed as it completes.
+    StagedFlush::Method flush = StagedFlush::Method::WholeFileSystem;
+    // Staged files of this check that were flushed as they were downloaded.
+    std::unordered_set<std::string> flushedKeys;
     bool isComplete = false;
     CompleteCallback completeCallback;
     LoadingBar loadingBar;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -32,15 +33,20 @@ std::string Ext4Options(dev_t device) {
     return in ? text.str() : "";
 }
 
-// Whether the options list `option` as one whole line.
-bool Lists(std::string_view options, std::string_view option) {
+// Whether one of the options' lines satisfies `test`.
+template <class Test>
+bool AnyLine(std::string_view options, Test test) {
     for (std::size_t start = 0; start < options.size();) {
         std::size_t end = options.find('\n', start);
         if (end == std::string_view::npos) end = options.size();
-        if (options.substr(start, end - start) == option) return true;
+        if (test(options.substr(start, end - start))) return true;
         start = end + 1;
     }
     return false;
+}
+
+bool Lists(std::string_view options, std::string_view option) {
+    return AnyLine(options, [option](std::string_view line) { return line == option; });
 }
 
 int WholeFileSystem(const fs::path& staging) {
@@ -52,7 +58,7 @@ int WholeFileSystem(const fs::path& staging) {
 }
 
 // Waits until the file's bytes have been written to the device (started
-// earlier by the hasher, so mostly done); ENOENT when it is not there.
+// earlier by the download writer, so mostly done); ENOENT when it is not there.
 int OwnWriteBack(const fs::path& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -63,13 +69,43 @@ int OwnWriteBack(const fs::path& file) {
     return error;
 }
 
+// A file's bytes and inode, or a folder's entries, on the disk.
+int DataSync(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = ::fdatasync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+std::string EachFile(const std::vector<std::string>& keys, const fs::path& staging) {
+    std::set<fs::path> folders;
+    for (const std::string& key : keys) {
+        fs::path file = staging / key;
+        int error = DataSync(file);
+        if (error == ENOENT) continue;
+        if (error) return Describe(file, error);
+        for (fs::path folder = file.parent_path(); folder.native().size() >= staging.native().size();
+             folder = folder.parent_path()) {
+            if (!folders.insert(folder).second) break;
+        }
+    }
+    for (const fs::path& folder : folders) {
+        if (int error = DataSync(folder)) return Describe(folder, error);
+    }
+    return "";
+}
+
 }  // namespace
 
 StagedFlush::Method StagedFlush::ForFileSystem(std::uint64_t type, std::string_view ext4Options) {
     if (type == kF2fsMagic) return Method::OwnWriteBack;
-    // Without a journal the kernel lists no data mode, and data=journal writes data through the journal.
-    bool journaled = Lists(ext4Options, "data=ordered") || Lists(ext4Options, "data=writeback");
-    return type == kExt4Magic && journaled ? Method::OwnWriteBack : Method::WholeFileSystem;
+    if (type != kExt4Magic || ext4Options.empty()) return Method::WholeFileSystem;
+    // data=journal writes data through the journal: the write-back wait says nothing there.
+    if (Lists(ext4Options, "data=ordered") || Lists(ext4Options, "data=writeback")) return Method::OwnWriteBack;
+    // Without a journal the kernel lists no data mode.
+    bool dataMode = AnyLine(ext4Options, [](std::string_view line) { return line.starts_with("data="); });
+    return dataMode ? Method::WholeFileSystem : Method::EachFile;
 }
 
 StagedFlush::Method StagedFlush::For(const fs::path& path) {
@@ -85,6 +121,7 @@ std::string StagedFlush::Flush(Method method, const std::vector<std::string>& ke
         int error = WholeFileSystem(staging);
         return error ? Describe(staging, error) : "";
     }
+    if (method == Method::EachFile) return EachFile(keys, staging);
     for (const std::string& key : keys) {
         fs::path file = staging / key;
         int error = OwnWriteBack(file);

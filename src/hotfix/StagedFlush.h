@@ -26,13 +26,26 @@ namespace brindle {
 // - f2fs: a directory's fsync always writes a checkpoint, which holds every
 //   dirty node (the files' block addresses and sizes) and is written after a
 //   cache flush.
-// Without a journal, with data=journal, on any other file system, or when the
-// mount cannot be read, the whole file system is flushed as before.
+// ext4 without a journal orders nothing: a folder's flush writes that folder
+// alone, not the inodes (sizes, block maps) of the files in it. There each
+// staged file is flushed itself (fdatasync: its bytes, its inode, and the
+// entries of the new folders above it), on the download writer's workers as
+// each file is complete, overlapped with the other transfers; only staged
+// files the pass did not download are flushed here.
+// With data=journal, on any other file system, or when the mount cannot be
+// read, the whole file system is flushed.
 class StagedFlush {
 public:
     StagedFlush() = delete;
 
-    enum class Method { WholeFileSystem, OwnWriteBack };
+    enum class Method { WholeFileSystem, OwnWriteBack, EachFile };
+
+    // What a promotion still has to flush: how, and (unless the whole file
+    // system) which staged keys.
+    struct Pending {
+        Method method = Method::WholeFileSystem;
+        std::vector<std::string> keys;
+    };
 
     // statfs magic numbers.
     static constexpr std::uint64_t kExt4Magic = 0xEF53;
@@ -45,7 +58,9 @@ public:
     static Method For(const std::filesystem::path& path);
 
     // Empty on success, else which path failed and why. Keys without a
-    // staged file are skipped (moved by an earlier attempt).
+    // staged file are skipped (moved by an earlier attempt). EachFile also
+    // flushes the folders from each file's up to `staging`: a file staged by
+    // an earlier process may have been written without its entry.
     static std::string Flush(Method method, const std::vector<std::string>& keys,
                              const std::filesystem::path& staging);
 };

@@ -1,7 +1,10 @@
 #include "hotfix/StagedFlush.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <ostream>
@@ -34,7 +37,7 @@ void PrintTo(const FileSystemCase& c, std::ostream* out) { *out << c.name; }
 
 class StagedFlushMethodTest : public ::testing::TestWithParam<FileSystemCase> {};
 
-TEST_P(StagedFlushMethodTest, OnlyAFileSystemThatCommitsMetadataInOrderSkipsTheWholeFlush) {
+TEST_P(StagedFlushMethodTest, TheWholeFileSystemIsFlushedOnlyWhereNoSounderCheaperWayIsKnown) {
     EXPECT_EQ(StagedFlush::ForFileSystem(GetParam().type, GetParam().ext4Options), GetParam().expected);
 }
 
@@ -44,10 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         FileSystemCase{"Ext4Ordered", StagedFlush::kExt4Magic, kOrdered, Method::OwnWriteBack},
         FileSystemCase{"Ext4Writeback", StagedFlush::kExt4Magic, kWriteback, Method::OwnWriteBack},
         FileSystemCase{"Ext4JournalData", StagedFlush::kExt4Magic, kJournalData, Method::WholeFileSystem},
-        FileSystemCase{"Ext4WithoutJournal", StagedFlush::kExt4Magic, kNoJournal, Method::WholeFileSystem},
+        FileSystemCase{"Ext4WithoutJournal", StagedFlush::kExt4Magic, kNoJournal, Method::EachFile},
         FileSystemCase{"Ext4OptionsUnreadable", StagedFlush::kExt4Magic, "", Method::WholeFileSystem},
         FileSystemCase{"Ext4ModeOnlyInsideAnotherOption", StagedFlush::kExt4Magic, "rw\nxdata=ordered\n",
-                       Method::WholeFileSystem},
+                       Method::EachFile},
+        FileSystemCase{"Ext4UnknownDataMode", StagedFlush::kExt4Magic, "rw\ndata=other\n", Method::WholeFileSystem},
         FileSystemCase{"F2fs", StagedFlush::kF2fsMagic, "", Method::OwnWriteBack},
         FileSystemCase{"Tmpfs", 0x01021994, "", Method::WholeFileSystem},
         FileSystemCase{"Xfs", 0x58465342, kOrdered, Method::WholeFileSystem},
@@ -88,17 +92,37 @@ TEST_P(StagedFlushRunTest, FlushesTheStagedFilesAndSkipsOnesAlreadyMoved) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, StagedFlushRunTest,
                          ::testing::Values(MethodCase{"WholeFileSystem", Method::WholeFileSystem},
-                                           MethodCase{"OwnWriteBack", Method::OwnWriteBack}),
+                                           MethodCase{"OwnWriteBack", Method::OwnWriteBack},
+                                           MethodCase{"EachFile", Method::EachFile}),
                          [](const ::testing::TestParamInfo<MethodCase>& row) { return std::string(row.param.name); });
 
-TEST(StagedFlushTest, AStagedPathThatCannotBeOpenedIsReported) {
+class StagedFlushErrorTest : public ::testing::TestWithParam<MethodCase> {};
+
+TEST_P(StagedFlushErrorTest, AStagedPathThatCannotBeOpenedIsReported) {
     test::TempDir tmp;
     fs::create_directories(tmp / "HotFixTemp");
     std::ofstream(tmp / "HotFixTemp" / "a.bundle") << "a";
     // A file where a folder should be: not "already moved", a failure.
-    std::string error = StagedFlush::Flush(Method::OwnWriteBack, {"a.bundle/b.bundle"}, tmp / "HotFixTemp");
+    std::string error = StagedFlush::Flush(GetParam().method, {"a.bundle/b.bundle"}, tmp / "HotFixTemp");
     EXPECT_NE(error.find("a.bundle/b.bundle"), std::string::npos) << error;
 }
+
+TEST_P(StagedFlushErrorTest, AStagedFileThatCannotBeFlushedIsReported) {
+    test::TempDir tmp;
+    fs::create_directories(tmp / "HotFixTemp");
+    // A pipe opens but takes no flush.
+    ASSERT_EQ(::mkfifo((tmp / "HotFixTemp" / "a.bundle").c_str(), 0600), 0);
+    int keepOpen = ::open((tmp / "HotFixTemp" / "a.bundle").c_str(), O_RDWR | O_NONBLOCK);
+    std::string error = StagedFlush::Flush(GetParam().method, {"a.bundle"}, tmp / "HotFixTemp");
+    ::close(keepOpen);
+    const std::string path = (tmp / "HotFixTemp" / "a.bundle").string() + ": ";
+    EXPECT_TRUE(error.starts_with(path) && error.size() > path.size()) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, StagedFlushErrorTest,
+                         ::testing::Values(MethodCase{"OwnWriteBack", Method::OwnWriteBack},
+                                           MethodCase{"EachFile", Method::EachFile}),
+                         [](const ::testing::TestParamInfo<MethodCase>& row) { return std::string(row.param.name); });
 
 TEST(StagedFlushTest, AMissingStagingFolderCannotBeFlushedWhole) {
     test::TempDir tmp;

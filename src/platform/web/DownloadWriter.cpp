@@ -59,6 +59,10 @@ private:
     // Hashes what a continued part already holds.
     void HashKept();
     void Fail(const fs::path& path, int error);
+    // Moves the complete part into place (flushed when durable); false, with
+    // the failure recorded, when that failed.
+    bool Place();
+    void CloseFile();
     void RemovePart() const;
     std::string Digest() const;
 
@@ -136,31 +140,46 @@ void DownloadWriter::Stream::Append(const char* data, std::size_t size) {
 DownloadWriter::Outcome DownloadWriter::Stream::Finish(bool success, bool keepPart) {
     // An empty body never wrote a piece, yet makes an (empty) file.
     if (success) Open();
-    bool complete = success && !Failed();
-    if (fd_ >= 0) {
-        // The file is promoted by a rename alone, so its bytes must reach the
-        // disk before then: writing them back starts now, and the promotion's
-        // one flush of the file system finds little left to do.
-        if (complete) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-        if (::close(fd_) != 0) Fail(target_.part, errno);
-        fd_ = -1;
-    }
     Outcome outcome;
-    if (success && !Failed()) {
+    if (success && !Failed() && Place()) {
         std::error_code ec;
-        fs::rename(target_.part, target_.file, ec);
-        if (!ec) {
-            fs::remove(target_.validator, ec);
-            outcome.written = true;
-            outcome.sha1 = Digest();
-            return outcome;
-        }
-        Fail(target_.file, ec.value());
+        fs::remove(target_.validator, ec);
+        outcome.written = true;
+        outcome.sha1 = Digest();
+        return outcome;
     }
+    CloseFile();
     if (!keepPart || Failed() || validatorMissing_) RemovePart();
     outcome.writeFailed = Failed();
     outcome.error = error_;
     return outcome;
+}
+
+bool DownloadWriter::Stream::Place() {
+    // The file is promoted by a rename alone, so its bytes must reach the
+    // disk before then: writing them back starts now, and the promotion's
+    // flush finds little left to do.
+    if (!target_.durable) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    std::error_code ec;
+    fs::rename(target_.part, target_.file, ec);
+    if (ec) {
+        Fail(target_.file, ec.value());
+        return false;
+    }
+    // Flushed after the move, so the flush also writes the folder's entry
+    // under the file's final name.
+    if (target_.durable && ::fdatasync(fd_) != 0) Fail(target_.file, errno);
+    CloseFile();
+    if (!Failed()) return true;
+    // Not known to be on the disk: not reported as a file either.
+    fs::remove(target_.file, ec);
+    return false;
+}
+
+void DownloadWriter::Stream::CloseFile() {
+    if (fd_ < 0) return;
+    if (::close(fd_) != 0) Fail(target_.part, errno);
+    fd_ = -1;
 }
 
 void DownloadWriter::Stream::RemovePart() const {

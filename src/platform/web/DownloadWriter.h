@@ -32,6 +32,11 @@ public:
         std::string validatorText;
         // Continue the kept part (hashing what it holds first) instead of starting it afresh.
         bool append = false;
+        // The file (bytes, size, its name and any new folder above it) is on
+        // the disk before it is reported written: flushed right after its
+        // move into place, so nothing is left for a flush of the whole file
+        // system. Otherwise only its write-back is started.
+        bool durable = false;
     };
     struct Outcome {
         // The part was moved to the file's place.

@@ -164,7 +164,8 @@ bool WebRequest::BodyMustWait() const {
 const std::shared_ptr<DownloadWriter::Stream>& WebRequest::Part() {
     if (!part_) {
         part_ = writer_->Open({PartPath(), downloadFile_, ValidatorPath(),
-                               partMode_ == PartMode::Fresh ? validator_ : "", partMode_ == PartMode::Append});
+                               partMode_ == PartMode::Fresh ? validator_ : "", partMode_ == PartMode::Append,
+                               durable_});
     }
     return part_;
 }

@@ -58,6 +58,10 @@ public:
     // appends it; an answer of the whole file (200: no range support, or the
     // file changed) starts the part afresh. Set before Send().
     void SetResumable(bool resumable) { resumable_ = resumable; }
+    // The download file is on the disk (bytes, size and name) when the request
+    // succeeds, not only handed to the system. Set before Send().
+    void SetDurable(bool durable) { durable_ = durable; }
+    bool Durable() const { return durable_; }
     // Bytes of the file kept from earlier attempts that this transfer
     // continues after; 0 when it starts from the first byte.
     std::uint64_t ResumedFrom() const { return resumeFrom_; }
@@ -160,6 +164,7 @@ private:
     std::string refusal_;
     std::filesystem::path downloadFile_;
     bool resumable_ = false;
+    bool durable_ = false;
     std::uint64_t resumeFrom_ = 0;
     PartMode partMode_ = PartMode::Fresh;
     bool discardPart_ = false;

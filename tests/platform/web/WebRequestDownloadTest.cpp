@@ -90,17 +90,48 @@ TEST_F(WebRequestDownloadTest, BodyGoesToTheFileNotToMemory) {
     std::string body(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 % 251);
     server.WriteFile("big.bin", body);
-    std::filesystem::path file = dir.Path() / "sub" / "big.bin";
     std::ofstream(dir.Path() / "old.bin") << "x";
+    // Durable: flushed to the disk after its move into place, before the request completes.
+    for (bool durable : {false, true}) {
+        SCOPED_TRACE(durable ? "durable" : "written back later");
+        std::filesystem::path file = dir.Path() / (durable ? "new" : "sub") / "folder" / "big.bin";
+        auto request = Start("/big.bin", file);
+        request->SetDurable(durable);
+        ASSERT_TRUE(engine.RunUntil([&] { return request->IsDone(); }, 15.0));
+        ASSERT_EQ(request->Result(), WebResult::Success) << request->Error();
+        EXPECT_EQ(request->Text(), "");
+        EXPECT_EQ(request->BytesReceived(), body.size());
+        EXPECT_EQ(ReadFile(file), body);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+        EXPECT_EQ(request->Sha1(), Sha1Of(body)) << "hashed as it was written";
+        EXPECT_TRUE(fileAtCompletion) << "the file is in place when the request completes";
+    }
+}
 
-    auto request = Download("/big.bin", file);
-    ASSERT_EQ(request->Result(), WebResult::Success) << request->Error();
-    EXPECT_EQ(request->Text(), "");
-    EXPECT_EQ(request->BytesReceived(), body.size());
-    EXPECT_EQ(ReadFile(file), body);
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
-    EXPECT_EQ(request->Sha1(), Sha1Of(body)) << "hashed as it was written";
-    EXPECT_TRUE(fileAtCompletion) << "the file is in place when the request completes";
+TEST_F(WebRequestDownloadTest, ADurableFileThatCannotBeFlushedFailsTheRequestAndIsNotLeft) {
+    const std::string body = Pattern(100'000, 3);
+    server.WriteFile("a.bin", body);
+    std::filesystem::path file = dir.Path() / "piped.bin";
+    // A pipe takes the bytes and the move, but cannot be flushed.
+    ASSERT_EQ(::mkfifo((file.string() + ".part").c_str(), 0600), 0);
+    std::string drained;
+    std::thread reader([&] {
+        int fd = ::open((file.string() + ".part").c_str(), O_RDONLY | O_CLOEXEC);
+        char buffer[1 << 16];
+        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;) drained.append(buffer, got);
+        if (fd >= 0) ::close(fd);
+    });
+    auto request = Start("/a.bin", file);
+    request->SetDurable(true);
+    bool done = engine.RunUntil([&] { return request->IsDone(); }, 15.0);
+    reader.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(request->Result(), WebResult::ConnectionError);
+    EXPECT_TRUE(request->LocalWriteFailed());
+    EXPECT_EQ(request->Error(), "Cannot write " + file.string() + ": Invalid argument");
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a file not known to be on the disk is not left as done";
+    EXPECT_FALSE(std::filesystem::exists(request->PartPath()));
+    EXPECT_EQ(request->Sha1(), "");
 }
 
 TEST_F(WebRequestDownloadTest, EmptyBodyMakesAnEmptyFile) {
