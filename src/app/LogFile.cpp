@@ -31,6 +31,10 @@ void LogFile::Write(LogLevel level, std::string_view text) {
     if (size >= 0 && static_cast<std::uintmax_t>(size) >= maxBytes_) Rotate();
 }
 
+void LogFile::Flush() {
+    if (file_) std::fflush(file_);
+}
+
 // A rename that fails leaves that file in place; the log goes on in a fresh
 // file either way, or stops when none can be opened (the terminal still shows).
 void LogFile::Rotate() {

@@ -8,8 +8,9 @@
 
 namespace brindle {
 
-// The engine log of a shell run, one stamped line per event, flushed per line
-// so that a killed process leaves every line it wrote. Once the file reaches
+// The engine log of a shell run, one stamped line per event, flushed when the
+// log says (per line, or per frame while the engine batches), so that a
+// killed process leaves every line before its last flush. Once the file reaches
 // maxBytes it becomes <file>.1 (the older ones move up to <file>.<keep>, the
 // oldest is dropped) and a new file is begun, so long runs stay bounded.
 class LogFile : public LogSink {
@@ -24,6 +25,7 @@ public:
     LogFile& operator=(const LogFile&) = delete;
 
     void Write(LogLevel level, std::string_view text) override;
+    void Flush() override;
 
 private:
     void Rotate();

@@ -33,6 +33,8 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
     if (current) throw std::logic_error("only one Engine may exist at a time");
     current = this;
     startReal_ = lastReal_ = nextFrameDue_ = clock_->RealSeconds();
+    // Log lines are flushed once per frame and per wait, not one by one.
+    Log::Batch(true);
 }
 
 Engine::~Engine() {
@@ -40,6 +42,7 @@ Engine::~Engine() {
     services_.clear();
     if (prefs_) prefs_->Save();
     current = nullptr;
+    Log::Batch(false);
 }
 
 Engine& Engine::Current() {
@@ -157,6 +160,7 @@ void Engine::RunFrame() {
     // The frame's Saves go to the disk in one commit while the engine draws and waits.
     if (prefs_) prefs_->StartCommit();
     if (renderHook) renderHook();
+    Log::Flush();
 }
 
 void Engine::AdvanceTime() {
@@ -243,6 +247,12 @@ void Engine::PumpBetweenFrames() {
 }
 
 void Engine::Idle(const std::function<bool()>& stopEarly) {
+    WaitForNextFrame(stopEarly);
+    // What the transfers and workers logged while the engine waited.
+    Log::Flush();
+}
+
+void Engine::WaitForNextFrame(const std::function<bool()>& stopEarly) {
     int rate = app_.targetFrameRate > 0 ? app_.targetFrameRate : 60;
     double due = lastReal_ + 1.0 / rate;
     while (clock_->RealSeconds() < due) {

@@ -97,6 +97,7 @@ public:
     std::int64_t FrameCount() const { return frameCount_; }
 
 private:
+    void WaitForNextFrame(const std::function<bool()>& stopEarly);
     friend class Component;
     friend class SceneNode;
 

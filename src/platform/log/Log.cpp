@@ -12,6 +12,7 @@ namespace {
 struct LogState {
     LogLevel level = LogLevel::Info;
     bool console = true;
+    int batches = 0;
     std::vector<LogSink*> sinks;
 };
 
@@ -38,7 +39,6 @@ void WriteStampedLine(std::FILE* out, const char* timeFormat, LogLevel level,
     std::strftime(stamp, sizeof stamp, timeFormat, &local);
     std::fprintf(out, "%s.%03d [%s] %.*s\n", stamp, static_cast<int>(millis),
                  LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
-    std::fflush(out);
 }
 
 std::string_view LogLevelName(LogLevel level) {
@@ -58,8 +58,27 @@ std::string_view LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
     if (level < state.level) return;
+    // Every line before a warning is out first (the console's go to another stream).
+    bool urgent = level >= LogLevel::Warning;
+    if (urgent && state.batches > 0) Flush();
     if (state.console) WriteConsole(level, text);
     for (LogSink* sink : state.sinks) sink->Write(level, text);
+    if (urgent || state.batches == 0) Flush();
+}
+
+void Log::Flush() {
+    LogState& state = State();
+    if (state.console) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+    for (LogSink* sink : state.sinks) sink->Flush();
+}
+
+void Log::Batch(bool on) {
+    LogState& state = State();
+    state.batches = std::max(0, state.batches + (on ? 1 : -1));
+    if (state.batches == 0) Flush();
 }
 
 void Log::SetLevel(LogLevel level) {
