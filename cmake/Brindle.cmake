@@ -43,6 +43,13 @@ function(brindle_test name)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
+  # Window cases take turns on the X display (tests/support/DisplayTurn); CTest
+  # starts one only when the display is free, so no case spends its time limit
+  # waiting for the others' turns.
+  set(display_properties)
+  if("window" IN_LIST labels)
+    set(display_properties RESOURCE_LOCK x_display)
+  endif()
   set(sanitizer_properties)
   if(BRINDLE_SANITIZE)
     # Reaches the processes a test starts (shell, servers) as well.
@@ -53,7 +60,7 @@ function(brindle_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${labels}" TIMEOUT 120 ENVIRONMENT "BRINDLE_BUILD_DIR=${PROJECT_BINARY_DIR}"
-               ${sanitizer_properties})
+               ${display_properties} ${sanitizer_properties})
 endfunction()
 
 # brindle_bench(NAME SOURCE DEPS ...): one Google Benchmark program.

@@ -4,16 +4,52 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <iostream>
+#include <thread>
 
 namespace brindle::test {
 
-DisplayTurn::DisplayTurn() : fd_(::open("/tmp/brindle-window-tests.lock", O_RDWR | O_CREAT, 0666)) {
-    held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0;
+namespace {
+
+std::string_view CurrentDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display ? display : "";
+}
+
+}  // namespace
+
+DisplayTurn::DisplayTurn(std::chrono::milliseconds patience) : DisplayTurn(CurrentDisplay(), patience) {}
+
+DisplayTurn::DisplayTurn(std::string_view display, std::chrono::milliseconds patience)
+    : fd_(::open(LockFile(display).c_str(), O_RDWR | O_CREAT, 0666)) {
+    if (fd_ < 0) {
+        std::cerr << "DisplayTurn: cannot open " << LockFile(display) << "\n";
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        held_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        if (held_) return;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::cerr << "DisplayTurn: display \"" << display << "\" still taken by another case after "
+              << std::chrono::duration<double>(patience).count() << " s\n";
 }
 
 DisplayTurn::~DisplayTurn() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+std::filesystem::path DisplayTurn::LockFile(std::string_view display) {
+    // "host:number.screen": the screen is dropped, as the pointer is the server's.
+    const std::size_t colon = display.rfind(':');
+    if (colon != std::string_view::npos) display = display.substr(0, display.find('.', colon));
+    std::string name = "brindle-window-tests";
+    for (char c : display) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return std::filesystem::path("/tmp") / (name + ".lock");
 }
 
 int DisplayTurn::Run(const std::string& command) {

@@ -42,10 +42,6 @@ protected:
         ASSERT_EQ(Run("xdotool windowfocus --sync " + window_), 0);
     }
 
-    void TearDown() override {
-        turn_.reset();  // gives the display to the next case
-    }
-
     SceneNode* Box(const char* name, SceneNode* parent, Vec2 anchorMin, Vec2 anchorMax, Color color) {
         SceneNode* node = t.engine().CreateNode(name, parent);
         node->EnsureRect() = {anchorMin, anchorMax, {0.5f, 0.5f}, {}, {0, 0}};
@@ -93,6 +89,9 @@ protected:
         Frames(3);
     }
 
+    // Declared first, so given up last: the next case has the display once this
+    // case's window (the engine's) is gone.
+    std::optional<test::DisplayTurn> turn_;
     test::TestEngine t;
     MyScrollRect* outer = nullptr;
     MyScrollRect* inner = nullptr;
@@ -100,7 +99,6 @@ protected:
     std::string events;
     int drags = 0;
     std::string window_;
-    std::optional<test::DisplayTurn> turn_;
 };
 
 TEST_F(InputWindowTest, ADragAcrossTheInnerStripScrollsTheOuterList) {

@@ -47,10 +47,6 @@ protected:
         ASSERT_EQ(Run("xdotool windowfocus --sync " + window_), 0);
     }
 
-    void TearDown() override {
-        turn_.reset();  // gives the display to the next case
-    }
-
     static int Run(const std::string& command) { return test::DisplayTurn::Run(command); }
 
     void Frames(int count) {
@@ -65,13 +61,15 @@ protected:
         return done();
     }
 
+    // Declared first, so given up last: the next case has the display once this
+    // case's window (the engine's) is gone.
+    std::optional<test::DisplayTurn> turn_;
     test::TestEngine t;
     test::FakeWebBackend& web = test::FakeWebBackend::Install();
     WindowDisplay* display = nullptr;
     SceneRenderer* renderer = nullptr;
     GameLaunch* launch = nullptr;
     std::string window_;
-    std::optional<test::DisplayTurn> turn_;
 };
 
 TEST_F(WindowTest, ClickingTheRetryConfirmButtonHidesTheDialogAndFetchesAgain) {
