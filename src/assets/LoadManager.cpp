@@ -47,6 +47,26 @@ struct AbortOnExit {
     ~AbortOnExit() { request->Abort(); }
 };
 
+// A decode whose task may end (its node destroyed) before the result is
+// taken: the decoder is told nobody will take it. The task holds the decoder,
+// so it outlives the loader that made it.
+struct DecodeJob {
+    std::shared_ptr<AudioDecoder> decoder;
+    std::uint64_t number = 0;  // 0 once taken
+    ~DecodeJob() {
+        if (number != 0) decoder->Forget(number);
+    }
+};
+
+AudioClipPtr MadeClip(AudioSamples samples, std::string& failure) {
+    try {
+        return AudioClip::FromSamples(std::move(samples));
+    } catch (const std::runtime_error& error) {
+        failure = error.what();
+        return nullptr;
+    }
+}
+
 // The whole file with one read; a short read is logged and what arrived is kept.
 std::vector<std::uint8_t> ReadTextureFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
@@ -127,12 +147,31 @@ FrameTask LoadManager::LoadAudioClip(std::string path, ClipCallback callback) {
         co_return;
     }
     AudioClipPtr clip;
-    try {
-        clip = AudioClip::Decode(request->Bytes(), audioType);
-    } catch (const std::runtime_error& error) {
-        Log::Error("LoadManager.LoadAudioClip, cannot decode " + path + ": " + error.what());
+    std::string failure;
+    const std::optional<AudioSamples::Output> output = AudioClip::Output();
+    if (output && AudioSamples::Decodes(audioType)) {
+        // Decoded on the worker, the clip made here once the samples are ready.
+        std::shared_ptr<AudioDecoder> decoder = Decoder();
+        DecodeJob job{decoder, decoder->Submit({request->Bytes().begin(), request->Bytes().end()}, audioType, *output)};
+        std::optional<AudioDecoder::Result> result;
+        while (!(result = decoder->Take(job.number))) co_await NextFrame{};
+        job.number = 0;
+        failure = result->failure;
+        if (result->samples) clip = MadeClip(std::move(*result->samples), failure);
+    } else {
+        try {
+            clip = AudioClip::Decode(request->Bytes(), audioType);
+        } catch (const std::runtime_error& error) {
+            failure = error.what();
+        }
     }
+    if (!failure.empty()) Log::Error("LoadManager.LoadAudioClip, cannot decode " + path + ": " + failure);
     callback(std::move(clip));
+}
+
+std::shared_ptr<AudioDecoder> LoadManager::Decoder() {
+    if (!decoder_) decoder_ = std::make_shared<AudioDecoder>();
+    return decoder_;
 }
 
 std::string LoadManager::GetFullPath(const std::string& path) const {

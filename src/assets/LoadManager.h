@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "assets/TextureLoader.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrameTask.h"
 
@@ -75,6 +77,10 @@ private:
     static void LoadBuiltIn(const std::string& assetPath, const char* step, const ClipCallback& callback);
     void FinishDownload(const std::string& url, std::span<const std::uint8_t> body, const std::string& fullPath,
                         const DownloadCallback& callback);
+    // Decodes WAV and Ogg Vorbis clips off the main thread; made with the first.
+    std::shared_ptr<AudioDecoder> Decoder();
+
+    std::shared_ptr<AudioDecoder> decoder_;
 };
 
 }  // namespace brindle

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "hotfix/UtilsHash.h"
+#include "platform/engine/NextJob.h"
 
 namespace brindle {
 namespace {
@@ -56,24 +57,17 @@ void StagedHasher::Cancel() {
 }
 
 void StagedHasher::Work(std::stop_token stop) {
-    while (true) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [&] { return !queue_.empty(); })) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        Result result{job.key, std::nullopt};
+    while (std::optional<Job> job = NextJob(mutex_, wake_, queue_, stop)) {
+        Result result{job->key, std::nullopt};
         try {
-            result.hash = UtilsHash::GetHashCode(job.file);
-            StartWriteBack(job.file);
+            result.hash = UtilsHash::GetHashCode(job->file);
+            StartWriteBack(job->file);
         } catch (const std::exception&) {
             result.hash.reset();
         }
         std::lock_guard lock(mutex_);
         // A job that was running during Cancel() belongs to a forgotten pass.
-        if (job.generation == generation_) finished_.push_back(std::move(result));
+        if (job->generation == generation_) finished_.push_back(std::move(result));
     }
 }
 

@@ -54,6 +54,39 @@ TEST_F(LoadManagerAudioTest, CapitalExtensionIsNoKnownTypeAndGetsNoAnswer) {
                                                        ", extension:.MP3"});
 }
 
+// Each kind of file: WAV and Ogg Vorbis decoded on the worker, MP3 by the mixer.
+TEST_F(LoadManagerAudioTest, EveryKnownTypeIsDecodedAndAnsweredOnce) {
+    const std::vector<std::pair<const char*, AudioType>> cases = {
+        {kWav, AudioType::WAV}, {kOgg, AudioType::OGGVORBIS}, {"tone660_stereo_44100_0.75.mp3", AudioType::MPEG}};
+    for (const auto& [clip, type] : cases) {
+        SCOPED_TRACE(clip);
+        answer = {};
+        std::string path = (scene.Content() / clip).string();
+        scene.PlaceClip(clip, path);
+        Load(path);
+        ASSERT_TRUE(answer.clip && *answer.clip);
+        EXPECT_EQ((*answer.clip)->Type(), type);
+        EXPECT_GT((*answer.clip)->Length(), 0.4);
+        scene.test.engine().RunFrames(3);
+        EXPECT_EQ(answer.calls, 1);
+    }
+    EXPECT_TRUE(scene.Errors().empty());
+}
+
+// The loader goes while the clip is read or decoded: its callback never comes.
+TEST_F(LoadManagerAudioTest, ALoaderDestroyedBeforeTheClipIsReadyNeverAnswers) {
+    std::string path = (scene.Content() / "music.ogg").string();
+    scene.PlaceClip(kOgg, path);
+    scene.loader->Load(path, scene.Record(answer));
+    scene.test.engine().RunFrames(1);
+    scene.test.engine().DestroyImmediate(&scene.loader->Node());
+    scene.loader = nullptr;
+    int frames = 0;
+    scene.RunUntil([&] { return ++frames > 50; });  // half a second, far beyond the decode
+    EXPECT_EQ(answer.calls, 0);
+    EXPECT_TRUE(scene.Errors().empty());
+}
+
 struct MissingCase {
     const char* name;
     bool platformFlag;

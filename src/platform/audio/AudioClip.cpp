@@ -27,6 +27,26 @@ AudioClipPtr AudioClip::Decode(std::span<const std::uint8_t> bytes, AudioType ty
     return AudioClipPtr(new AudioClip(chunk, *format, length));
 }
 
+AudioClipPtr AudioClip::FromSamples(AudioSamples samples) {
+    AudioDevice* device = AudioDevice::Get();
+    if (!device) throw std::runtime_error("no audio output");
+    // The chunk the mixer's own loader makes: its samples freed with it.
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_calloc(1, sizeof(Mix_Chunk)));
+    if (!chunk) throw std::runtime_error("cannot decode: out of memory");
+    chunk->allocated = 1;
+    chunk->alen = samples.Size();
+    chunk->abuf = samples.Release();
+    chunk->volume = MIX_MAX_VOLUME;
+    double length = static_cast<double>(chunk->alen) / device->BytesPerSecond();
+    return AudioClipPtr(new AudioClip(chunk, samples.Format(), length));
+}
+
+std::optional<AudioSamples::Output> AudioClip::Output() {
+    AudioDevice* device = AudioDevice::Get();
+    if (!device) return std::nullopt;
+    return AudioSamples::Output{device->Format(), device->Channels(), device->Frequency()};
+}
+
 AudioClip::~AudioClip() { Mix_FreeChunk(chunk_); }
 
 std::size_t AudioClip::SampleBytes() const { return chunk_->alen; }

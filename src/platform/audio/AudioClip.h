@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/audio/AudioFormat.h"
+#include "platform/audio/AudioSamples.h"
 
 struct Mix_Chunk;
 
@@ -21,6 +23,11 @@ public:
     // std::runtime_error saying why when the bytes are not audio of that type,
     // are damaged, or there is no mixer output.
     static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes, AudioType type);
+    // The clip of samples decoded for the output (maybe on another thread);
+    // main thread. Throws std::runtime_error when there is no mixer output.
+    static std::shared_ptr<AudioClip> FromSamples(AudioSamples samples);
+    // The output's format for AudioSamples::Decode; none without an output.
+    static std::optional<AudioSamples::Output> Output();
 
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;

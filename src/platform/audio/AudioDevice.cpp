@@ -114,13 +114,13 @@ AudioDevice* AudioDevice::Get() {
         Uint16 format = 0;
         Mix_QuerySpec(&frequency, &format, &channels);
         Mix_AllocateChannels(0);
-        return new AudioDevice(frequency, channels, channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8));
+        return new AudioDevice(frequency, format, channels, channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8));
     }();
     return device;
 }
 
-AudioDevice::AudioDevice(int frequency, int channels, int bytesPerFrame)
-    : frequency_(frequency), channels_(channels), bytesPerFrame_(bytesPerFrame) {}
+AudioDevice::AudioDevice(int frequency, std::uint16_t format, int channels, int bytesPerFrame)
+    : frequency_(frequency), format_(format), channels_(channels), bytesPerFrame_(bytesPerFrame) {}
 
 int AudioDevice::AcquireChannel() {
     if (!freeChannels_.empty()) {

@@ -27,6 +27,7 @@ public:
     static AudioDevice* Get();
 
     int Frequency() const { return frequency_; }
+    std::uint16_t Format() const { return format_; }  // an SDL_AudioFormat
     int Channels() const { return channels_; }
     int BytesPerFrame() const { return bytesPerFrame_; }
     double BytesPerSecond() const { return static_cast<double>(bytesPerFrame_) * frequency_; }
@@ -45,10 +46,11 @@ private:
         std::atomic<std::uint64_t> bytes{0};
     };
 
-    AudioDevice(int frequency, int channels, int bytesPerFrame);
+    AudioDevice(int frequency, std::uint16_t format, int channels, int bytesPerFrame);
     static void CountMixed(int channel, void* stream, int length, void* meter);
 
     int frequency_;
+    std::uint16_t format_;
     int channels_;
     int bytesPerFrame_;
     std::deque<Meter> meters_;  // stable addresses: the audio thread holds them

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "TestClips.h"
 #include "platform/audio/AudioClip.h"
 
 namespace brindle {
 namespace {
 
-std::vector<std::uint8_t> ReadClip(const std::string& name) {
-    std::ifstream in(std::filesystem::path(BRINDLE_TEST_CLIPS) / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::Cut;
+using test::ReadClip;
+using test::Scribbled;
 
 struct DecodeCase {
     const char* file;
@@ -56,18 +56,6 @@ struct BadCase {
 void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<std::uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
-
-std::vector<std::uint8_t> Cut(const std::string& file, std::size_t keep) {
-    auto bytes = ReadClip(file);
-    bytes.resize(std::min(keep, bytes.size()));
-    return bytes;
-}
-
-std::vector<std::uint8_t> Scribbled(const std::string& file) {
-    auto bytes = ReadClip(file);
-    for (std::size_t i = 64; i < bytes.size(); i += 3) bytes[i] ^= 0x5a;
-    return bytes;
-}
 
 class AudioClipRejectTest : public testing::TestWithParam<BadCase> {};
 

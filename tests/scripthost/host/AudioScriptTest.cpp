@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "HostScene.h"
 #include "assets/AudioManager.h"
@@ -86,7 +88,12 @@ TEST(AudioScriptTest, PlaysFromScriptCodeStartTheManagersSources) {
         side.scene.host.CallMethod(kTests, "Play", {ScriptValue(music), ScriptValue(effect)});
         std::string id = side.After("playing effect ");
         ASSERT_FALSE(id.empty());
-        for (int frame = 0; frame < 300 && !side.audio->audioMusic->IsPlaying(); ++frame) side.scene.RunFrames(1);
+        // The clips are decoded on a worker, so the frames leave it real time.
+        auto started = [&] { return side.audio->audioMusic->IsPlaying() && !side.audio->playingAudioSources.empty(); };
+        for (int frame = 0; frame < 1000 && !started(); ++frame) {
+            side.scene.RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         ASSERT_EQ(side.audio->playingAudioSources.size(), 1u);
         EXPECT_EQ(side.audio->playingAudioSources.front().first, id);
         EXPECT_TRUE(side.audio->playingAudioSources.front().second->loop);
