@@ -2,10 +2,11 @@
 # deb-package.sh BUILD_DIR SCRATCH
 # Makes the Debian package with cpack, checks its control data and files with
 # dpkg-deb, unpacks it into a directory of its own and runs the programs there.
+# Each run packs in a directory of its own under SCRATCH (see install-and-move.sh).
 set -euo pipefail
-build=$1 scratch=$2
-rm -rf "$scratch"
-mkdir -p "$scratch"
+build=$1
+mkdir -p "$2"
+scratch=$(mktemp -d "$2/run.XXXXXX")
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; exit 1; }
 deb=$(ls "$scratch"/*.deb)
 dpkg-deb --info "$deb" >"$scratch/info"

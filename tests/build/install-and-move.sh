@@ -3,10 +3,12 @@
 # Installs the build into a prefix, moves the prefix, checks that no installed
 # program names the source or build tree, then runs the moved dev servers on
 # free loopback ports and the moved shell against them until its script starts.
+# Each run works in a directory of its own under SCRATCH, so two test runs in one
+# build tree do not install over (or delete) each other's trees.
 set -euo pipefail
-build=$1 source=$2 scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch"
+build=$1 source=$2
+mkdir -p "$3"
+scratch=$(mktemp -d "$3/run.XXXXXX")
 cmake --install "$build" --prefix "$scratch/first" --strip >"$scratch/install.log"
 mv "$scratch/first" "$scratch/moved"
 prefix=$scratch/moved
