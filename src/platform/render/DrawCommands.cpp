@@ -176,12 +176,14 @@ SDL_Rect DrawCommands::Bounds(const Command& command) const {
     return Intersection(bounds, Whole());
 }
 
-// Plain colours and unscaled copies to whole pixels are cut exactly; the
-// software rasteriser samples a scaled or turned texture from where the cut
-// begins, so such a draw cut in two would not give the pixels of the whole.
-bool DrawCommands::CutsExactly(const Command& command) {
+// Plain colours and unscaled copies to whole pixels (ready ones among them)
+// are cut exactly; the software rasteriser samples a scaled or turned
+// texture from where the cut begins, so such a draw cut in two would not
+// give the pixels of the whole.
+bool DrawCommands::CutsExactly(const Command& command, bool readyCopies) {
     if (command.kind == Kind::Clear || command.kind == Kind::Fill) return true;
     if (command.kind != Kind::Copy) return false;
+    if (readyCopies) return true;
     int width = 0, height = 0;
     if (command.from) {
         width = command.from->w;
@@ -194,11 +196,11 @@ bool DrawCommands::CutsExactly(const Command& command) {
            to.h == static_cast<float>(height);
 }
 
-SDL_Rect DrawCommands::WholeDrawsIn(SDL_Rect area) const {
+SDL_Rect DrawCommands::WholeDrawsIn(SDL_Rect area, bool readyCopies) const {
     for (bool grown = true; grown;) {
         grown = false;
         for (const Command& command : commands_) {
-            if (CutsExactly(command)) continue;
+            if (CutsExactly(command, readyCopies)) continue;
             const SDL_Rect bounds = Bounds(command);
             if (!SDL_HasIntersection(&bounds, &area)) continue;
             const SDL_Rect united = Union(area, bounds);
@@ -211,7 +213,7 @@ SDL_Rect DrawCommands::WholeDrawsIn(SDL_Rect area) const {
 
 // Draws equal in both lists at their starts and ends leave the pixels no
 // other draw touches as they were.
-SDL_Rect DrawCommands::Changed(const DrawCommands& shown) const {
+SDL_Rect DrawCommands::Changed(const DrawCommands& shown, bool readyCopies) const {
     if (width_ != shown.width_ || height_ != shown.height_) return Whole();
     const std::size_t count = commands_.size(), shownCount = shown.commands_.size();
     std::size_t first = 0;
@@ -224,10 +226,18 @@ SDL_Rect DrawCommands::Changed(const DrawCommands& shown) const {
     SDL_Rect changed{};
     for (std::size_t i = first; i + last < count; ++i) changed = Union(changed, Bounds(commands_[i]));
     for (std::size_t i = first; i + last < shownCount; ++i) changed = Union(changed, shown.Bounds(shown.commands_[i]));
-    return SDL_RectEmpty(&changed) ? SDL_Rect{} : WholeDrawsIn(changed);
+    return SDL_RectEmpty(&changed) ? SDL_Rect{} : WholeDrawsIn(changed, readyCopies);
 }
 
-void DrawCommands::Submit(SDL_Renderer* renderer, const SDL_Rect& area) const {
+// A copy the software rasteriser would stretch or tint (or both) as it blends.
+bool DrawCommands::NeedsReady(const Command& command) {
+    if (command.kind != Kind::Copy) return false;
+    const Color c = command.color;
+    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return true;
+    return !CutsExactly(command, false);
+}
+
+void DrawCommands::Submit(SDL_Renderer* renderer, const SDL_Rect& area, ReadyTextures* ready) const {
     const bool whole = Same(area, Whole());
     for (const Command& command : commands_) {
         std::optional<SDL_Rect> cut = command.clip;
@@ -236,8 +246,21 @@ void DrawCommands::Submit(SDL_Renderer* renderer, const SDL_Rect& area) const {
             if (!SDL_HasIntersection(&bounds, &area)) continue;
             cut = command.clip ? Intersection(*command.clip, area) : area;
         }
+        // Whole pixels, as the software rasteriser places a copy.
+        const SDL_Rect to{static_cast<int>(command.to.x), static_cast<int>(command.to.y), static_cast<int>(command.to.w),
+                          static_cast<int>(command.to.h)};
+        SDL_Texture* readyTexture = ready && NeedsReady(command) && to.w > 0 && to.h > 0
+                                        ? ready->For(command.texture.texture, command.texture.id, command.from, to.w, to.h,
+                                                     command.color)
+                                        : nullptr;
         SDL_RenderSetClipRect(renderer, cut ? &*cut : nullptr);
-        Draw(renderer, command, cut);
+        if (readyTexture) {
+            const bool opaque = command.texture.opaque && command.color.a == 255;
+            SDL_SetTextureBlendMode(readyTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(renderer, readyTexture, nullptr, &to);
+        } else {
+            Draw(renderer, command, cut);
+        }
     }
     SDL_RenderSetClipRect(renderer, nullptr);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/render/ReadyTextures.h"
 #include "platform/ui/UiTypes.h"
 
 namespace brindle {
@@ -49,13 +50,14 @@ public:
     void DropCovered();
     // Draws the list onto the renderer's current target; given an area, only
     // the draws that touch it, cut to it (the rest of the target is left as
-    // it was).
-    void Submit(SDL_Renderer* renderer) const { Submit(renderer, Whole()); }
-    void Submit(SDL_Renderer* renderer, const SDL_Rect& area) const;
+    // it was). With `ready`, stretched or tinted copies are drawn from it.
+    void Submit(SDL_Renderer* renderer, ReadyTextures* ready = nullptr) const { Submit(renderer, Whole(), ready); }
+    void Submit(SDL_Renderer* renderer, const SDL_Rect& area, ReadyTextures* ready = nullptr) const;
     // The part of the target where this list's picture differs from
     // `shown`'s (empty: none), grown so that drawing only that part of this
-    // list over `shown`'s picture gives the same pixels as drawing it whole.
-    SDL_Rect Changed(const DrawCommands& shown) const;
+    // list (with copies drawn ready, or not) over `shown`'s picture gives
+    // the same pixels as drawing it whole.
+    SDL_Rect Changed(const DrawCommands& shown, bool readyCopies) const;
     SDL_Rect Whole() const { return {0, 0, width_, height_}; }
 
     // Draws besides the clear.
@@ -82,10 +84,11 @@ private:
     bool SameDraw(std::size_t index, const DrawCommands& other, std::size_t otherIndex) const;
     // The target pixels a draw may touch.
     SDL_Rect Bounds(const Command& command) const;
-    static bool CutsExactly(const Command& command);
+    static bool CutsExactly(const Command& command, bool readyCopies);
+    static bool NeedsReady(const Command& command);
     // Grows `area` by the whole of every draw it cuts whose pixels would
     // differ when cut (scaled, turned ones).
-    SDL_Rect WholeDrawsIn(SDL_Rect area) const;
+    SDL_Rect WholeDrawsIn(SDL_Rect area, bool readyCopies) const;
     void Draw(SDL_Renderer* renderer, const Command& command, const std::optional<SDL_Rect>& cut) const;
 
     int width_ = 0, height_ = 0;

@@ -17,7 +17,12 @@ SceneRenderer::SceneRenderer(Engine& engine, std::unique_ptr<Display> display)
     : engine_(engine),
       display_(std::move(display)),
       painter_(display_->Renderer()),
-      events_(engine, static_cast<float>(display_->Width()), static_cast<float>(display_->Height())) {}
+      events_(engine, static_cast<float>(display_->Width()), static_cast<float>(display_->Height())) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(display_->Renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        ready_.emplace(display_->Renderer());
+    }
+}
 
 SceneRenderer::~SceneRenderer() {
     if (RenderTexture::active) RenderTexture::active->Release();
@@ -45,7 +50,7 @@ void SceneRenderer::Render(RenderTexture* target) {
     SDL_Renderer* renderer = display_->Renderer();
     Record(offScreen_);
     SDL_SetRenderTarget(renderer, target ? target->TargetOn(renderer) : nullptr);
-    offScreen_.Submit(renderer);
+    offScreen_.Submit(renderer, Ready());
     SDL_SetRenderTarget(renderer, nullptr);
     // The screen's picture is gone when this drew onto it.
     showAgain_ = showAgain_ || !target;
@@ -58,9 +63,10 @@ void SceneRenderer::RenderFrame() {
     Record(frame_);
     display_->SetTextInputArea(painter_.CaretArea());
     painter_.EndFrame();
+    if (ready_) ready_->EndFrame();
     SDL_Rect area = frame_.Whole();
     if (!showAgain_ && display_->KeepsPicture()) {
-        area = frame_.Changed(shown_);
+        area = frame_.Changed(shown_, ready_.has_value());
     } else if (!showAgain_ && afterDraw_.empty() && frame_ == shown_) {
         return;
     }
@@ -69,7 +75,7 @@ void SceneRenderer::RenderFrame() {
     if (!SDL_RectEmpty(&area)) {
         SDL_Renderer* renderer = display_->Renderer();
         SDL_SetRenderTarget(renderer, nullptr);
-        frame_.Submit(renderer, area);
+        frame_.Submit(renderer, area, Ready());
     }
     // Steps may ask for the next frame's draw again; those wait for it.
     for (auto& step : std::exchange(afterDraw_, {})) step();

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/EngineService.h"
 #include "platform/render/DrawCommands.h"
 #include "platform/render/Display.h"
+#include "platform/render/ReadyTextures.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/UiEventSystem.h"
@@ -64,6 +66,8 @@ public:
     // A text's size in design units with the fonts it is drawn with, wrapped
     // at wrapWidth (0: only at line breaks); layout asks it for labels.
     Vec2 MeasureText(const Text& text, float wrapWidth) { return painter_.MeasureText(text, wrapWidth); }
+    // How many stretched or tinted copies are kept drawn ready (software renderer).
+    std::size_t ReadyCopies() const { return ready_ ? ready_->Count() : 0; }
     // How many sprites the painter keeps a texture for.
     std::size_t SpriteTextures() const { return painter_.SpriteTextures(); }
 
@@ -74,11 +78,14 @@ public:
 
 private:
     void Dispatch(const DisplayEvent& event);
+    ReadyTextures* Ready() { return ready_ ? &*ready_ : nullptr; }
     // This frame's drawing of the scene into `into`, what covers the whole screen hiding what lies under it.
     void Record(DrawCommands& into);
 
     Engine& engine_;
     std::unique_ptr<Display> display_;
+    // With SDL's software renderer: its copies drawn ready (none otherwise).
+    std::optional<ReadyTextures> ready_;
     UiPainter painter_;
     UiEventSystem events_;
     std::vector<DisplayEvent> pending_;

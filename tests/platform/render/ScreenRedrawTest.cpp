@@ -126,6 +126,16 @@ INSTANTIATE_TEST_SUITE_P(ScreenRedraw, AStepWaitingForTheDraw, ::testing::Values
                              return std::string(keeps.param ? "OnAScreenThatKeepsItsPicture" : "OnAScreenThatLosesIt");
                          });
 
+TEST_F(ScreenRedrawTest, AStretchedPictureKeepsItsReadyCopyAWhileAfterItWasLastDrawn) {
+    const std::size_t ready = scene.renderer.ReadyCopies();
+    ASSERT_GE(ready, 1u) << "the sprite is drawn stretched";
+    picture->Node().Destroy();
+    Frames(5);
+    EXPECT_EQ(scene.renderer.ReadyCopies(), ready) << "kept a while: the screen may need it again";
+    Frames(40);
+    EXPECT_EQ(scene.renderer.ReadyCopies(), ready - 1) << "then let go";
+}
+
 struct Change {
     const char* name;
     std::function<void(StillScreen&)> apply;

@@ -188,6 +188,7 @@ const PixelRect kTurned = Grown(Pixels(kTurnedAt, kTurnedSize), 11);
 const PixelRect kMovedBox = Union(kBox, Pixels({kBoxAt.x + 40, kBoxAt.y}, kBoxSize));
 const PixelRect kBoxOverLabel = Union(kBox, Pixels(kLabelAt, kBoxSize));
 const PixelRect kBoxOnWheel = Union(kBox, Pixels({kWheelAt.x + 300, kWheelAt.y}, kBoxSize));
+const PixelRect kBoxOnTurned = Union(kBox, Pixels({kTurnedAt.x + 50, kTurnedAt.y}, kBoxSize));
 const PixelRect kRow = Pixels(kViewAt, {300, kViewSize.y});  // narrower than the view, taller and cut by it
 
 const Change kPartialChanges[] = {
@@ -198,12 +199,15 @@ const Change kPartialChanges[] = {
     // The label under it is drawn again, cut to what changed, as its text is not scaled.
     {"NodeMovedOverAnother", [](PartialScreen& s) { s.box->Node().Rect()->anchoredPosition = kLabelAt; },
      kBoxOverLabel, kBoxOverLabel},
-    // A scaled sprite cut in two would be sampled differently: the whole wheel
-    // is drawn again, and so is the turned picture the one rectangle around
-    // box and wheel then reaches.
+    // A scaled sprite is drawn from a copy at its drawn size, which cuts
+    // exactly: only the box's old and new places are drawn again.
     {"NodeMovedOntoAScaledSprite",
-     [](PartialScreen& s) { s.box->Node().Rect()->anchoredPosition = {kWheelAt.x + 300, kWheelAt.y}; },
-     Union(Union(kBoxOnWheel, kWheel), kTurned), Union(kBoxOnWheel, kWheel)},
+     [](PartialScreen& s) { s.box->Node().Rect()->anchoredPosition = {kWheelAt.x + 300, kWheelAt.y}; }, kBoxOnWheel,
+     kBoxOnWheel},
+    // A turned picture cut in two might be rasterised differently: it is drawn again whole.
+    {"NodeMovedOntoATurnedPicture",
+     [](PartialScreen& s) { s.box->Node().Rect()->anchoredPosition = {kTurnedAt.x + 50, kTurnedAt.y}; },
+     Union(kBoxOnTurned, kTurned), Union(kBoxOnTurned, Pixels(kTurnedAt, kTurnedSize))},
     {"NodeTurned", [](PartialScreen& s) { s.turned->Node().GetTransform().eulerAngles.z = 30; }, kTurned,
      Pixels(kTurnedAt, kTurnedSize)},
     {"MovedUnderAMask", [](PartialScreen& s) { s.row->Node().Rect()->anchoredPosition.y += 40; }, kRow, kRow},
