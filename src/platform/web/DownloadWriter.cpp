@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 // busy worker takes many small pieces in one write.
 constexpr std::size_t kJoinBytes = 1 << 20;
 constexpr std::size_t kReadBytes = 256 << 10;
+constexpr std::uint64_t kWriteBackBytes = 8 << 20;
 
 struct DigestFree {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
@@ -71,6 +72,9 @@ private:
     std::atomic<bool> failed_{false};
     std::string error_;
     bool opened_ = false;
+    // Bytes this stream appended, and how many of them are being written back.
+    std::uint64_t written_ = 0;
+    std::uint64_t writtenBack_ = 0;
     bool validatorMissing_ = false;
     int fd_ = -1;
     std::unique_ptr<EVP_MD_CTX, DigestFree> digest_{EVP_MD_CTX_new()};
@@ -124,7 +128,11 @@ void DownloadWriter::Stream::HashKept() {
             Fail(target_.part, errno);
             return;
         }
-        if (got == 0) return;
+        if (got == 0) {
+            // The kept bytes are written back by now or soon; what is appended follows them.
+            written_ = writtenBack_ = static_cast<std::uint64_t>(at);
+            return;
+        }
         EVP_DigestUpdate(digest_.get(), buffer.get(), static_cast<std::size_t>(got));
         at += got;
     }
@@ -134,7 +142,18 @@ void DownloadWriter::Stream::Append(const char* data, std::size_t size) {
     Open();
     if (Failed()) return;
     EVP_DigestUpdate(digest_.get(), data, size);
-    if (!WriteAll(fd_, data, size)) Fail(target_.part, errno);
+    if (!WriteAll(fd_, data, size)) {
+        Fail(target_.part, errno);
+        return;
+    }
+    written_ += size;
+    // A large file's bytes go to the disk while the rest arrives, so its
+    // flush at the end waits for its last stretch only.
+    if (written_ - writtenBack_ >= kWriteBackBytes) {
+        ::sync_file_range(fd_, static_cast<off_t>(writtenBack_), static_cast<off_t>(written_ - writtenBack_),
+                          SYNC_FILE_RANGE_WRITE);
+        writtenBack_ = written_;
+    }
 }
 
 DownloadWriter::Outcome DownloadWriter::Stream::Finish(bool success, bool keepPart) {
@@ -309,7 +328,10 @@ bool DownloadWriter::TakeBatch(Worker& worker, const std::stop_token& stop, std:
 void DownloadWriter::Run(Op& op) {
     if (!op.close) {
         op.stream->Append(op.data.data(), op.data.size());
-        std::size_t left = queued_ -= op.data.size();
+        std::size_t size = op.data.size();
+        // Freed now, not with the rest of the batch: the main thread already counts it as room.
+        std::string().swap(op.data);
+        std::size_t left = queued_ -= size;
         if (left <= maxQueued_ / 2 && wantsRoom_.exchange(false)) Signal();
         return;
     }
