@@ -316,7 +316,8 @@ FrameTask HotFixManager::downloadFile() {
     Log::Info("start download:" + url);
     auto request = WebRequest::Get(url);
     // A file the size list does not name is held to the document limit.
-    std::uint64_t limit = listedSize(entry.first).value_or(content.maxDocumentBytes);
+    const std::optional<std::uint64_t> listed = listedSize(entry.first);
+    std::uint64_t limit = listed.value_or(content.maxDocumentBytes);
     // Streamed to a part file that is renamed into place only once complete;
     // a cut transfer of a large file keeps its part, and the next attempt asks for the rest.
     request->SetDownloadFile(Join(TempHotFixPath, entry.first));
@@ -329,7 +330,7 @@ FrameTask HotFixManager::downloadFile() {
     keptParts.erase(entry.first);
     inFlight[entry.first] = request;
     co_await *request;
-    fileEnded(entry.first, *request, request->Result() == WebResult::Success);
+    fileEnded(entry.first, *request, request->Result() == WebResult::Success, listed);
     if (request->Result() == WebResult::Success) {
         fileRetry.Reset();
         Log::Info("download success:" + url);
@@ -369,12 +370,13 @@ void HotFixManager::startBytes(std::uint64_t total) {
     meter.Reset();
 }
 
-void HotFixManager::fileEnded(const std::string& key, const WebRequest& request, bool success) {
+void HotFixManager::fileEnded(const std::string& key, const WebRequest& request, bool success,
+                              std::optional<std::uint64_t> listed) {
     inFlight.erase(key);
     bytesMoved += request.BytesReceived();
     std::uint64_t onDisk = request.ResumedFrom() + request.BytesReceived();
     if (success) {
-        bytesFinished += listedSize(key).value_or(onDisk);
+        bytesFinished += listed.value_or(onDisk);
         return;
     }
     std::error_code ec;

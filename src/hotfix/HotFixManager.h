@@ -149,7 +149,9 @@ private:
     // The bytes of the transfers in flight: on disk, and moved over the network.
     std::pair<std::uint64_t, std::uint64_t> bytesInFlight() const;
     void startBytes(std::uint64_t total);
-    void fileEnded(const std::string& key, const WebRequest& request, bool success);
+    // `listed`: the file's size in the size list, looked up when it started.
+    void fileEnded(const std::string& key, const WebRequest& request, bool success,
+                   std::optional<std::uint64_t> listed);
 
     std::optional<std::unordered_map<std::string, std::int64_t>> fileSizes;
     std::optional<std::string> manifestContent;
