@@ -39,6 +39,13 @@ PrefsWriter::~PrefsWriter() {
     }
     wake_.notify_one();
     thread_.join();
+    // Every Save is committed now, unless a commit failed: those replay at the next open.
+    if (!saveLog_ || !failed_.Empty()) return;
+    try {
+        saveLog_->Truncate();
+    } catch (const std::system_error&) {
+        // Left as it is, the log replays harmlessly at the next open.
+    }
 }
 
 void PrefsWriter::Commit(PrefsChanges changes, const PrefsRows& current) {
@@ -77,8 +84,7 @@ bool PrefsWriter::WantCommit() {
 // the log is replaced by the newest value of each key not yet committed.
 std::uint64_t PrefsWriter::Record(const PrefsChanges& changes, const PrefsRows& current) {
     try {
-        const std::uint64_t limit = std::max(kCompactFloor, kCompactFactor * compactedSize_);
-        if (const std::size_t size = saveLog_->AppendBelow(changes, current, limit)) return size;
+        if (const std::size_t size = saveLog_->AppendBelow(changes, current, CompactAt())) return size;
         const PrefsChanges* layers[] = {&failed_, &committing_, &waiting_, &changes};
         saveLog_->Replace(layers, current);
         compactedSize_ = saveLog_->Size();
@@ -88,6 +94,10 @@ std::uint64_t PrefsWriter::Record(const PrefsChanges& changes, const PrefsRows& 
         DropSaveLog(error);
         return 0;
     }
+}
+
+std::uint64_t PrefsWriter::CompactAt() const {
+    return std::max(kCompactFloor, kCompactFactor * compactedSize_);
 }
 
 void PrefsWriter::WaitUntilIdle() {
@@ -148,11 +158,15 @@ void PrefsWriter::Run() {
 // Under the lock, after a commit of every record before committedEnd; an
 // offset into the log as it was, so of no use once it has been compacted.
 // A log holding edits is not cut (an edit after the cut may apply to a
-// value before it): its next compaction shortens it instead.
+// value before it): its next compaction shortens it instead. A log whose
+// every record is committed is emptied only once it holds half of what
+// would compact it: records the file holds already replay harmlessly,
+// while an emptied log costs the Saves after it fresh pages and blocks of
+// the file and, for a value edited in place, a record of the whole value.
 void PrefsWriter::ShortenSaveLog(std::uint64_t committedEnd, bool offsetValid) {
     try {
         if (waiting_.Empty()) {
-            saveLog_->Truncate();
+            if (saveLog_->Size() >= CompactAt() / 2) saveLog_->Truncate();
         } else if (offsetValid && committedEnd >= kCutFrontAt && !saveLog_->HoldsEdits()) {
             saveLog_->DropFront(committedEnd);
         }

@@ -71,6 +71,8 @@ private:
     // Answers the bytes it wrote to the log.
     std::uint64_t Record(const PrefsChanges& changes, const PrefsRows& current);
     void ShortenSaveLog(std::uint64_t committedEnd, bool offsetValid);
+    // The log's size at which a Save compacts it rather than append.
+    std::uint64_t CompactAt() const;
     void DropSaveLog(const std::system_error& error);
 
     std::unique_ptr<PrefsDatabase> db_;

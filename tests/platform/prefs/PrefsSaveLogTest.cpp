@@ -387,6 +387,47 @@ TEST_F(PrefsStoreSaveLogTest, ATornLastRecordIsDroppedWithOneWarningAndTheRestAp
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
+// Saves each committed before the next (a shell at frame rate): the log is
+// not emptied after every commit, so a value edited in place is recorded
+// whole once and then as its edits; once the log holds half of what would
+// compact it (64 KiB for small values) it is emptied, and a store closed
+// with every Save committed leaves it empty.
+TEST_F(PrefsStoreSaveLogTest, ACommittedLogIsKeptUntilHalfTheCompactionSizeAndEmptiedAtClose) {
+    const std::string value(1000, 'q');
+    std::uintmax_t longest = 0;
+    bool emptied = false;
+    {
+        PrefsStore store(file_);
+        store.SetString("queue", value);
+        store.Save();
+        store.WaitForSaved();
+        const std::uintmax_t whole = fs::file_size(saveLog_);
+        ASSERT_GT(whole, value.size());
+        for (int i = 1; i <= 10; ++i) {
+            ASSERT_TRUE(store.EditString("queue", value.size() + i - 1, {{0, 0, "e"}}));
+            store.Save();
+            store.WaitForSaved();
+        }
+        EXPECT_GT(fs::file_size(saveLog_), whole) << "kept after the commits";
+        EXPECT_LT(fs::file_size(saveLog_), whole + 10 * 100) << "the edits recorded, not the value again";
+        for (int i = 0; i < 200; ++i) {
+            store.SetString("other" + std::to_string(i % 3), value);
+            store.Save();
+            store.WaitForSaved();
+            const std::uintmax_t size = fs::file_size(saveLog_);
+            emptied = emptied || size < longest;
+            longest = std::max(longest, size);
+        }
+        EXPECT_TRUE(emptied);
+        EXPECT_LT(longest, 64 * 1024u);
+        EXPECT_GT(longest, 32 * 1024u - 2 * value.size()) << "kept until it held about 32 KiB";
+    }
+    EXPECT_EQ(fs::file_size(saveLog_), 0u) << "emptied at close";
+    PrefsStore reopened(file_);
+    EXPECT_EQ(reopened.GetString("queue"), std::string(10, 'e') + value);
+    EXPECT_EQ(reopened.GetString("other1"), value);
+}
+
 // A log of a whole value and edits to it, found at open: the store file may
 // hold none of it, or be committed up to any record already when the
 // process died before emptying the log. Replaying gives the last value each
