@@ -1,5 +1,6 @@
 #include "net/ConnRequestText.h"
 
+#include <array>
 #include <cstddef>
 
 namespace brindle {
@@ -23,6 +24,14 @@ bool IsDigit(char c) {
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
+
+// The bytes a string holds as they stand: printable ASCII but for the
+// quote and the backslash.
+constexpr auto kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7f; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
 
 // The digits of a decimal around its point, as the writer prints the
 // double it reads as: no zero at the end of the fraction but a lone one
@@ -97,6 +106,7 @@ bool Scanner::Eat(char c) {
 }
 
 void Scanner::SkipSpace() {
+    if (at_ == end_ || !IsSpace(*at_)) return;
     const char* from = at_;
     while (at_ < end_ && IsSpace(*at_)) ++at_;
     spaced_ = spaced_ || at_ != from;
@@ -172,6 +182,7 @@ bool Scanner::Array(int depth) {
 bool Scanner::String() {
     for (++at_; at_ < end_; ++at_) {
         const auto c = static_cast<unsigned char>(*at_);
+        if (kPlainBytes[c]) continue;
         if (c == '"') {
             ++at_;
             return true;
