@@ -16,9 +16,9 @@ namespace {
 constexpr std::uint64_t kCutFrontAt = 32 * 1024 * 1024;
 // A log is compacted once it would reach kCompactFactor times what its last
 // compaction left (the changes not yet committed then, at most the store's
-// live data), and not below kCompactFloor, so that small stores are not
-// compacted on every Save. A Save that rewrites one large key then compacts
-// every second time.
+// live data) or, since it was last emptied, its first record, and not below
+// kCompactFloor, so that small stores are not compacted on every Save. A
+// Save that rewrites one large key then compacts every second time.
 constexpr std::uint64_t kCompactFactor = 3;
 constexpr std::uint64_t kCompactFloor = 64 * 1024;
 // Saves that pile up without a StartCommit (a burst inside one frame, or an
@@ -84,7 +84,13 @@ bool PrefsWriter::WantCommit() {
 // the log is replaced by the newest value of each key not yet committed.
 std::uint64_t PrefsWriter::Record(const PrefsChanges& changes, const PrefsRows& current) {
     try {
-        if (const std::size_t size = saveLog_->AppendBelow(changes, current, CompactAt())) return size;
+        const bool emptied = saveLog_->Size() == 0;
+        if (const std::size_t size = saveLog_->AppendBelow(changes, current, CompactAt())) {
+            // What the log starts from again, as after a compaction: a queue
+            // recorded whole once, then as its edits.
+            if (emptied) compactedSize_ = size;
+            return size;
+        }
         const PrefsChanges* layers[] = {&failed_, &committing_, &waiting_, &changes};
         saveLog_->Replace(layers, current);
         compactedSize_ = saveLog_->Size();

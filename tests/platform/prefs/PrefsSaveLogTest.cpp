@@ -389,13 +389,12 @@ TEST_F(PrefsStoreSaveLogTest, ATornLastRecordIsDroppedWithOneWarningAndTheRestAp
 
 // Saves each committed before the next (a shell at frame rate): the log is
 // not emptied after every commit, so a value edited in place is recorded
-// whole once and then as its edits; once the log holds half of what would
-// compact it (64 KiB for small values) it is emptied, and a store closed
-// with every Save committed leaves it empty.
-TEST_F(PrefsStoreSaveLogTest, ACommittedLogIsKeptUntilHalfTheCompactionSizeAndEmptiedAtClose) {
-    const std::string value(1000, 'q');
-    std::uintmax_t longest = 0;
-    bool emptied = false;
+// whole once and then as its edits, whether it is smaller or larger than
+// the least log that is ever emptied (32 KiB).
+class PrefsStoreCommittedLogTest : public PrefsStoreSaveLogTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(PrefsStoreCommittedLogTest, KeepsAValueEditedInPlaceWholeOnceThenItsEdits) {
+    const std::string value(GetParam(), 'q');
     {
         PrefsStore store(file_);
         store.SetString("queue", value);
@@ -408,8 +407,50 @@ TEST_F(PrefsStoreSaveLogTest, ACommittedLogIsKeptUntilHalfTheCompactionSizeAndEm
             store.Save();
             store.WaitForSaved();
         }
-        EXPECT_GT(fs::file_size(saveLog_), whole) << "kept after the commits";
+        // An edit's record is about 40 bytes; the value again would be its whole size.
+        EXPECT_GE(fs::file_size(saveLog_), whole + 10 * 30) << "kept after the commits";
         EXPECT_LT(fs::file_size(saveLog_), whole + 10 * 100) << "the edits recorded, not the value again";
+    }
+    EXPECT_EQ(PrefsStore(file_).GetString("queue"), std::string(10, 'e') + value);
+}
+
+INSTANTIATE_TEST_SUITE_P(ValueBytes, PrefsStoreCommittedLogTest, ::testing::Values(1000, 100 * 1024),
+                         [](const auto& param) { return std::to_string(param.param) + "Bytes"; });
+
+// A value that has grown to twice what the log's last compaction left (a
+// queue grown long) is recorded whole after the log is emptied, and that
+// record then counts as what the log starts from: the Saves after it are
+// its edits, not the whole value again at every commit.
+TEST_F(PrefsStoreSaveLogTest, AValueGrownPastTheLastCompactionIsRecordedWholeOnlyOnce) {
+    const std::string value(100 * 1024, 'q');
+    PrefsStore store(file_);
+    store.SetString("queue", value);  // compacted at once: larger than the least log compacted
+    store.Save();
+    store.WaitForSaved();
+    ASSERT_TRUE(store.EditString("queue", value.size(), {{value.size(), 0, value}}));
+    store.Save();
+    store.WaitForSaved();
+    std::uintmax_t whole = 0;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(store.EditString("queue", 2 * value.size() + i, {{0, 0, "e"}}));
+        store.Save();
+        store.WaitForSaved();
+        if (i == 0) whole = fs::file_size(saveLog_);
+    }
+    ASSERT_GT(whole, 2 * value.size());
+    EXPECT_GE(fs::file_size(saveLog_), whole + 9 * 30) << "the later Saves recorded as edits";
+    EXPECT_LT(fs::file_size(saveLog_), whole + 9 * 100);
+}
+
+// Once the log holds half of what would compact it (64 KiB for small
+// values) it is emptied; a store closed with every Save committed leaves it
+// empty.
+TEST_F(PrefsStoreSaveLogTest, ACommittedLogIsEmptiedAtHalfTheCompactionSizeAndAtClose) {
+    const std::string value(1000, 'q');
+    std::uintmax_t longest = 0;
+    bool emptied = false;
+    {
+        PrefsStore store(file_);
         for (int i = 0; i < 200; ++i) {
             store.SetString("other" + std::to_string(i % 3), value);
             store.Save();
@@ -424,7 +465,6 @@ TEST_F(PrefsStoreSaveLogTest, ACommittedLogIsKeptUntilHalfTheCompactionSizeAndEm
     }
     EXPECT_EQ(fs::file_size(saveLog_), 0u) << "emptied at close";
     PrefsStore reopened(file_);
-    EXPECT_EQ(reopened.GetString("queue"), std::string(10, 'e') + value);
     EXPECT_EQ(reopened.GetString("other1"), value);
 }
 
