@@ -16,7 +16,7 @@
 namespace brindle {
 
 // Decodes sounds (AudioSamples::Decode, pure work) on one worker thread, so
-// that a long file costs no frame its decoding: a 20 s Ogg Vorbis track took
+// that a long file costs no frame its decoding: an 8 s Ogg Vorbis track took
 // 20-30 ms. Jobs are handed over and results taken on the main thread, which
 // makes the clip. Destroying the decoder drops the jobs not begun and waits
 // for the one running.
