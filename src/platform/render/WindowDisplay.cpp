@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -54,6 +55,14 @@ bool RasterisesInSoftware(SDL_Renderer* renderer) {
 
 WindowDisplay::WindowDisplay(const std::string& title, int width, int height) {
     SdlLibraries::InitVideo();
+    // When no display answers (DISPLAY unset, its server down or resetting), SDL
+    // quietly falls back to a driver whose windows nobody sees.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+        const char* display = std::getenv("DISPLAY");
+        throw std::runtime_error("window: no display to show it on (DISPLAY=" + std::string(display ? display : "") +
+                                 ", SDL video driver " + driver + ")");
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_SHOWN);
     if (!window_) throw std::runtime_error(std::string("window: ") + SDL_GetError());
