@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
@@ -18,9 +20,30 @@ std::string_view CurrentDisplay() {
     return display ? display : "";
 }
 
+bool OnDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::string_view(driver) == "x11" || std::string_view(driver) == "wayland");
+}
+
+// SDL's video on the display's server; SDL falls back to an off-screen driver
+// when the server refuses, which is then shut again for the next try.
+bool ConnectToDisplay() {
+    auto wait = std::chrono::milliseconds(50);
+    for (int attempt = 1; attempt <= 7; ++attempt, wait *= 2) {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDL_InitSubSystem(SDL_INIT_VIDEO);
+        if (OnDisplay()) return true;
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::this_thread::sleep_for(wait);
+    }
+    std::cerr << "DisplayTurn: display \"" << CurrentDisplay() << "\" refused 7 connections in a row\n";
+    return false;
+}
+
 }  // namespace
 
-DisplayTurn::DisplayTurn(std::chrono::milliseconds patience) : DisplayTurn(CurrentDisplay(), patience) {}
+DisplayTurn::DisplayTurn() : DisplayTurn(CurrentDisplay(), std::chrono::seconds(90)) {
+    held_ = held_ && ConnectToDisplay();
+}
 
 DisplayTurn::DisplayTurn(std::string_view display, std::chrono::milliseconds patience)
     : fd_(::open(LockFile(display).c_str(), O_RDWR | O_CREAT, 0666)) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "DisplayTurn.h"
+#include "SdlPointer.h"
 #include "TestEngine.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WindowDisplay.h"
@@ -79,14 +80,18 @@ protected:
         for (int i = 0; i < 1000 && !done(); ++i) Frames(1);
         return done();
     }
-    // Moves the pointer there and lets the scene see it.
+    // Moves the pointer there and runs frames until the scene has seen it.
     void MoveTo(int x, int y) {
         ASSERT_EQ(Run("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y)), 0);
-        Frames(3);
+        ASSERT_TRUE(FramesUntil([&] { return test::SdlPointer::Now().At(x, y); }))
+            << "the move to " << x << ", " << y << " did not reach the window";
     }
-    void Button(const char* action) {
-        ASSERT_EQ(Run(std::string("xdotool ") + action + " 1"), 0);
-        Frames(3);
+    // Presses or releases the left button and runs frames until the scene has seen it.
+    void Button(const std::string& action) {
+        ASSERT_EQ(Run("xdotool " + action + " 1"), 0);
+        const bool held = action == "mousedown";
+        ASSERT_TRUE(FramesUntil([&] { return test::SdlPointer::Now().leftHeld == held; }))
+            << action << " did not reach the window";
     }
 
     // Declared first, so given up last: the next case has the display once this

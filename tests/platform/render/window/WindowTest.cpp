@@ -12,6 +12,7 @@
 #include "DisplayTurn.h"
 #include "FakeWebBackend.h"
 #include "LaunchScreenScene.h"
+#include "SdlPointer.h"
 #include "TestEngine.h"
 #include "launch/GameLaunch.h"
 #include "launch/Loading.h"
@@ -88,7 +89,13 @@ TEST_F(WindowTest, ClickingTheRetryConfirmButtonHidesTheDialogAndFetchesAgain) {
 
 TEST_F(WindowTest, ClickOutsideTheButtonsLeavesTheRetryDialogUp) {
     SceneNode* retry = launch->GetLoading()->GetChild("Retry");
-    ASSERT_EQ(Run("xdotool mousemove --window " + window_ + " 5 5 click 1"), 0);
+    // The press and the release are each waited for: a click that had not
+    // reached the scene yet would leave the dialog up whatever the scene does.
+    ASSERT_EQ(Run("xdotool mousemove --window " + window_ + " 5 5 mousedown 1"), 0);
+    ASSERT_TRUE(FramesUntil([] { return test::SdlPointer::Now().leftHeld; })) << "the press did not reach the window";
+    EXPECT_TRUE(test::SdlPointer::Now().At(5, 5));
+    ASSERT_EQ(Run("xdotool mouseup 1"), 0);
+    ASSERT_TRUE(FramesUntil([] { return !test::SdlPointer::Now().leftHeld; })) << "the release did not reach the window";
     Frames(30);
     EXPECT_TRUE(retry->ActiveSelf());
     EXPECT_TRUE(web.Started().empty());
