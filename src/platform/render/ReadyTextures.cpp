@@ -1,5 +1,9 @@
 #include "platform/render/ReadyTextures.h"
 
+#include <malloc.h>
+
+#include "platform/render/PixelAllocator.h"
+
 namespace brindle {
 
 namespace {
@@ -15,6 +19,16 @@ std::uint32_t Packed(Color c) {
 }
 
 }  // namespace
+
+ReadyTextures::ReadyTextures(SDL_Renderer* renderer) : renderer_(renderer) {
+    // The software renderer keeps its textures in heap memory, and ready
+    // copies come and go with what is drawn (an animation's frames). Once a
+    // freed block of a size was a mapping of its own, the C library serves
+    // blocks up to that size from the heap and keeps them (see PixelAllocator):
+    // 30 levels grew 2-3 MB more. A fixed threshold keeps large blocks
+    // mappings of their own, given back when they go.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(pixel_pages::kOwnPagesFrom));
+}
 
 ReadyTextures::~ReadyTextures() {
     for (auto& [key, ready] : ready_) SDL_DestroyTexture(ready.texture);

@@ -19,7 +19,7 @@ namespace brindle {
 // and tint while it is drawn; the renderer owns the textures.
 class ReadyTextures {
 public:
-    explicit ReadyTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit ReadyTextures(SDL_Renderer* renderer);
     ~ReadyTextures();
     ReadyTextures(const ReadyTextures&) = delete;
     ReadyTextures& operator=(const ReadyTextures&) = delete;
