@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace brindle::test {
 
@@ -18,11 +22,18 @@ std::string WindowPicture::Rgb::Name() const {
 std::optional<WindowPicture> WindowPicture::Grab(const std::string& windowId, const std::filesystem::path& file) {
     // The whole screen, cut to the window: a grab of the window alone comes in
     // its own visual, whose channel masks xwdtopnm reads wrongly.
+    // Written and read under a name of this process's own, then kept under
+    // `file`: two test runs in one build tree grab into the same directory.
+    std::filesystem::path own = file;
+    own += "." + std::to_string(::getpid()) + ".part";
     const std::string command = "eval $(xdotool getwindowgeometry --shell " + windowId +
                                 ") && xwd -silent -root | xwdtopnm 2>/dev/null | pnmcut -left $X -top $Y -width $WIDTH "
-                                "-height $HEIGHT | pnmdepth 255 > '" + file.string() + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return std::nullopt;
-    return Read(file);
+                                "-height $HEIGHT | pnmdepth 255 > '" + own.string() + "' 2>/dev/null";
+    std::optional<WindowPicture> picture;
+    if (std::system(command.c_str()) == 0) picture = Read(own);
+    std::error_code ignored;
+    std::filesystem::rename(own, file, ignored);
+    return picture;
 }
 
 std::optional<WindowPicture> WindowPicture::Read(const std::filesystem::path& file) {
