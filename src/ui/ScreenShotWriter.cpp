@@ -9,6 +9,8 @@
 #include <exception>
 #include <system_error>
 
+#include "platform/engine/NextJob.h"
+
 namespace brindle {
 namespace {
 
@@ -67,17 +69,10 @@ void ScreenShotWriter::GiveUp(std::uint64_t job) {
 }
 
 void ScreenShotWriter::Work(std::stop_token stop) {
-    while (true) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [&] { return !queue_.empty(); })) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        Result result = Run(job, stop);
+    while (std::optional<Job> job = NextJob(mutex_, wake_, queue_, stop)) {
+        Result result = Run(*job, stop);
         // The picture goes here, on this thread, unless the shot still shows it.
-        job.image.reset();
+        job->image.reset();
         std::lock_guard lock(mutex_);
         if (open_.contains(result.job)) finished_.push_back(std::move(result));
     }
