@@ -49,33 +49,31 @@ bool Lists(std::string_view options, std::string_view option) {
     return AnyLine(options, [option](std::string_view line) { return line == option; });
 }
 
-int WholeFileSystem(const fs::path& staging) {
-    int fd = ::open(staging.c_str(), O_RDONLY | O_CLOEXEC);
+// Opens `path` for reading and runs `call` on it; errno of the open or the call, 0 when both succeed.
+template <typename Call>
+int OnOpened(const fs::path& path, Call call) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
-    int error = ::syncfs(fd) == 0 ? 0 : errno;
+    int error = call(fd) == 0 ? 0 : errno;
     ::close(fd);
     return error;
+}
+
+int WholeFileSystem(const fs::path& staging) {
+    return OnOpened(staging, [](int fd) { return ::syncfs(fd); });
 }
 
 // Waits until the file's bytes have been written to the device (started
 // earlier by the download writer, so mostly done); ENOENT when it is not there.
 int OwnWriteBack(const fs::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
     constexpr unsigned kWriteAndWait =
         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    int error = ::sync_file_range(fd, 0, 0, kWriteAndWait) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
+    return OnOpened(file, [](int fd) { return ::sync_file_range(fd, 0, 0, kWriteAndWait); });
 }
 
 // A file's bytes and inode, or a folder's entries, on the disk.
 int DataSync(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int error = ::fdatasync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
+    return OnOpened(path, [](int fd) { return ::fdatasync(fd); });
 }
 
 std::string EachFile(const std::vector<std::string>& keys, const fs::path& staging) {

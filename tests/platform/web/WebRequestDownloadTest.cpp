@@ -39,6 +39,16 @@ std::string Pattern(std::size_t size, int seed) {
     return bytes;
 }
 
+// Reads a FIFO to its end on a thread of its own, as a disk taking the bytes would.
+std::thread Drain(std::string fifo, std::string& into) {
+    return std::thread([fifo = std::move(fifo), &into] {
+        int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        char buffer[1 << 16];
+        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;) into.append(buffer, got);
+        if (fd >= 0) ::close(fd);
+    });
+}
+
 std::string Sha1Of(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -115,12 +125,7 @@ TEST_F(WebRequestDownloadTest, ADurableFileThatCannotBeFlushedFailsTheRequestAnd
     // A pipe takes the bytes and the move, but cannot be flushed.
     ASSERT_EQ(::mkfifo((file.string() + ".part").c_str(), 0600), 0);
     std::string drained;
-    std::thread reader([&] {
-        int fd = ::open((file.string() + ".part").c_str(), O_RDONLY | O_CLOEXEC);
-        char buffer[1 << 16];
-        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;) drained.append(buffer, got);
-        if (fd >= 0) ::close(fd);
-    });
+    std::thread reader = Drain(file.string() + ".part", drained);
     auto request = Start("/a.bin", file);
     request->SetDurable(true);
     bool done = engine.RunUntil([&] { return request->IsDone(); }, 15.0);
@@ -241,12 +246,7 @@ TEST_F(BackPressureTest, AWriterThatIsBehindHoldsTheTransferAtTheCap) {
     EXPECT_FALSE(request->IsDone());
 
     std::string drained;
-    std::thread reader([&] {
-        int fd = ::open((file.string() + ".part").c_str(), O_RDONLY | O_CLOEXEC);
-        char buffer[1 << 16];
-        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;) drained.append(buffer, got);
-        if (fd >= 0) ::close(fd);
-    });
+    std::thread reader = Drain(file.string() + ".part", drained);
     bool done = engine.RunUntil([&] { return request->IsDone(); }, 30.0);
     reader.join();
     ASSERT_TRUE(done);
