@@ -27,7 +27,8 @@ std::optional<AudioFormat> ProbeWav(Bytes bytes) {
             const std::uint8_t* body = bytes.data() + at + 8;
             return AudioFormat{AudioType::WAV, static_cast<int>(Little16(body + 2)), static_cast<int>(Little32(body + 4))};
         }
-        at += 8 + size + (size & 1);
+        // In 64 bits: a chunk size near 4 GiB must not wrap the step to nothing.
+        at += 8 + std::size_t{size} + (size & 1);
     }
     return std::nullopt;
 }

@@ -57,6 +57,16 @@ void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<std::uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
 
+// A RIFF/WAVE file whose first chunk claims 0xFFFFFFF7 bytes: 8 + size + pad is 0 in 32 bits.
+std::vector<std::uint8_t> WavWithHugeChunk() {
+    std::vector<std::uint8_t> bytes = Text("RIFF");
+    for (std::uint8_t b : {0x24, 0, 0, 0}) bytes.push_back(b);
+    for (std::uint8_t b : Text("WAVEJUNK")) bytes.push_back(b);
+    for (std::uint8_t b : {0xf7, 0xff, 0xff, 0xff}) bytes.push_back(b);
+    bytes.resize(bytes.size() + 16, 0);
+    return bytes;
+}
+
 class AudioClipRejectTest : public testing::TestWithParam<BadCase> {};
 
 TEST_P(AudioClipRejectTest, ThrowsSayingWhy) {
@@ -74,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadCase{"Empty", {}, AudioType::WAV},
                     BadCase{"HtmlErrorPage", Text("<html><body>502 Bad Gateway</body></html>"), AudioType::MPEG},
                     BadCase{"OggNamedWav", ReadClip("tone880_stereo_44100_0.5.ogg"), AudioType::WAV},
+                    BadCase{"WavChunkSizeNear4GiB", WavWithHugeChunk(), AudioType::WAV},
                     BadCase{"WavHeaderOnly", Cut("tone440_mono_22050_1.0.wav", 44), AudioType::WAV},
                     BadCase{"OggFirstPageOnly", Cut("tone880_stereo_44100_0.5.ogg", 60), AudioType::OGGVORBIS},
                     BadCase{"ScribbledOgg", Scribbled("tone880_stereo_44100_0.5.ogg"), AudioType::OGGVORBIS}),
