@@ -56,14 +56,15 @@ AudioSamples AudioSamples::Decode(std::span<const std::uint8_t> bytes, AudioType
 }
 
 AudioSamples AudioSamples::DecodeWav(std::span<const std::uint8_t> bytes, AudioFormat format, const Output& output) {
-    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec spec{};
     if (bytes.size() > std::numeric_limits<Uint32>::max() / 8) throw CannotDecode("the file is too long");
+    // Opened after the length check, so a refused file leaves no stream open.
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_AudioSpec header{};
     Uint8* samples = nullptr;
     Uint32 size = 0;
-    if (!in || !SDL_LoadWAV_RW(in, 1, &spec, &samples, &size)) throw CannotDecode(SDL_GetError());
+    if (!in || !SDL_LoadWAV_RW(in, 1, &header, &samples, &size)) throw CannotDecode(SDL_GetError());
     // SDL_FreeWAV is SDL_free, so the buffer goes on as any other.
-    return Converted(format, {spec.format, spec.channels, spec.freq}, Bytes(samples), size, output);
+    return Converted(format, {header.format, header.channels, header.freq}, Bytes(samples), size, output);
 }
 
 AudioSamples AudioSamples::DecodeVorbis(std::span<const std::uint8_t> bytes, AudioFormat format, const Output& output) {
