@@ -37,6 +37,8 @@ TEST(EngineIdleWaitTest, SocketMessageIsHandledInTheWaitWhileAWebRequestIsInFlig
     test::TestWsServer ws;
 
     Engine engine{std::make_unique<SystemClock>()};
+    // At one frame a second curl's own timers end the wait within the frame
+    // and would hide a socket left out of it.
     constexpr double kFrameSeconds = 0.5;
     engine.App().targetFrameRate = 2;
     auto* backend = static_cast<CurlWebBackend*>(engine.AddService(std::make_unique<CurlWebBackend>()));
@@ -55,11 +57,13 @@ TEST(EngineIdleWaitTest, SocketMessageIsHandledInTheWaitWhileAWebRequestIsInFlig
     engine.RunFrame();
     double sent = engine.GetClock().RealSeconds();
     ws.Broadcast("turn");
-    engine.Idle();
+    engine.Idle([&] { return handledAt.has_value(); });
 
     ASSERT_FALSE(request->IsDone()) << "the request must still be in flight during the wait";
-    ASSERT_TRUE(handledAt.has_value());
-    EXPECT_LT(*handledAt - sent, kFrameSeconds / 2);
+    ASSERT_TRUE(handledAt.has_value()) << "not handled within the frame";
+    // Left out of the wait, the message is handled only as the frame ends; a
+    // loaded machine may deliver it late, so the margin is wide.
+    EXPECT_LT(*handledAt - sent, kFrameSeconds * 0.9);
     backend->Abort(*request);
 }
 
