@@ -1,5 +1,6 @@
 #include "net/ConnRequestText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -223,20 +224,36 @@ bool Scanner::Literal(std::string_view word) {
     return true;
 }
 
+// The Put functions write at `out`, into room sized beforehand, and answer
+// where they stopped.
+char* Put(char* out, std::string_view text) {
+    return std::copy(text.begin(), text.end(), out);
+}
+
 // A value's text without the spaces between its tokens.
-void AppendCompact(std::string& out, std::string_view value) {
+char* PutCompact(char* out, std::string_view value) {
     bool inString = false;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (!inString && IsSpace(c)) continue;
-        out += c;
+        *out++ = c;
         if (c == '\\') {
-            out += value[++i];
+            *out++ = value[++i];
         } else if (c == '"') {
             inString = !inString;
         }
     }
+    return out;
 }
+
+constexpr std::string_view kCmd = R"({"isreconnect":false,"cmd":)";
+constexpr std::string_view kAction = R"(,"body":{"action":)";
+constexpr std::string_view kData = R"(,"data":{)";
+constexpr std::string_view kEnd = "}}";
+constexpr std::string_view kNull = "null";
+// What the config adds to the request's own bytes, at most: a member's key,
+// colon, value and comma are written as they stand or shorter.
+constexpr std::size_t kAddedBytes = kCmd.size() + kAction.size() + kData.size() + kEnd.size() + 2 * kNull.size();
 
 }  // namespace
 
@@ -249,29 +266,27 @@ bool ConnRequestText::AppendConfig(std::string_view text, std::string& out) {
         if (scanner.At(i).key == R"("module")") module = i;
         if (scanner.At(i).key == R"("action")") action = i;
     }
-    auto append = [&](std::string_view value) {
-        if (scanner.Spaced()) {
-            AppendCompact(out, value);
-        } else {
-            out.append(value);
-        }
-    };
-    out.append(R"({"isreconnect":false,"cmd":)");
-    append(module < scanner.Count() ? scanner.At(module).value : "null");
-    out.append(R"(,"body":{"action":)");
-    append(action < scanner.Count() ? scanner.At(action).value : "null");
-    out.append(R"(,"data":{)");
-    const char* separator = "";
+    const std::size_t start = out.size();
+    out.resize(start + text.size() + kAddedBytes);
+    char* at = out.data() + start;
+    auto put = [&](std::string_view value) { at = scanner.Spaced() ? PutCompact(at, value) : Put(at, value); };
+    at = Put(at, kCmd);
+    put(module < scanner.Count() ? scanner.At(module).value : kNull);
+    at = Put(at, kAction);
+    put(action < scanner.Count() ? scanner.At(action).value : kNull);
+    at = Put(at, kData);
+    bool first = true;
     for (std::size_t i = 0; i < scanner.Count(); ++i) {
         if (i == module || i == action) continue;
         const Member member = scanner.At(i);
-        out.append(separator);
-        out.append(member.key);
-        out += ':';
-        append(member.value);
-        separator = ",";
+        if (!first) *at++ = ',';
+        first = false;
+        at = Put(at, member.key);
+        *at++ = ':';
+        put(member.value);
     }
-    out.append("}}");
+    at = Put(at, kEnd);
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return true;
 }
 

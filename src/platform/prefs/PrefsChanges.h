@@ -30,7 +30,11 @@ public:
     void DeleteAll();
     // The key must hold a string when the edit is applied.
     void Edit(std::string_view key, PrefsEdit edit);
-    void Absorb(PrefsChanges later);
+    // Takes everything `later` holds, leaving it empty; the room of a key
+    // it edited is kept there for its next edits, so that a store editing
+    // one key Save after Save allocates nothing for it.
+    void Absorb(PrefsChanges& later);
+    void Absorb(PrefsChanges&& later) { Absorb(later); }
 
     bool Empty() const { return !deletesAll_ && rows_.empty() && edits_.empty(); }
     bool DeletesAll() const { return deletesAll_; }
@@ -38,11 +42,25 @@ public:
     const Edits& Edited() const { return edits_; }
 
 private:
+    // An edited key's map node, emptied, for the next key edited; a copy
+    // of the changes starts without one.
+    struct Spare {
+        Edits::node_type node;
+        Spare() = default;
+        Spare(const Spare&) {}
+        Spare& operator=(const Spare&) { return *this; }
+        Spare(Spare&&) = default;
+        Spare& operator=(Spare&&) = default;
+    };
+
     void Put(std::string_view key, std::optional<PrefsValue> value);
+    Edits::iterator NewEdited(std::string_view key);
+    void Clear();
 
     bool deletesAll_ = false;
     Rows rows_;
     Edits edits_;
+    Spare spare_;
 };
 
 }  // namespace brindle

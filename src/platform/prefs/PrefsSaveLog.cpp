@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <boost/container/small_vector.hpp>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -38,25 +40,26 @@ void PutU32(char* out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (8 * i));
 }
 
-void PutU32(std::string& out, std::uint32_t value) {
-    char bytes[4];
-    PutU32(bytes, value);
-    out.append(bytes, sizeof bytes);
+// The Put functions write at `out`, into room sized beforehand, and answer
+// where they stopped.
+char* PutU32At(char* out, std::uint32_t value) {
+    PutU32(out, value);
+    return out + 4;
 }
 
-void PutText(std::string& out, std::string_view text) {
-    PutU32(out, static_cast<std::uint32_t>(text.size()));
-    out.append(text);
+char* PutText(char* out, std::string_view text) {
+    out = PutU32At(out, static_cast<std::uint32_t>(text.size()));
+    return std::copy(text.begin(), text.end(), out);
 }
 
-void PutValue(std::string& out, const PrefsValue& value) {
-    std::visit(
-        [&out](const auto& v) {
+char* PutValue(char* out, const PrefsValue& value) {
+    return std::visit(
+        [out](const auto& v) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::string>) {
-                PutText(out, v);
+                return PutText(out, v);
             } else {
-                PutU32(out, std::bit_cast<std::uint32_t>(v));
+                return PutU32At(out, std::bit_cast<std::uint32_t>(v));
             }
         },
         value);
@@ -86,7 +89,8 @@ struct Entry {
 // from: no copies.
 struct Record {
     bool deletesAll = false;
-    std::vector<Entry> entries;
+    // A Save mostly changes a key or two: no allocation for them.
+    boost::container::small_vector<Entry, 4> entries;
 };
 
 Entry FromRow(std::string_view key, const std::optional<PrefsValue>& row) {
@@ -120,13 +124,14 @@ std::uint8_t TypeOf(const Entry& entry) {
     return entry.value ? static_cast<std::uint8_t>(entry.value->index()) : kDeleted;
 }
 
-void PutEdits(std::string& out, const std::vector<PrefsEdit>& edits) {
-    PutU32(out, static_cast<std::uint32_t>(edits.size()));
+char* PutEdits(char* out, const std::vector<PrefsEdit>& edits) {
+    out = PutU32At(out, static_cast<std::uint32_t>(edits.size()));
     for (const PrefsEdit& edit : edits) {
-        PutU32(out, static_cast<std::uint32_t>(edit.offset));
-        PutU32(out, static_cast<std::uint32_t>(edit.erase));
-        PutText(out, edit.insert);
+        out = PutU32At(out, static_cast<std::uint32_t>(edit.offset));
+        out = PutU32At(out, static_cast<std::uint32_t>(edit.erase));
+        out = PutText(out, edit.insert);
     }
+    return out;
 }
 
 // `size`: the record's EncodedSize.
@@ -143,14 +148,14 @@ bool FitsFourBytes(const Record& record, std::size_t size) {
 
 // Into `record`, replacing what it held.
 void Encode(const Record& changes, std::size_t size, std::string& record) {
-    record.reserve(size);
-    record.assign(kHeaderSize, '\0');
-    record.push_back(changes.deletesAll ? 1 : 0);
+    record.resize(size);
+    char* out = record.data() + kHeaderSize;
+    *out++ = changes.deletesAll ? 1 : 0;
     for (const Entry& entry : changes.entries) {
-        record.push_back(static_cast<char>(TypeOf(entry)));
-        PutText(record, entry.key);
-        if (entry.value) PutValue(record, *entry.value);
-        if (entry.edits) PutEdits(record, *entry.edits);
+        *out++ = static_cast<char>(TypeOf(entry));
+        out = PutText(out, entry.key);
+        if (entry.value) out = PutValue(out, *entry.value);
+        if (entry.edits) out = PutEdits(out, *entry.edits);
     }
     const std::string_view payload = std::string_view(record).substr(kHeaderSize);
     PutU32(record.data(), kMagic);

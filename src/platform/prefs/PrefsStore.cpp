@@ -261,7 +261,7 @@ void PrefsStore::DeleteAll() {
 
 void PrefsStore::Save() {
     ReportFailures();
-    if (!unsaved_.Empty()) writer_->Commit(std::exchange(unsaved_, {}), values_);
+    if (!unsaved_.Empty()) writer_->Commit(unsaved_, values_);
 }
 
 void PrefsStore::StartCommit() {

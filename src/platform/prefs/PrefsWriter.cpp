@@ -48,14 +48,14 @@ PrefsWriter::~PrefsWriter() {
     }
 }
 
-void PrefsWriter::Commit(PrefsChanges changes, const PrefsRows& current) {
+void PrefsWriter::Commit(PrefsChanges& changes, const PrefsRows& current) {
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
         // Under the same lock as the hand-over: the thread cannot empty the
         // log between the two and lose a record whose commit is still to come.
         if (saveLog_) batchBytes_ += Record(changes, current);
-        waiting_.Absorb(std::move(changes));
+        waiting_.Absorb(changes);
         ++batchSaves_;
         wake = (batchSaves_ >= kWakeAfterSaves || batchBytes_ >= kWakeAfterBytes) && WantCommit();
     }
@@ -133,7 +133,7 @@ void PrefsWriter::Run() {
         batchSaves_ = 0;
         batchBytes_ = 0;
         committing_ = std::exchange(failed_, {});
-        committing_.Absorb(std::exchange(waiting_, {}));
+        committing_.Absorb(waiting_);
         // Every record before this offset is in the batch, unless the log is compacted meanwhile.
         const std::uint64_t batchLogEnd = saveLog_ ? saveLog_->Size() : 0;
         const std::uint64_t compactions = compactions_;

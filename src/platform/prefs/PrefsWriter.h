@@ -47,10 +47,11 @@ public:
     PrefsWriter(const PrefsWriter&) = delete;
     PrefsWriter& operator=(const PrefsWriter&) = delete;
 
-    // Returns once the changes are in the save log (when there is one).
-    // `current` holds the store's values after them, for the log to read an
-    // edited value whole from when it needs to.
-    void Commit(PrefsChanges changes, const PrefsRows& current);
+    // Returns once the changes are in the save log (when there is one),
+    // taking them: `changes` is left empty. `current` holds the store's
+    // values after them, for the log to read an edited value whole from
+    // when it needs to.
+    void Commit(PrefsChanges& changes, const PrefsRows& current);
     // Wakes the thread to commit everything handed over so far; does not wait.
     void StartCommit();
     // Returns once everything handed over so far is committed or has failed.
