@@ -1,6 +1,13 @@
-// Rendering and read-back of a full 1080 x 1920 loading screen, and a
-// screenshot: its own frame, and from request to JPEG file.
+// Rendering and read-back of a full 1080 x 1920 loading screen, a
+// screenshot (its own frame, and from request to JPEG file), and the ready
+// copy of a stretched, tinted sprite.
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "FakeWebBackend.h"
 #include "TestEngine.h"
@@ -8,6 +15,7 @@
 #include "launch/Loading.h"
 #include "platform/log/Log.h"
 #include "platform/render/HeadlessDisplay.h"
+#include "platform/render/ReadyTextures.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/settings/Settings.h"
@@ -109,6 +117,30 @@ void BM_JpegEncodeBand(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(band.EncodeToJPG().size());
 }
 BENCHMARK(BM_JpegEncodeBand)->Unit(benchmark::kMillisecond);
+
+// A ready copy made for a sprite drawn stretched and tinted on SDL's software
+// renderer, as the demo's burst frames (128 -> 640) and wheel disc (256 -> 600)
+// at 1080 x 1920: each iteration makes it anew.
+void BM_ReadyCopyOfAStretchedTintedSprite(benchmark::State& state) {
+    const int from = static_cast<int>(state.range(0)), to = static_cast<int>(state.range(1));
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(from) * from);
+    std::uint32_t noise = 1;
+    for (std::uint32_t& p : pixels) p = noise = noise * 1664525u + 1013904223u;
+    SDL_Texture* sprite = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, from, from);
+    SDL_UpdateTexture(sprite, nullptr, pixels.data(), from * 4);
+    SDL_SetTextureScaleMode(sprite, SDL_ScaleModeLinear);
+    for (auto _ : state) {
+        ReadyTextures ready(renderer);
+        benchmark::DoNotOptimize(ready.For(sprite, 1, std::nullopt, to, to, {232, 181, 77, 255}));
+        SDL_RenderFlush(renderer);
+    }
+    SDL_DestroyTexture(sprite);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(screen);
+}
+BENCHMARK(BM_ReadyCopyOfAStretchedTintedSprite)->Args({128, 640})->Args({256, 600})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brindle

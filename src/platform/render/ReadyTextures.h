@@ -41,6 +41,12 @@ private:
     };
 
     SDL_Texture* Make(SDL_Texture* texture, const std::optional<SDL_Rect>& from, int width, int height, Color tint);
+    // The same pixels for a linearly stretched copy, by a cheaper way; nullptr
+    // when the copy is not one.
+    SDL_Texture* MakeStretched(SDL_Texture* texture, const std::optional<SDL_Rect>& from, int width, int height,
+                               Color tint);
+    // The texture's pixels in the screen's format.
+    SDL_Surface* ReadBack(SDL_Texture* texture, int width, int height);
 
     SDL_Renderer* renderer_;
     std::map<Key, Ready> ready_;
