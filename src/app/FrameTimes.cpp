@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace brindle {
 namespace {
@@ -39,6 +40,12 @@ std::string FrameTimes::Line(const Summary& summary, double budgetSeconds) {
     return std::to_string(summary.frames) + (summary.frames == 1 ? " frame" : " frames") + ", median " + Milliseconds(summary.median) + ", 99th percentile " +
            Milliseconds(summary.percentile99) + ", longest " + Milliseconds(summary.longest) + ", " +
            std::to_string(summary.overBudget) + " over " + std::to_string(std::lround(budgetSeconds * 1000)) + " ms";
+}
+
+double FrameTimes::ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace brindle

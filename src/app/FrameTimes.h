@@ -20,6 +20,10 @@ public:
     Summary Summarise(double budgetSeconds) const;
     // "240 frames, median 3.1 ms, 99th percentile 9.8 ms, longest 21.4 ms, 2 over 16 ms".
     static std::string Line(const Summary& summary, double budgetSeconds);
+    // The CPU time the calling thread has used so far. Beside a frame's wall
+    // time it tells work from waiting (for a CPU on a loaded machine, for the
+    // display server).
+    static double ThreadCpuSeconds();
 
 private:
     std::vector<float> seconds_;

@@ -109,11 +109,15 @@ int Shell::Run() {
     auto startsBetweenFrames = [&] {
         return startedBetweenFrames = options_.untilStarted && probe.Read().scriptStarted;
     };
-    FrameTimes frameTimes;
+    FrameTimes frameTimes, frameCpu;
     while (!stopSignal && !engine.App().QuitRequested() && frames != 0 && !done()) {
         const Clock::time_point frameStart = Clock::now();
+        const double cpuStart = FrameTimes::ThreadCpuSeconds();
         engine.RunFrame();
-        if (started) frameTimes.Add(std::chrono::duration<double>(Clock::now() - frameStart).count());
+        if (started) {
+            frameTimes.Add(std::chrono::duration<double>(Clock::now() - frameStart).count());
+            frameCpu.Add(FrameTimes::ThreadCpuSeconds() - cpuStart);
+        }
         ShellState state = probe.Read();
         view_->Show(state, Elapsed());
         if (!options_.window) retry.Frame(state, Elapsed());
@@ -130,7 +134,7 @@ int Shell::Run() {
     if (stopSignal) Log::Info(std::string("shell: stopping on ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
     Stop(engine);
     view_->Line("brindle-shell: stopped after " + std::to_string(engine.FrameCount()) + " frames, store committed");
-    if (options_.frameTimes) ReportFrameTimes(frameTimes);
+    if (options_.frameTimes) ReportFrameTimes(frameTimes, frameCpu);
     if (!notLoaded.empty()) {
         view_->Line("brindle-shell: the game script never ran: " + notLoaded);
         return 1;
@@ -151,11 +155,15 @@ void Shell::AttachDisplay(Engine& engine) {
               (options_.window ? " (window)" : " (headless)"));
 }
 
-void Shell::ReportFrameTimes(const FrameTimes& frameTimes) const {
-    const std::string line =
-        "frame work after the script started: " + FrameTimes::Line(frameTimes.Summarise(kFrameBudget), kFrameBudget);
-    Log::Info("shell: " + line);
-    view_->Line("brindle-shell: " + line);
+// The wall time is the figure; the main thread's CPU time in the same frames
+// shows how much of a long frame was waiting rather than work.
+void Shell::ReportFrameTimes(const FrameTimes& wall, const FrameTimes& cpu) const {
+    for (const std::string& line :
+         {"frame work after the script started: " + FrameTimes::Line(wall.Summarise(kFrameBudget), kFrameBudget),
+          "main thread's CPU time in those frames: " + FrameTimes::Line(cpu.Summarise(kFrameBudget), kFrameBudget)}) {
+        Log::Info("shell: " + line);
+        view_->Line("brindle-shell: " + line);
+    }
 }
 
 void Shell::InstallNative(Engine& engine) {

@@ -37,7 +37,7 @@ private:
     void RunFrames(Engine& engine);
     // A window or the headless display, of the options' screen size.
     void AttachDisplay(Engine& engine);
-    void ReportFrameTimes(const FrameTimes& frameTimes) const;
+    void ReportFrameTimes(const FrameTimes& wall, const FrameTimes& cpu) const;
     // The desktop shell runs as the Android platform with simulated plug-ins.
     void InstallNative(Engine& engine);
     // Web requests with the settings' trusted roots and stall limit.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace brindle {
@@ -44,6 +46,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 }(),
                                 "100 frames, median 16.0 ms, 99th percentile 16.0 ms, longest 40.0 ms, 1 over 16 ms"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A thread's CPU time grows with its work, never faster than the wall clock,
+// and not while it sleeps: what tells a frame's work from its waiting.
+TEST(FrameTimesCpuTest, TheThreadsCpuTimeCountsItsWorkAndNotItsSleep) {
+    using Clock = std::chrono::steady_clock;
+    const double cpuStart = FrameTimes::ThreadCpuSeconds();
+    const Clock::time_point wallStart = Clock::now();
+    volatile double sink = 0;
+    while (FrameTimes::ThreadCpuSeconds() - cpuStart < 0.03 && Clock::now() - wallStart < std::chrono::seconds(20)) {
+        for (int i = 0; i < 10000; ++i) sink = sink + i;
+    }
+    const double worked = FrameTimes::ThreadCpuSeconds() - cpuStart;
+    EXPECT_GE(worked, 0.03) << "30 ms of work within 20 s of wall time";
+    EXPECT_LE(worked, std::chrono::duration<double>(Clock::now() - wallStart).count());
+
+    const double beforeSleep = FrameTimes::ThreadCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LT(FrameTimes::ThreadCpuSeconds() - beforeSleep, 0.05);
+}
 
 }  // namespace
 }  // namespace brindle

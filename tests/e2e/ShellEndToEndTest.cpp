@@ -334,6 +334,13 @@ TEST_F(ShellTerminalTest, AGivenScreenSizeIsWhatTheGameDrawsAndFrameWorkTimesAre
         << out;
     EXPECT_THAT(out, testing::ContainsRegex("brindle-shell: frame work after the script started: [0-9]+ frames, median "
                                             "[0-9.]+ ms, 99th percentile [0-9.]+ ms, longest [0-9.]+ ms, [0-9]+ over 16 ms"));
+    // The same frames' main-thread CPU time: each at most its wall time, so never more over the budget.
+    std::smatch wall, cpu;
+    ASSERT_TRUE(std::regex_search(out, wall, std::regex("frame work after the script started: ([0-9]+) frames.* ([0-9]+) over 16 ms")));
+    ASSERT_TRUE(std::regex_search(out, cpu, std::regex("main thread's CPU time in those frames: ([0-9]+) frames.* ([0-9]+) over 16 ms")))
+        << out;
+    EXPECT_EQ(cpu[1], wall[1]);
+    EXPECT_LE(std::stoi(cpu[2]), std::stoi(wall[2]));
     const std::string log = ReadFile(data / "brindle-shell.log");
     EXPECT_THAT(log, HasSubstr("shell: screen 1080 x 1920 (headless)"));
     // Its level played, the script ended the run itself, long before the frame limit.
