@@ -54,16 +54,18 @@ TEST(EngineIdleWaitTest, SocketMessageIsHandledInTheWaitWhileAWebRequestIsInFlig
     ASSERT_TRUE(client.Connect(ws.Url()));
     ASSERT_TRUE(engine.RunUntil([&] { return open && ws.Opened() == 1; }, 10.0));
 
+    // The frame is due kFrameSeconds after its start, which is no earlier than this.
+    const double due = engine.GetClock().RealSeconds() + kFrameSeconds;
     engine.RunFrame();
-    double sent = engine.GetClock().RealSeconds();
     ws.Broadcast("turn");
     engine.Idle([&] { return handledAt.has_value(); });
 
     ASSERT_FALSE(request->IsDone()) << "the request must still be in flight during the wait";
     ASSERT_TRUE(handledAt.has_value()) << "not handled within the frame";
-    // Left out of the wait, the message is handled only as the frame ends; a
-    // loaded machine may deliver it late, so the margin is wide.
-    EXPECT_LT(*handledAt - sent, kFrameSeconds * 0.9);
+    // Left out of the wait, the message is handled only once the wait ends,
+    // when the frame is due; waited on, as it arrives, however late a loaded
+    // machine delivers it within the frame.
+    EXPECT_LT(*handledAt, due) << "handled " << *handledAt - (due - kFrameSeconds) << " s into the frame";
     backend->Abort(*request);
 }
 
@@ -82,8 +84,8 @@ TEST(EngineIdleWaitTest, AWaitWithAStopConditionEndsOnceItHoldsAfterAnArrival) {
     ASSERT_TRUE(client.Connect(ws.Url()));
     ASSERT_TRUE(engine.RunUntil([&] { return open && ws.Opened() == 1; }, 10.0));
 
+    const double due = engine.GetClock().RealSeconds() + kFrameSeconds;
     engine.RunFrame();
-    const double frameStart = engine.GetClock().RealSeconds();
     ws.Broadcast("turn");
     int asked = 0;
     engine.Idle([&] {
@@ -93,7 +95,9 @@ TEST(EngineIdleWaitTest, AWaitWithAStopConditionEndsOnceItHoldsAfterAnArrival) {
 
     EXPECT_EQ(messages, 1);
     EXPECT_GE(asked, 1);
-    EXPECT_LT(engine.GetClock().RealSeconds() - frameStart, kFrameSeconds / 2);
+    // Ignoring the condition, the wait would last until the frame is due.
+    const double ended = engine.GetClock().RealSeconds();
+    EXPECT_LT(ended, due) << "waited until " << ended - (due - kFrameSeconds) << " s into the frame";
 }
 
 }  // namespace
