@@ -215,6 +215,10 @@ FrameTask Chain(std::string url, int count, int& done) {
 
 TEST_F(WebRequestTest, RequestChainsAreNotHeldToOneStepPerFrame) {
     server->WriteFile("small.txt", "x");
+    // Long frames: on a loaded machine a loopback request may take tens of
+    // milliseconds, which at 30 frames a second would spread the chain over
+    // ten frames however it is resumed. Held to a step a frame, it takes 20.
+    engine.App().targetFrameRate = 4;
     int done = 0;
     engine.RunFrame();
     std::int64_t firstFrame = engine.FrameCount();
