@@ -30,12 +30,14 @@ protected:
 std::unique_ptr<TestCertificates> WebSocketClientTlsTest::certificates;
 
 // Created under a running engine, the client's network steps run while the
-// engine waits between frames: at 4 frames a second, the TCP connect, the TLS
-// round trips and the WebSocket handshake would otherwise take a frame each.
+// engine waits between frames: the TCP connect, the TLS round trips and the
+// WebSocket handshake would otherwise take at least a frame each. The first
+// frame's wait (a second long, so a loaded machine's slow handshake fits)
+// ends once the connection is open.
 TEST_F(WebSocketClientTlsTest, TheHandshakeRunsWhileTheEngineWaitsBetweenFrames) {
     TestWsServer server(certificates->Loopback());
     Engine engine(std::make_unique<SystemClock>());
-    engine.App().targetFrameRate = 4;
+    engine.App().targetFrameRate = 1;
     {
         WebSocketClient underEngine;
         underEngine.SetCaFile(certificates->CaFile());
@@ -43,14 +45,14 @@ TEST_F(WebSocketClientTlsTest, TheHandshakeRunsWhileTheEngineWaitsBetweenFrames)
         underEngine.OnOpen = [&] { ++opens; };
         ASSERT_TRUE(underEngine.Connect(server.Url()));
         int frames = 0;
-        while (opens == 0 && frames < 12) {
+        while (opens == 0 && frames < 6) {
             engine.RunFrame();
             underEngine.Poll();  // as its owner does in its Update
-            engine.Idle();
+            engine.Idle([&] { return opens > 0; });
             ++frames;
         }
         EXPECT_EQ(opens, 1);
-        EXPECT_LE(frames, 2);
+        EXPECT_EQ(frames, 1);
     }
     // The client has left the engine's services with its destruction.
     engine.RunFrames(2);
