@@ -63,11 +63,13 @@ TEST_P(RetryStormTest, FourSecondsOfFailuresMakeAHandfulOfRequests) {
     harness.Publish(first);
     std::string counted = GetParam().breakRelease(harness);
     harness.StartUpdate();
-    Idle(4);
-    int requests = harness.Server().RequestCount(counted);
-    // Waits of 0.3-0.5 s doubling: about four attempts in four seconds.
-    EXPECT_GE(requests, 2) << "the failing step is retried";
-    EXPECT_LE(requests, 6) << "and not at once";
+    // The second request is waited for, however long a loaded machine takes
+    // to get there; then three seconds more.
+    ASSERT_TRUE(harness.RunUntil([&] { return harness.Server().RequestCount(counted) >= 2; }))
+        << "the failing step is retried";
+    Idle(3);
+    // Waits of 0.3-0.5 s doubling: at most two more; a fixed 0.5 s makes six.
+    EXPECT_LE(harness.Server().RequestCount(counted), 5) << "and not at once";
     EXPECT_EQ(harness.CompleteCount(), 0);
 }
 
@@ -156,12 +158,12 @@ TEST_F(HotFixFaultTest, FileLargerThanItsSizeListEntryIsCutOffAndNeverStaged) {
     sizes[kBundle] = 100;  // the served file has 4,000 bytes
     harness.Server().WriteFile("Release/Android/filesize.txt", Json::Serialize(sizes));
     harness.StartUpdate();
-    Idle(2);
+    ASSERT_TRUE(harness.RunUntil(
+        [&] { return log.Contains("the body is longer than 100 bytes") && fs::exists(harness.Staging() / kDll); }))
+        << "the cut is said, and the other file is staged";
     EXPECT_EQ(harness.CompleteCount(), 0);
-    EXPECT_TRUE(log.Contains("the body is longer than 100 bytes"));
     EXPECT_FALSE(fs::exists(harness.Staging() / kBundle));
     EXPECT_FALSE(fs::exists(harness.Staging() / (kBundle + ".part")));
-    EXPECT_TRUE(fs::exists(harness.Staging() / kDll)) << "the other file is unaffected";
 }
 
 TEST_F(HotFixFaultTest, NamesWithSpacesReservedAndNonAsciiCharactersAreFetched) {
@@ -217,10 +219,14 @@ TEST_F(HotFixFaultTest, TooLittleFreeSpaceSaysSoAndDownloadsNothing) {
     if (!harness.MountSmallDisk(1 << 20)) GTEST_SKIP() << "cannot mount a tmpfs here";
     harness.Publish({{kDll, std::string(3 << 20, 'd')}});
     harness.StartUpdate();
-    Idle(2.5);
-    auto said = log.StartingWith("not enough free space for the update: needed 3145728 bytes, free ");
-    ASSERT_GE(said.size(), 2u) << "said, and checked again after a wait";
-    EXPECT_LE(said.size(), 4u);
+    const std::string saying = "not enough free space for the update: needed 3145728 bytes, free ";
+    // The second check is waited for; the waits grow 0.5, 1, 2 s, so one more
+    // fits in the 1.5 s after it (three more at a fixed 0.5 s).
+    ASSERT_TRUE(harness.RunUntil([&] { return log.StartingWith(saying).size() >= 2; }))
+        << "said, and checked again after a wait";
+    Idle(1.5);
+    auto said = log.StartingWith(saying);
+    EXPECT_LE(said.size(), 3u);
     EXPECT_EQ(said.front().level, LogLevel::Error);
     EXPECT_EQ(harness.Server().RequestCount(harness.FilePath(kDll)), 0);
 }
@@ -255,9 +261,11 @@ TEST_P(WriteFailureTest, IsLoggedAsWhatItIsAndNotAnsweredByDownloadingAgainAtOnc
     harness.Publish(first);
     if (!GetParam().spoil(harness)) GTEST_SKIP() << "cannot set this case up here";
     harness.StartUpdate();
+    ASSERT_TRUE(harness.RunUntil([&] { return ErrorsContaining(GetParam().reason) >= 1; }))
+        << "no error line says " << GetParam().reason;
+    // Three seconds of waits growing from 0.5 s hold two more attempts.
     Idle(3);
     EXPECT_EQ(harness.CompleteCount(), 0);
-    EXPECT_GE(ErrorsContaining(GetParam().reason), 1) << "no error line says " << GetParam().reason;
     EXPECT_LE(harness.Server().RequestCount(harness.FilePath(kBundle)), 5);
     EXPECT_FALSE(log.Contains("try again!"));
 }
@@ -291,12 +299,17 @@ TEST_F(HotFixFaultTest, KeyTooLongForAPathIsRetriedWithoutEndingTheUpdate) {
     while (longKey.size() < 5000) longKey += "/" + std::string(200, 'k');
     harness.PublishRaw({{longKey, Hash("x")}, {kBundle, Hash("m")}}, {{kBundle, "m"}});
     harness.StartUpdate();
-    Idle(3);
+    auto longRequests = [&] {
+        int count = 0;
+        for (const auto& line : log.StartingWith("start download:")) count += line.text.size() > 5000;
+        return count;
+    };
+    ASSERT_TRUE(harness.RunUntil([&] {
+        return longRequests() >= 2 && harness.Server().RequestCount(harness.FilePath(kBundle)) >= 1;
+    })) << "the update goes on";
+    Idle(1.5);
     EXPECT_EQ(harness.Server().RequestCount(harness.FilePath(kBundle)), 1);
-    int longRequests = 0;
-    for (const auto& line : log.StartingWith("start download:")) longRequests += line.text.size() > 5000;
-    EXPECT_GE(longRequests, 2) << "the update goes on";
-    EXPECT_LE(longRequests, 6);
+    EXPECT_LE(longRequests(), 6);
 }
 
 }  // namespace
