@@ -124,6 +124,11 @@ FrameTask HotFixScriptManager::LoadHotFixAssembly() {
         loadError = refusal;
         LogLoadHint();
     }
+    // Managed code on two threads at once can deadlock in Mono's class set-up
+    // (one thread runs a class constructor that waits for a lock the other
+    // holds while it waits for that constructor): no script code runs on this
+    // thread until the warm-up has ended. The frames go on meanwhile.
+    while (warmUp_ && !ReportWarmUp()) co_await NextFrame{};
     InitializeInterpreter();
     isHotFixLoaded = true;
     Start();
@@ -136,8 +141,7 @@ void HotFixScriptManager::LoadAssembly() {
         symbols = {reinterpret_cast<const std::byte*>(p->data()), p->size()};
     }
     // Script code references the API assembly; it must be in the domain first.
-    // Its JSON code is compiled on a worker meanwhile (ScriptWarmUp).
-    if (ScriptAssembly* api = ScriptApiAssembly::Get(); api && !warmUp_) warmUp_ = std::make_unique<ScriptWarmUp>(*api);
+    ScriptAssembly* api = ScriptApiAssembly::Get();
     try {
         assembly = &appdomain.Load(kAssemblyName, {image, fs->size()}, symbols);
     } catch (const std::exception& error) {
@@ -145,6 +149,9 @@ void HotFixScriptManager::LoadAssembly() {
         Log::Error("script assembly: " + loadError);
         LogLoadHint();
     }
+    // The API's JSON code is then compiled on a worker (ScriptWarmUp), the only
+    // managed code running until it ends.
+    if (api && !warmUp_) warmUp_ = std::make_unique<ScriptWarmUp>(*api);
 }
 
 void HotFixScriptManager::InitializeInterpreter() {
@@ -165,19 +172,19 @@ void HotFixScriptManager::OnHotFixLoaded() {
 }
 
 void HotFixScriptManager::Update() {
-    ReportWarmUp();
     if (isMainStart) CallMethod(MainClass, "Update");
 }
 
-void HotFixScriptManager::ReportWarmUp() {
+bool HotFixScriptManager::ReportWarmUp() {
     std::optional<std::string> outcome = warmUp_ ? warmUp_->TakeOutcome() : std::nullopt;
-    if (!outcome) return;
+    if (!outcome) return false;
     if (outcome->empty()) {
         Log::Info("script API: JSON code compiled on a worker before its first use");
     } else {
         Log::Warning("script API: the JSON warm-up failed: " + *outcome);
     }
     warmUp_.reset();
+    return true;
 }
 
 void HotFixScriptManager::FixedUpdate() {

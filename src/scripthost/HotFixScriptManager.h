@@ -82,8 +82,9 @@ private:
     // manifest. The first reason found is reported; later checks log theirs.
     std::string TakeAssembly(const WebRequest& request, bool check, Stream& dll) const;
     void LoadAssembly();
-    // Logs the JSON warm-up's outcome once it has one, and lets its worker go.
-    void ReportWarmUp();
+    // Logs the JSON warm-up's outcome once it has one, and lets its worker go;
+    // false while it has none.
+    bool ReportWarmUp();
     // Empty when the scrambled bytes are the ones the manifest names, else why not (logged).
     std::string Mismatch(const char* key, const Stream& scrambled) const;
 

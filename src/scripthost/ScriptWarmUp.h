@@ -16,10 +16,11 @@ namespace brindle {
 // worker thread attached to the script domain, so that Mono compiles it there:
 // the first message a script builds or parses then costs its frame nothing
 // extra (about 20 ms of first-call compiling on the shell's machine). Only that
-// pure managed code runs on the worker — no script code, no internal call;
-// compiled code is shared by the whole domain, so the main thread's calls find
-// it ready, and a call that comes first simply compiles as before. The outcome
-// is taken on the main thread, which logs it.
+// pure managed code runs on the worker — no script code, no internal call —
+// and the host runs no managed code until it has ended (two threads setting up
+// the same classes can deadlock in Mono); compiled code is shared by the whole
+// domain, so the main thread's calls find it ready. The outcome is taken on the
+// main thread, which logs it.
 class ScriptWarmUp {
 public:
     // Starts the worker at once; without the method in `api` there is no

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "app/ShellBindings.h"
 #include "crypto/AESByte.h"
@@ -138,7 +140,15 @@ void HostScene::Tamper() {
 
 void HostScene::Load() {
     launch->StartTask(host.LoadHotFixAssembly());
-    ASSERT_TRUE(test.engine().RunUntil([this] { return host.IsHotFixLoaded(); }, 30.0));
+    // The load waits for the script API's warm-up on its worker, which takes
+    // real time the manual clock's frames do not: a short pause after each
+    // frame, for up to 30 s of real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!host.IsHotFixLoaded() && std::chrono::steady_clock::now() < deadline) {
+        RunFrames(1);
+        if (!host.IsHotFixLoaded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(host.IsHotFixLoaded());
 }
 
 int HostScene::Errors() const {

@@ -1,5 +1,6 @@
 // The JSON warm-up on its worker: run by the load on the real script API,
-// reported once on the main thread, and refused without its method.
+// reported once on the main thread before any script code runs there, and
+// refused without its method.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostScene.h"
 #include "scripthost/ScriptApiAssembly.h"
@@ -17,21 +19,6 @@ namespace {
 
 constexpr const char* kWarmedUp = "script API: JSON code compiled on a worker before its first use";
 
-bool Reported(const HostScene& scene) {
-    return scene.Count(kWarmedUp) > 0 || scene.log.Count(LogLevel::Warning, "JSON warm-up") > 0;
-}
-
-// Calls the host's Update (as the launch object does each frame) until it has
-// reported the warm-up, or for 20 s of real time, far beyond its tens of
-// milliseconds (the test engine's frames take no real time).
-void RunUntilReported(HostScene& scene) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Reported(scene) && std::chrono::steady_clock::now() < deadline) {
-        scene.host.Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 std::optional<std::string> OutcomeOf(ScriptWarmUp& warmUp) {
     for (int wait = 0; wait < 1000; ++wait) {
         if (std::optional<std::string> outcome = warmUp.TakeOutcome()) return outcome;
@@ -40,14 +27,21 @@ std::optional<std::string> OutcomeOf(ScriptWarmUp& warmUp) {
     return std::nullopt;
 }
 
-TEST(ScriptWarmUpTest, TheLoadRunsItOnTheRealApiAndTheHostSaysSoOnce) {
+// Script code and the worker's managed code at once could deadlock in Mono
+// (a class constructor on each side waiting for the other): the script's
+// Start comes after the warm-up's end.
+TEST(ScriptWarmUpTest, TheLoadRunsItOnTheRealApiAndTheHostSaysSoOnceBeforeTheScriptStarts) {
     RunIsolated([] {
         HostScene scene;
         scene.Start();
         ASSERT_TRUE(scene.host.IsMainStart());
-        RunUntilReported(scene);
+        std::vector<std::string> order;
+        for (const auto& line : scene.log.Lines()) {
+            if (line.text == kWarmedUp || line.text == "script: Start") order.push_back(line.text);
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{kWarmedUp, "script: Start"}));
         scene.host.Update();
-        scene.host.Update();
+        scene.RunFrames(2);
         EXPECT_EQ(scene.Count(kWarmedUp), 1);
         EXPECT_EQ(scene.log.Count(LogLevel::Warning, "JSON warm-up"), 0);
         EXPECT_EQ(scene.Errors(), 0);
@@ -82,9 +76,14 @@ TEST(ScriptWarmUpTest, AnAssemblyWithoutTheMethodGetsNoWorkerAndSaysWhy) {
 TEST(ScriptWarmUpTest, DestroyingTheHostWhileItRunsWaitsForTheWorker) {
     RunIsolated([] {
         HostScene scene;
-        scene.Start();
-        // The load started it a moment ago: OnDestroy waits for it, and
-        // nothing is reported for it afterwards.
+        scene.Publish();
+        scene.connected = true;
+        scene.launch->StartTask(scene.host.LoadHotFixAssembly());
+        // Frames until the assembly is in: the load then waits for the warm-up
+        // it has just started, and OnDestroy waits for its worker.
+        for (int frame = 0; frame < 100 && !scene.host.Assembly(); ++frame) scene.RunFrames(1);
+        ASSERT_NE(scene.host.Assembly(), nullptr);
+        ASSERT_FALSE(scene.host.IsHotFixLoaded());
         scene.host.OnDestroy();
         EXPECT_EQ(scene.Count(kWarmedUp), 0);
         EXPECT_EQ(scene.Errors(), 0);
