@@ -51,15 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
 // and not while it sleeps: what tells a frame's work from its waiting.
 TEST(FrameTimesCpuTest, TheThreadsCpuTimeCountsItsWorkAndNotItsSleep) {
     using Clock = std::chrono::steady_clock;
-    const double cpuStart = FrameTimes::ThreadCpuSeconds();
+    // The wall interval encloses the CPU one. A thread never taken off its CPU
+    // has as much CPU time as wall time; the two clocks' rates may differ by
+    // the wall clock's slew (under 0.1 %), hence the last millisecond's room.
     const Clock::time_point wallStart = Clock::now();
+    const double cpuStart = FrameTimes::ThreadCpuSeconds();
     volatile double sink = 0;
     while (FrameTimes::ThreadCpuSeconds() - cpuStart < 0.03 && Clock::now() - wallStart < std::chrono::seconds(20)) {
         for (int i = 0; i < 10000; ++i) sink = sink + i;
     }
     const double worked = FrameTimes::ThreadCpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     EXPECT_GE(worked, 0.03) << "30 ms of work within 20 s of wall time";
-    EXPECT_LE(worked, std::chrono::duration<double>(Clock::now() - wallStart).count());
+    EXPECT_LE(worked, wall + 0.001);
 
     const double beforeSleep = FrameTimes::ThreadCpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
