@@ -1,7 +1,5 @@
 #include "net/ConnQueueEntry.h"
 
-#include <initializer_list>
-
 namespace brindle {
 namespace {
 
@@ -36,17 +34,12 @@ std::string_view ConnQueueEntry::Config() const {
     return std::string_view(text_).substr(at, text_.size() - at - 1);
 }
 
-// In place: the two flags and what lies between them, in one move of the rest.
+// In place, each flag that changes (mostly "issending" alone): the second
+// flag's offset depends on the first's length, so it goes first.
 void ConnQueueEntry::SetFlags(bool issending, bool isreconnect) {
-    if (issending == IsSending() && isreconnect == IsReconnect()) return;
-    const std::size_t restAt = ConfigAt() + kReconnect.size() + Flag(IsReconnect()).size();
-    char flags[64];
-    std::size_t size = 0;
-    for (std::string_view part : {Flag(issending), kConfig, kReconnect, Flag(isreconnect)}) {
-        part.copy(flags + size, part.size());
-        size += part.size();
-    }
-    text_.replace(kSending.size(), restAt - kSending.size(), flags, size);
+    if (isreconnect != IsReconnect())
+        text_.replace(ConfigAt() + kReconnect.size(), Flag(IsReconnect()).size(), Flag(isreconnect));
+    if (issending != IsSending()) text_.replace(kSending.size(), Flag(IsSending()).size(), Flag(issending));
 }
 
 }  // namespace brindle

@@ -49,7 +49,8 @@ void ConnQueueText::Clear() {
 
 void ConnQueueText::Store(PrefsStore& prefs, std::string_view key) {
     std::size_t size = storedSize_;
-    if (whole_ || !prefs.EditString(key, storedSize_, EditsTo(size))) {
+    if (!whole_) EditsTo(size);
+    if (whole_ || !prefs.EditString(key, storedSize_, std::move(edits_))) {
         const std::string text = Text();
         size = text.size();
         prefs.SetString(key, text);
@@ -68,15 +69,15 @@ std::string ConnQueueText::Text() const {
     return text;
 }
 
-std::vector<PrefsEdit> ConnQueueText::EditsTo(std::size_t& size) const {
-    std::vector<PrefsEdit> edits;
-    edits.reserve(2);
+void ConnQueueText::EditsTo(std::size_t& size) {
+    std::vector<PrefsEdit>& edits = edits_;
+    edits.clear();
     if (stored_ == 0) {
         // Nothing stored is left: everything between the brackets goes.
-        if (entries_.empty() && size == 2) return edits;
+        if (entries_.empty() && size == 2) return;
         edits.push_back({1, size - 2, Joined(0, "")});
         size = edits.back().insert.size() + 2;
-        return edits;
+        return;
     }
     // The popped entries and a changed first one, in one edit.
     if (frontChanged_) {
@@ -91,7 +92,6 @@ std::vector<PrefsEdit> ConnQueueText::EditsTo(std::size_t& size) const {
         edits.push_back({size - 1, 0, Joined(stored_, ",")});
         size += edits.back().insert.size();
     }
-    return edits;
 }
 
 std::string ConnQueueText::Joined(std::size_t from, std::string_view opening) const {

@@ -43,9 +43,9 @@ public:
     std::uint64_t Version() const { return version_; }
 
 private:
-    // The edits that take the stored text, of `size` bytes, to the queue's;
-    // `size` becomes the new size.
-    std::vector<PrefsEdit> EditsTo(std::size_t& size) const;
+    // Into edits_, the edits that take the stored text, of `size` bytes, to
+    // the queue's; `size` becomes the new size.
+    void EditsTo(std::size_t& size);
     // `opening`, then the texts of entries from `from` on, comma separated
     // (with room for one more byte).
     std::string Joined(std::size_t from, std::string_view opening) const;
@@ -63,6 +63,8 @@ private:
     bool whole_ = true;
     bool frontChanged_ = false;
     std::uint64_t version_ = 0;
+    // The edits of the last Store, kept for their room.
+    std::vector<PrefsEdit> edits_;
 };
 
 }  // namespace brindle

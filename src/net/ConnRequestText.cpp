@@ -59,7 +59,10 @@ public:
 
     bool Request();
     std::size_t Count() const { return count_; }
-    Member At(std::size_t i) const { return members_[i]; }
+    Member At(std::size_t i) const {
+        const Noted& member = members_[i];
+        return {{member.key.at, member.key.size}, {member.value.at, member.value.size}};
+    }
     bool Spaced() const { return spaced_; }
 
 private:
@@ -69,11 +72,21 @@ private:
         const char* at;
         std::size_t size;
     };
+    // A member as noted: trivial, so that the array of them is not filled
+    // with zeros for every request.
+    struct Noted {
+        Key key;
+        Key value;
+    };
     static constexpr std::size_t kMaxKeys = 64;
 
     char Peek() const { return at_ < end_ ? *at_ : '\0'; }
     bool Eat(char c);
-    void SkipSpace();
+    // Called before every token: most find no space, and return at once.
+    void SkipSpace() {
+        if (at_ < end_ && IsSpace(*at_)) SkipSpaces();
+    }
+    void SkipSpaces();
     bool Value(int depth);
     bool Object(int depth);
     bool NewKey(const char* keyAt, std::size_t from);
@@ -86,7 +99,7 @@ private:
     const char* end_;
     bool spaced_ = false;
     // Not initialised: only the first count_ / keyCount_ are ever read.
-    Member members_[kMaxMembers];
+    Noted members_[kMaxMembers];
     std::size_t count_ = 0;
     Key keys_[kMaxKeys];
     std::size_t keyCount_ = 0;
@@ -106,11 +119,10 @@ bool Scanner::Eat(char c) {
     return true;
 }
 
-void Scanner::SkipSpace() {
-    if (at_ == end_ || !IsSpace(*at_)) return;
-    const char* from = at_;
+// At a space.
+void Scanner::SkipSpaces() {
     while (at_ < end_ && IsSpace(*at_)) ++at_;
-    spaced_ = spaced_ || at_ != from;
+    spaced_ = true;
 }
 
 bool Scanner::Value(int depth) {
@@ -147,8 +159,8 @@ bool Scanner::Object(int depth) {
             if (!Value(depth)) return false;
             if (depth == 1) {
                 if (count_ == kMaxMembers) return false;
-                members_[count_++] = {std::string_view(keyAt, keys_[keyCount_ - 1].size),
-                                      std::string_view(valueAt, static_cast<std::size_t>(at_ - valueAt))};
+                members_[count_++] = {{keyAt, keys_[keyCount_ - 1].size},
+                                      {valueAt, static_cast<std::size_t>(at_ - valueAt)}};
             }
         } while (Eat(','));
         if (!Eat('}')) return false;

@@ -228,7 +228,7 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     Set(key, value);
 }
 
-bool PrefsStore::EditString(std::string_view key, std::size_t size, std::vector<PrefsEdit> edits) {
+bool PrefsStore::EditString(std::string_view key, std::size_t size, std::vector<PrefsEdit>&& edits) {
     ReportFailures();
     const auto it = values_.find(key);
     std::string* text = it != values_.end() ? std::get_if<std::string>(&it->second) : nullptr;

@@ -62,7 +62,8 @@ public:
     // holds a string of `size` bytes; false, changing nothing, otherwise. The
     // next Save then writes about the edited bytes rather than the whole
     // value (a long queue text that grows at one end and shrinks at the other).
-    bool EditString(std::string_view key, std::size_t size, std::vector<PrefsEdit> edits);
+    // The edits' texts are moved out; the vector and its room stay the caller's.
+    bool EditString(std::string_view key, std::size_t size, std::vector<PrefsEdit>&& edits);
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
