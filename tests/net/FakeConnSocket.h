@@ -51,13 +51,17 @@ public:
     void SendAsync(std::string text) override { server_.sent.push_back(std::move(text)); }
     bool IsOpen() const override { return open_; }
     void Poll() override {
-        auto events = std::exchange(events_, {});
+        std::vector<Event> events;
+        events.swap(events_);
         for (auto& event : events) Deliver(event);
+        // The room goes back for the next pushes, unless a handler pushed meanwhile.
+        events.clear();
+        if (events_.empty()) events_.swap(events);
     }
 
     // Server side.
     void Push(std::string text, bool isText = true) {
-        events_.push_back({isText ? Kind::Text : Kind::Binary, text, 0});
+        events_.push_back({isText ? Kind::Text : Kind::Binary, std::move(text), 0});
     }
     void Drop(int code = 1006, std::string reason = "lost") {
         open_ = false;
@@ -77,11 +81,12 @@ private:
             case Kind::Open:
                 if (OnOpen) OnOpen();
                 break;
+            // Handed on as the real socket hands its frames: moved, not copied.
             case Kind::Text:
-                if (OnMessage) OnMessage(true, event.text);
+                if (OnMessage) OnMessage(true, std::move(event.text));
                 break;
             case Kind::Binary:
-                if (OnMessage) OnMessage(false, event.text);
+                if (OnMessage) OnMessage(false, std::move(event.text));
                 break;
             case Kind::Error:
                 if (OnError) OnError(event.text);
