@@ -118,29 +118,59 @@ void BM_JpegEncodeBand(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegEncodeBand)->Unit(benchmark::kMillisecond);
 
-// A ready copy made for a sprite drawn stretched and tinted on SDL's software
-// renderer, as the demo's burst frames (128 -> 640) and wheel disc (256 -> 600)
-// at 1080 x 1920: each iteration makes it anew.
-void BM_ReadyCopyOfAStretchedTintedSprite(benchmark::State& state) {
-    const int from = static_cast<int>(state.range(0)), to = static_cast<int>(state.range(1));
-    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(from) * from);
-    std::uint32_t noise = 1;
-    for (std::uint32_t& p : pixels) p = noise = noise * 1664525u + 1013904223u;
-    SDL_Texture* sprite = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, from, from);
-    SDL_UpdateTexture(sprite, nullptr, pixels.data(), from * 4);
-    SDL_SetTextureScaleMode(sprite, SDL_ScaleModeLinear);
-    for (auto _ : state) {
-        ReadyTextures ready(renderer);
-        benchmark::DoNotOptimize(ready.For(sprite, 1, std::nullopt, to, to, {232, 181, 77, 255}));
-        SDL_RenderFlush(renderer);
+// A sprite of `from` x `from` pixels on SDL's software renderer at 1080 x 1920.
+struct SoftwareSprite {
+    explicit SoftwareSprite(int from)
+        : screen(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(SDL_CreateSoftwareRenderer(screen)),
+          sprite(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, from, from)) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(from) * from);
+        std::uint32_t noise = 1;
+        for (std::uint32_t& p : pixels) p = noise = noise * 1664525u + 1013904223u;
+        SDL_UpdateTexture(sprite, nullptr, pixels.data(), from * 4);
+        SDL_SetTextureScaleMode(sprite, SDL_ScaleModeLinear);
     }
-    SDL_DestroyTexture(sprite);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(screen);
+    ~SoftwareSprite() {
+        SDL_DestroyTexture(sprite);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(screen);
+    }
+    SDL_Surface* screen;
+    SDL_Renderer* renderer;
+    SDL_Texture* sprite;
+};
+
+constexpr Color kGold{232, 181, 77, 255};
+
+// A ready copy made for a sprite drawn stretched and tinted, as the demo's
+// burst frames (128 -> 640) and wheel disc (256 -> 600) at 1080 x 1920: each
+// iteration makes it anew, in a texture of its own.
+void BM_ReadyCopyOfAStretchedTintedSprite(benchmark::State& state) {
+    const int to = static_cast<int>(state.range(1));
+    SoftwareSprite s(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ReadyTextures ready(s.renderer);
+        benchmark::DoNotOptimize(ready.For(s.sprite, 1, std::nullopt, to, to, kGold));
+        SDL_RenderFlush(s.renderer);
+    }
 }
 BENCHMARK(BM_ReadyCopyOfAStretchedTintedSprite)->Args({128, 640})->Args({256, 600})->Unit(benchmark::kMillisecond);
+
+// An animation's frames, one every other frame, each a new stretched copy
+// at one size (the burst): the copy of a frame two frames back is written over.
+void BM_ReadyCopiesOfAnAnimationsFrames(benchmark::State& state) {
+    const int to = static_cast<int>(state.range(1));
+    SoftwareSprite s(static_cast<int>(state.range(0)));
+    ReadyTextures ready(s.renderer);
+    std::uint64_t frame = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ready.For(s.sprite, ++frame, std::nullopt, to, to, kGold));
+        SDL_RenderFlush(s.renderer);
+        ready.EndFrame();
+        ready.EndFrame();
+    }
+}
+BENCHMARK(BM_ReadyCopiesOfAnAnimationsFrames)->Args({128, 640})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brindle

@@ -64,6 +64,12 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
+int Access(SDL_Texture* texture) {
+    int access = 0;
+    SDL_QueryTexture(texture, nullptr, &access, nullptr, nullptr);
+    return access;
+}
+
 }  // namespace
 
 ReadyTextures::ReadyTextures(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -85,7 +91,10 @@ SDL_Texture* ReadyTextures::For(SDL_Texture* texture, std::uint64_t id, const st
     const SDL_Rect part = from.value_or(SDL_Rect{-1, -1, -1, -1});
     const Key key{id, part.x, part.y, part.w, part.h, width, height, Packed(tint)};
     auto [it, added] = ready_.try_emplace(key);
-    if (added) it->second.texture = Make(texture, from, width, height, tint);
+    if (added) {
+        it->second.texture = Make(texture, from, width, height, tint);
+        it->second.stretched = it->second.texture && Access(it->second.texture) == SDL_TEXTUREACCESS_STREAMING;
+    }
     it->second.lastFrame = frame_;
     return it->second.texture;
 }
@@ -123,7 +132,8 @@ SDL_Texture* ReadyTextures::MakeStretched(SDL_Texture* texture, const std::optio
     if (mode != SDL_ScaleModeLinear || !StretchedAsItIs(format) || (part.w == width && part.h == height)) return nullptr;
     const SurfacePtr pixels(ReadBack(texture, w, h));
     if (!pixels) return nullptr;
-    SDL_Texture* ready = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    SDL_Texture* ready = TakeIdle(width, height);
+    if (!ready) ready = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     void* to = nullptr;
     int pitch = 0;
     if (!ready || SDL_LockTexture(ready, nullptr, &to, &pitch) != 0) {
@@ -156,6 +166,25 @@ SDL_Surface* ReadyTextures::ReadBack(SDL_Texture* texture, int width, int height
     }
     SDL_DestroyTexture(copy);
     return pixels;
+}
+
+// An animation's frames come one after another at one size (the burst of a
+// solved level: a new 640x640 copy every other frame), and each old one would
+// wait out its frames before it goes. A fresh texture of that size costs more
+// than stretching into it (1.3 ms for its new pages at 640x640), so the new
+// copy is written into an idle one. Should that one be drawn again, it is
+// made again, as after it went.
+SDL_Texture* ReadyTextures::TakeIdle(int width, int height) {
+    for (auto it = ready_.begin(); it != ready_.end(); ++it) {
+        const auto& [key, ready] = *it;
+        if (!ready.stretched || frame_ - ready.lastFrame < 2 || std::get<5>(key) != width || std::get<6>(key) != height) {
+            continue;
+        }
+        SDL_Texture* texture = ready.texture;
+        ready_.erase(it);
+        return texture;
+    }
+    return nullptr;
 }
 
 void ReadyTextures::EndFrame() {

@@ -38,6 +38,7 @@ private:
     struct Ready {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastFrame = 0;
+        bool stretched = false;  // made by MakeStretched: its pixels may be written again
     };
 
     SDL_Texture* Make(SDL_Texture* texture, const std::optional<SDL_Rect>& from, int width, int height, Color tint);
@@ -47,6 +48,9 @@ private:
                                Color tint);
     // The texture's pixels in the screen's format.
     SDL_Surface* ReadBack(SDL_Texture* texture, int width, int height);
+    // A stretched copy of this size not drawn in this frame or the last, taken
+    // over for a new one; nullptr when there is none.
+    SDL_Texture* TakeIdle(int width, int height);
 
     SDL_Renderer* renderer_;
     std::map<Key, Ready> ready_;

@@ -30,7 +30,7 @@ struct ReadyCase {
 void PrintTo(const ReadyCase& c, std::ostream* out) { *out << c.name; }
 
 // A software renderer on a screen-format surface, as the shell draws.
-class ReadyTexturesTest : public ::testing::TestWithParam<ReadyCase> {
+class SoftwareRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
         screen_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -44,8 +44,8 @@ protected:
     }
 
     // Every alpha, translucent ones most of all, in a fixed noise.
-    SDL_Texture* Source(const ReadyCase& c) const {
-        std::mt19937 noise(7);
+    SDL_Texture* Source(const ReadyCase& c, unsigned seed = 7) const {
+        std::mt19937 noise(seed);
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.width) * c.height);
         for (std::uint32_t& p : pixels) p = noise();
         pixels[0] = 0;
@@ -72,16 +72,29 @@ protected:
         return pixels;
     }
 
+    // The pixels of a made copy against the rasteriser's own, or what differs first.
+    ::testing::AssertionResult SameAsTheRasterisers(SDL_Texture* copy, SDL_Texture* source, const ReadyCase& c) const {
+        const std::vector<std::uint32_t> expected = Read(source, c.toWidth, c.toHeight, c.from, c.tint);
+        const std::vector<std::uint32_t> made = Read(copy, c.toWidth, c.toHeight, std::nullopt, {255, 255, 255, 255});
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            if (made[i] != expected[i]) {
+                return ::testing::AssertionFailure() << "first differing pixel " << i % c.toWidth << "," << i / c.toWidth
+                                                     << ": " << std::hex << made[i] << " instead of " << expected[i];
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     SDL_Surface* screen_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };
+
+class ReadyTexturesTest : public SoftwareRendererTest, public ::testing::WithParamInterface<ReadyCase> {};
 
 TEST_P(ReadyTexturesTest, HoldsThePixelsOfTheRasterisersOwnStretchedTintedCopy) {
     const ReadyCase& c = GetParam();
     SDL_Texture* source = Source(c);
     ASSERT_NE(source, nullptr) << SDL_GetError();
-    // What the rasteriser draws for the copy: the texture stretched and tinted onto the target.
-    const std::vector<std::uint32_t> expected = Read(source, c.toWidth, c.toHeight, c.from, c.tint);
     {
         ReadyTextures ready(renderer_);
         SDL_Texture* copy = ready.For(source, 1, c.from, c.toWidth, c.toHeight, c.tint);
@@ -91,13 +104,7 @@ TEST_P(ReadyTexturesTest, HoldsThePixelsOfTheRasterisersOwnStretchedTintedCopy) 
         EXPECT_EQ(width, c.toWidth);
         EXPECT_EQ(height, c.toHeight);
         EXPECT_EQ(access == SDL_TEXTUREACCESS_STREAMING, c.cheaperWay) << "the way the copy was made";
-        const std::vector<std::uint32_t> made = Read(copy, c.toWidth, c.toHeight, std::nullopt, {255, 255, 255, 255});
-        std::size_t differing = 0, first = 0;
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            if (made[i] != expected[i] && differing++ == 0) first = i;
-        }
-        EXPECT_EQ(differing, 0u) << "first at " << first % c.toWidth << "," << first / c.toWidth << ": " << std::hex
-                                 << made[first] << " instead of " << expected[first];
+        EXPECT_TRUE(SameAsTheRasterisers(copy, source, c));
     }
     SDL_DestroyTexture(source);
 }
@@ -117,6 +124,40 @@ const ReadyCase kCases[] = {
     {"NearestScaledTextureTheRasteriserWay", kRgba32, SDL_ScaleModeNearest, 32, 32, std::nullopt, 96, 96, kGold, false},
     {"UnscaledTintedTextureTheRasteriserWay", kRgba32, SDL_ScaleModeLinear, 40, 30, std::nullopt, 40, 30, kDusk, false},
 };
+
+// Frames of an animation drawn one after another at one size: a new copy is
+// written into one not drawn in this frame or the last, never into one just
+// drawn, and holds the new frame's pixels; the old frame is made again when
+// it is drawn again.
+TEST_F(SoftwareRendererTest, ANewStretchedCopyIsWrittenIntoOneOfItsSizeIdleForTwoFrames) {
+    const ReadyCase c = kCases[0];
+    SDL_Texture* frames[3] = {Source(c, 1), Source(c, 2), Source(c, 3)};
+    {
+        ReadyTextures ready(renderer_);
+        SDL_Texture* first = ready.For(frames[0], 1, c.from, c.toWidth, c.toHeight, c.tint);
+        ready.EndFrame();
+        SDL_Texture* second = ready.For(frames[1], 2, c.from, c.toWidth, c.toHeight, c.tint);
+        EXPECT_NE(second, first) << "the first was drawn in the last frame";
+        ready.EndFrame();
+        ready.EndFrame();
+        SDL_Texture* third = ready.For(frames[2], 3, c.from, c.toWidth, c.toHeight, c.tint);
+        EXPECT_EQ(third, first) << "idle for two frames: written over";
+        EXPECT_EQ(ready.Count(), 2u);
+        EXPECT_TRUE(SameAsTheRasterisers(third, frames[2], c));
+        ready.EndFrame();
+        SDL_Texture* againFirst = ready.For(frames[0], 1, c.from, c.toWidth, c.toHeight, c.tint);
+        EXPECT_TRUE(SameAsTheRasterisers(againFirst, frames[0], c));
+        // Another size is never taken over.
+        const ReadyCase smaller = kCases[1];
+        ready.EndFrame();
+        ready.EndFrame();
+        SDL_Texture* other = ready.For(frames[2], 3, smaller.from, smaller.toWidth, smaller.toHeight, smaller.tint);
+        EXPECT_NE(other, first);
+        EXPECT_NE(other, second);
+        EXPECT_TRUE(SameAsTheRasterisers(other, frames[2], smaller));
+    }
+    for (SDL_Texture* frame : frames) SDL_DestroyTexture(frame);
+}
 
 INSTANTIATE_TEST_SUITE_P(Copies, ReadyTexturesTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ReadyCase>& param) { return std::string(param.param.name); });
