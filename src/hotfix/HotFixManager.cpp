@@ -329,6 +329,11 @@ FrameTask HotFixManager::downloadFile() {
     if (request->ResumedFrom() > 0) Log::Info("resume download:" + url + " from byte " + std::to_string(request->ResumedFrom()));
     keptParts.erase(entry.first);
     inFlight[entry.first] = request;
+    co_await request->Transfer();
+    // The whole body arrived: the next file's transfer starts while this one
+    // is still being written and flushed, so the connection does not wait for the disk.
+    const bool handedOn = request->TransferSucceeded();
+    if (handedOn) Node().StartTask(downloadFile());
     co_await *request;
     fileEnded(entry.first, *request, request->Result() == WebResult::Success, listed);
     if (request->Result() == WebResult::Success) {
@@ -345,19 +350,28 @@ FrameTask HotFixManager::downloadFile() {
         // Hashed as it was written: the file is not read again.
         hashed[entry.first] = request->Sha1();
         request.reset();
-    } else {
-        if (request->LocalWriteFailed()) {
-            Log::Error(request->Error());
-        } else {
-            Log::Info(request->Error());
-        }
-        request.reset();
-        // The file goes back at the head of the queue once its wait is over;
-        // the other tasks carry on with the rest meanwhile.
-        co_await WaitSeconds{fileRetry.Next()};
-        downloadList.push_front(entry);
+        // The successor started at the transfer's end found nothing left to
+        // count on: the last file written is the one that completes the pass.
+        if (downloadCur >= downloadTotal) Node().StartTask(downloadFile());
+        co_return;
     }
-    Node().StartTask(downloadFile());
+    if (request->LocalWriteFailed()) {
+        Log::Error(request->Error());
+    } else {
+        Log::Info(request->Error());
+    }
+    request.reset();
+    // The file goes back at the head of the queue once its wait is over;
+    // the other tasks carry on with the rest meanwhile.
+    co_await WaitSeconds{fileRetry.Next()};
+    downloadList.push_front(entry);
+    // A file that failed only in its writing already handed its transfer on;
+    // a running transfer takes the entry when it ends, unless there is room for one more.
+    if (!handedOn || transfersInFlight() < maxDownloadNum) Node().StartTask(downloadFile());
+}
+
+int HotFixManager::transfersInFlight() const {
+    return static_cast<int>(std::ranges::count_if(inFlight, [](const auto& entry) { return !entry.second->TransferEnded(); }));
 }
 
 void HotFixManager::startBytes(std::uint64_t total) {

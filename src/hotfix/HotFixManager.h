@@ -148,6 +148,8 @@ private:
     void takeFinishedWork();
     // The bytes of the transfers in flight: on disk, and moved over the network.
     std::pair<std::uint64_t, std::uint64_t> bytesInFlight() const;
+    // Requests whose transfer has not ended (their files may be being written after it).
+    int transfersInFlight() const;
     void startBytes(std::uint64_t total);
     // `listed`: the file's size in the size list, looked up when it started.
     void fileEnded(const std::string& key, const WebRequest& request, bool success,

@@ -246,6 +246,21 @@ TEST_F(HotFixFaultTest, CurrentContentStartsOnAFullDisk) {
     EXPECT_EQ(harness.LiveMismatch(), "");
 }
 
+TEST_F(HotFixFaultTest, AFileWhoseWholeBodyArrivedButCouldNotBeWrittenIsFetchedAgain) {
+    harness.Publish(first);
+    // A folder in the way of the staged file: the body arrives whole, then its move into place fails.
+    const fs::path staged = harness.Staging() / kBundle;
+    fs::create_directories(staged / "in-the-way");
+    // One transfer at a time: the next one began when this body arrived.
+    harness.StartUpdate(1);
+    ASSERT_TRUE(harness.RunUntil([&] { return ErrorsContaining("Cannot write " + staged.string()) >= 1; }));
+    fs::remove_all(staged);
+    ASSERT_TRUE(harness.RunUntilComplete());
+    EXPECT_EQ(harness.Server().RequestCount(harness.FilePath(kBundle)), 2);
+    EXPECT_EQ(harness.CompleteCount(), 1);
+    EXPECT_EQ(harness.LiveMismatch(), "");
+}
+
 struct WriteCase {
     const char* name;
     // Spoils the local disk before the update; false to skip the case here.

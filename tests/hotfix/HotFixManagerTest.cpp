@@ -1,6 +1,9 @@
 // The updater against a real content server over HTTPS on loopback, with
 // releases made by brindle-pack and faults injected by the server.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -12,9 +15,16 @@
 namespace brindle {
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string kAssembly = "HotFixDll/HotFix_Project.dll";
 
 std::string Bytes(std::size_t size, char fill) { return std::string(size, fill); }
+
+// Seconds since midnight of the server journal's "2026-12-24T06:25:55.123Z".
+double SecondsOfDay(const std::string& stamp) {
+    return std::stoi(stamp.substr(11, 2)) * 3600 + std::stoi(stamp.substr(14, 2)) * 60 + std::stod(stamp.substr(17, 6));
+}
 
 std::vector<std::string> LinesStartingWith(const LogCapture& log, std::string_view prefix) {
     std::vector<std::string> texts;
@@ -101,12 +111,51 @@ TEST_F(HotFixManagerTest, TwelveFilesStartTheTenLargestFirst) {
         if (!seenSuccess) ++startsBeforeFirstSuccess;
     }
     ASSERT_EQ(order.size(), files.size());
-    EXPECT_EQ(startsBeforeFirstSuccess, 10u);
+    EXPECT_GE(startsBeforeFirstSuccess, 10u);
     std::vector<std::string> firstTen(order.begin(), order.begin() + 10);
     std::vector<std::string> largestTen(bySize.begin(), bySize.begin() + 10);
     std::sort(firstTen.begin(), firstTen.end());
     std::sort(largestTen.begin(), largestTen.end());
     EXPECT_EQ(firstTen, largestTen);
+    // The server holds each reply 300 ms after the request arrived, so a file
+    // asked for only once a transfer of the first ten ended arrives that much later.
+    std::map<std::string, double> arrived;
+    for (const auto& line : harness.Server().JournalLines()) {
+        arrived[Json::GetString(line, "path").value_or("")] = SecondsOfDay(Json::GetString(line, "time").value_or(""));
+    }
+    double firstArrival = 86400;
+    for (const auto& key : largestTen) firstArrival = std::min(firstArrival, arrived.at(harness.FilePath(key)));
+    for (std::size_t i = 10; i < bySize.size(); ++i) {
+        EXPECT_GE(arrived.at(harness.FilePath(bySize[i])) - firstArrival, 0.25) << bySize[i] << " started too early";
+    }
+}
+
+TEST_F(HotFixManagerTest, AFileStillBeingWrittenDoesNotHoldBackTheNextTransfer) {
+    const std::string big = "AssetBundles/maps/big.bundle";
+    std::map<std::string, std::string> files = content;
+    files[big] = Bytes(300 << 10, 'b');
+    harness.Publish(files);
+    // The big file (the first, and resumable) is held at the writer's first
+    // step: its validator is a pipe that nobody reads yet.
+    const fs::path staged = harness.Staging() / big;
+    fs::create_directories(staged.parent_path());
+    const std::string validator = staged.string() + ".part.validator";
+    ASSERT_EQ(::mkfifo(validator.c_str(), 0600), 0);
+    harness.StartUpdate(1);
+    // One transfer at a time, yet every file is started while the big one cannot be written.
+    EXPECT_TRUE(harness.RunUntil([&] { return LinesStartingWith(log, "start download:").size() == files.size(); }));
+    EXPECT_FALSE(log.Contains("download success:" + harness.Server().HttpsUrl(harness.FilePath(big))));
+    EXPECT_EQ(harness.CompleteCount(), 0);
+
+    // A reader lets the writer on (the validator's line fits in the pipe).
+    int reader = ::open(validator.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    bool completed = harness.RunUntilComplete();
+    ::close(reader);
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(harness.CompleteCount(), 1);
+    EXPECT_EQ(harness.LiveMismatch(), "");
+    for (const auto& [key, bytes] : files) EXPECT_EQ(harness.Server().RequestCount(harness.FilePath(key)), 1) << key;
 }
 
 TEST_F(HotFixManagerTest, FileFailingTwiceSucceedsOnTheThirdRequest) {

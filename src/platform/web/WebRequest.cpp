@@ -196,12 +196,14 @@ void WebRequest::Abort() {
 
 void WebRequest::Complete(WebResult result, long responseCode, std::string error) {
     if (IsDone() || closing_) return;
+    bool success = result == WebResult::Success && refusal_.empty();
+    transferSucceeded_ = success;
     if (downloadFile_.empty()) {
         Finish(result, responseCode, std::move(error));
         return;
     }
     closing_ = true;
-    bool success = result == WebResult::Success && refusal_.empty();
+    RunAll(onTransferEnd_);
     // The writer holds the request until it has settled the file.
     writer_->Close(Part(), success, resumable_ && !discardPart_,
                    [self = shared_from_this(), result, responseCode, error = std::move(error)](
@@ -228,9 +230,14 @@ void WebRequest::Finish(WebResult result, long responseCode, std::string error) 
     result_ = result;
     responseCode_ = responseCode;
     error_ = std::move(error);
-    std::vector<std::function<void()>> callbacks;
-    callbacks.swap(onComplete_);
-    for (auto& callback : callbacks) callback();
+    RunAll(onTransferEnd_);
+    RunAll(onComplete_);
+}
+
+void WebRequest::RunAll(std::vector<std::function<void()>>& callbacks) {
+    std::vector<std::function<void()>> taken;
+    taken.swap(callbacks);
+    for (auto& callback : taken) callback();
 }
 
 void WebRequest::OnComplete(std::function<void()> callback) {
@@ -244,7 +251,12 @@ void WebRequest::OnComplete(std::function<void()> callback) {
 void WebRequest::Awaiter::await_suspend(FrameTask::Handle handle) {
     TaskScheduler* scheduler = handle.promise().scheduler;
     TaskRef ref = handle.promise().ref;
-    request.OnComplete([scheduler, ref] { scheduler->Wake(ref); });
+    auto wake = [scheduler, ref] { scheduler->Wake(ref); };
+    if (transferOnly) {
+        request.onTransferEnd_.push_back(std::move(wake));
+    } else {
+        request.OnComplete(std::move(wake));
+    }
 }
 
 }  // namespace brindle

@@ -122,13 +122,24 @@ public:
     // Runs when the request completes (on the main thread, from the backend's pump).
     void OnComplete(std::function<void()> callback);
 
+    // The transfer itself is over: every body byte arrived and was handed
+    // on, while a download file may still be being written. A caller that
+    // bounds the transfers in flight can start the next one now.
+    bool TransferEnded() const { return closing_ || IsDone(); }
+    // The transfer brought the whole body; the request may still fail if its
+    // file cannot be written.
+    bool TransferSucceeded() const { return TransferEnded() && transferSucceeded_; }
+
     struct Awaiter {
         WebRequest& request;
-        bool await_ready() const noexcept { return request.IsDone(); }
+        bool transferOnly = false;
+        bool await_ready() const noexcept { return transferOnly ? request.TransferEnded() : request.IsDone(); }
         void await_suspend(FrameTask::Handle handle);
         void await_resume() const noexcept {}
     };
     Awaiter operator co_await() { return Awaiter{*this}; }
+    // `co_await request.Transfer()` resumes once TransferEnded().
+    Awaiter Transfer() { return Awaiter{*this, true}; }
 
 private:
     WebRequest(std::string method, std::string url) : method_(std::move(method)), url_(std::move(url)) {}
@@ -147,6 +158,7 @@ private:
     // The writer is done with the file: the request completes.
     void Written(DownloadWriter::Outcome outcome, WebResult result, long responseCode, std::string error);
     void Finish(WebResult result, long responseCode, std::string error);
+    static void RunAll(std::vector<std::function<void()>>& callbacks);
 
     std::string method_;
     std::string url_;
@@ -174,10 +186,12 @@ private:
     std::shared_ptr<DownloadWriter::Stream> part_;
     // Complete came; the writer is closing the file.
     bool closing_ = false;
+    bool transferSucceeded_ = false;
     bool writeFailed_ = false;
     std::string sha1_;
     std::string error_;
     std::vector<std::function<void()>> onComplete_;
+    std::vector<std::function<void()>> onTransferEnd_;
 };
 
 }  // namespace brindle

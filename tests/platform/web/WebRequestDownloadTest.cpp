@@ -139,6 +139,55 @@ TEST_F(WebRequestDownloadTest, ADurableFileThatCannotBeFlushedFailsTheRequestAnd
     EXPECT_EQ(request->Sha1(), "");
 }
 
+// The transfer ends when the body has arrived, before the writer has the file
+// in place: the part is a pipe nobody reads yet, so the file cannot be written.
+TEST_F(WebRequestDownloadTest, TheTransferEndsBeforeItsFileIsWritten) {
+    const std::string body = Pattern(300'000, 5);
+    server.WriteFile("a.bin", body);
+    std::filesystem::path file = dir.Path() / "held.bin";
+    ASSERT_EQ(::mkfifo((file.string() + ".part").c_str(), 0600), 0);
+    auto request = WebRequest::Get(server.HttpsUrl("/a.bin"));
+    request->SetDownloadFile(file);
+    bool resumed = false;
+    bool doneWhenResumed = true;
+    node->StartTask([](std::shared_ptr<WebRequest> r, bool& ended, bool& done) -> FrameTask {
+        co_await r->Send().Transfer();
+        ended = true;
+        done = r->IsDone();
+    }(request, resumed, doneWhenResumed));
+    ASSERT_TRUE(engine.RunUntil([&] { return resumed; }, 15.0));
+    EXPECT_TRUE(request->TransferSucceeded());
+    EXPECT_FALSE(doneWhenResumed) << "the file is not written yet";
+    EXPECT_EQ(request->BytesReceived(), body.size());
+
+    std::string drained;
+    std::thread reader = Drain(file.string() + ".part", drained);
+    bool done = engine.RunUntil([&] { return request->IsDone(); }, 15.0);
+    reader.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(request->Result(), WebResult::Success) << request->Error();
+    EXPECT_TRUE(drained == body);
+    EXPECT_EQ(request->Sha1(), Sha1Of(body));
+}
+
+TEST_F(WebRequestDownloadTest, AFailedTransferEndsUnsucceeded) {
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+    } cases[] = {{"streamed to a file", dir.Path() / "missing.bin"}, {"kept in memory", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = WebRequest::Get(server.HttpsUrl("/missing.bin"));
+        if (!c.file.empty()) request->SetDownloadFile(c.file);
+        node->StartTask([](std::shared_ptr<WebRequest> r) -> FrameTask { co_await r->Send().Transfer(); }(request));
+        ASSERT_TRUE(engine.RunUntil([&] { return request->TransferEnded(); }, 15.0));
+        EXPECT_FALSE(request->TransferSucceeded());
+        ASSERT_TRUE(engine.RunUntil([&] { return request->IsDone(); }, 15.0));
+        EXPECT_EQ(request->Result(), WebResult::ProtocolError);
+        EXPECT_FALSE(request->TransferSucceeded());
+    }
+}
+
 TEST_F(WebRequestDownloadTest, EmptyBodyMakesAnEmptyFile) {
     server.WriteFile("empty.bin", "");
     std::filesystem::path file = dir.Path() / "empty.bin";
