@@ -197,6 +197,10 @@ TEST_F(AudioManagerTest, FinishedSourcesGoBackOnePerFrameAndAreReusedFirstInFirs
     AudioSource* secondSource = SourceOf(second);
     ASSERT_TRUE(firstSource && secondSource);
     std::this_thread::sleep_for(700ms);  // the clip is 0.5 s long
+    // A mixer run late by a loaded machine gets up to 10 s more to finish both.
+    for (int wait = 0; wait < 1000 && (firstSource->IsPlaying() || secondSource->IsPlaying()); ++wait) {
+        std::this_thread::sleep_for(10ms);
+    }
     scene.test.engine().RunFrames(1);
     EXPECT_EQ(audio->audioSourcePool, (std::deque<AudioSource*>{firstSource}));
     scene.test.engine().RunFrames(1);

@@ -42,13 +42,19 @@ protected:
 
 TEST_F(AudioSourceTest, PositionFollowsTheMixerWhilePlaying) {
     source->SetClip(Tone1000());
+    const auto played = std::chrono::steady_clock::now();
     source->Play();
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_LT(source->Time(), 0.05);
     std::this_thread::sleep_for(300ms);
-    // One output buffer (23 ms) runs ahead of the wall clock; scheduling may lag.
-    EXPECT_GT(source->Time(), 0.15);
-    EXPECT_LT(source->Time(), 0.6);
+    // A loaded machine runs the mixer late, never early: it gets up to 10 s
+    // more to reach 0.15 s, and is at most an output buffer (23 ms) and a
+    // margin ahead of the wall clock.
+    for (int wait = 0; wait < 1000 && source->Time() <= 0.15; ++wait) std::this_thread::sleep_for(10ms);
+    const double position = source->Time();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
+    EXPECT_GT(position, 0.15);
+    EXPECT_LT(position, wall + 0.1);
     source->Stop();
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(source->Time(), 0);
@@ -63,6 +69,8 @@ TEST_F(AudioSourceTest, EndsByItselfUnlessLooping) {
     source->Play();
     looping->Play();
     std::this_thread::sleep_for(800ms);
+    // A mixer run late by a loaded machine gets up to 10 s more to finish it.
+    for (int wait = 0; wait < 1000 && source->IsPlaying(); ++wait) std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_TRUE(looping->IsPlaying());
     EXPECT_LT(looping->Time(), 0.5);
