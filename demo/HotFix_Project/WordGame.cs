@@ -19,6 +19,7 @@ namespace HotFix_Project
         readonly SettingsPanel settings = new SettingsPanel();
         readonly int autoplay = AutoplayLevels();
         int played;
+        int sharesUnanswered;
         SceneNode runner;
         // The content's game data (data/game.json): the theme and maybe a bonus level.
         JsonValue content;
@@ -107,7 +108,7 @@ namespace HotFix_Project
             if (played >= autoplay)
             {
                 // Headless nobody plays on, so the run ends once the last share has had its answer.
-                if (played > 0 && Application.isHeadless) After(1.0f, EndRun);
+                if (played > 0 && Application.isHeadless) After(1.0f, () => EndRunAfterShares(SharePatience));
                 return;
             }
             if (bonus != null && !bonus.Done)
@@ -238,9 +239,20 @@ namespace HotFix_Project
             Application.Quit();
         }
 
+        // How long the end waits for shares still unanswered: a loaded machine
+        // encodes the last picture late, and a platform may never answer.
+        const float SharePatience = 5f;
+
+        void EndRunAfterShares(float patience)
+        {
+            if (sharesUnanswered <= 0 || patience <= 0) EndRun();
+            else After(0.1f, () => EndRunAfterShares(patience - 0.1f));
+        }
+
         // A screenshot of the solved level, handed to the platform's share.
         void ShareScreen()
         {
+            sharesUnanswered++;
             int solved = level.Level + 1;
             ScreenShot.Instance.StartShot(new Rect(0, 0, 1080, 1920), path =>
             {
@@ -255,6 +267,7 @@ namespace HotFix_Project
         public void Shared(string ret)
         {
             Log.Info("demo: share answered " + ret);
+            sharesUnanswered--;
             level.Shared(ret == "0" ? "Shared" : "Not shared");
         }
 
