@@ -45,11 +45,7 @@ std::vector<RichRun> RunsOf(const Text& text) {
 TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 TextPainter::~TextPainter() {
-    for (auto& [key, block] : blocks_) {
-        for (auto& line : block.lines) {
-            for (auto& segment : line.segments) SDL_DestroyTexture(segment.texture.texture);
-        }
-    }
+    for (auto& [key, block] : blocks_) Free(block);
     for (auto& [key, font] : fonts_) {
         if (font) TTF_CloseFont(font);
     }
@@ -169,8 +165,10 @@ TextPainter::Block& TextPainter::BlockFor(const Text& text, int pixelSize, int w
         Render(text, line);
         line.top = top;
         top += line.skip;
+        for (const Segment& segment : line.segments) block.bytes += static_cast<std::size_t>(segment.width) * segment.height * 4;
     }
     block.skipsBeforeLast = top - block.lines.back().skip;
+    ++rendered_;
     return block;
 }
 
@@ -188,6 +186,7 @@ Vec2 TextPainter::Measure(const Text& text, float wrapWidth) {
 
 void TextPainter::Draw(const Text& text, const UiDrawItem& item, float scale, DrawCommands& into) {
     if (text.text.empty()) return;
+    scale_ = scale;
     int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
     int wrapWidth = static_cast<int>(std::ceil(item.screenRect.width));
     const Block& block = BlockFor(text, pixelSize, wrapWidth, scale);
@@ -362,16 +361,39 @@ std::optional<UiRect> TextPainter::DrawCaret(const Text& text, const UiDrawItem&
     return caret.front();
 }
 
+void TextPainter::Free(Block& block) {
+    for (auto& line : block.lines) {
+        for (auto& segment : line.segments) SDL_DestroyTexture(segment.texture.texture);
+    }
+}
+
+std::size_t TextPainter::KeptBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, block] : blocks_) bytes += block.bytes;
+    return bytes;
+}
+
+std::size_t TextPainter::IdleBudget() const {
+    return static_cast<std::size_t>(static_cast<double>(kIdleBytesAtScaleOne) * scale_ * scale_);
+}
+
 void TextPainter::EndFrame() {
-    for (auto it = blocks_.begin(); it != blocks_.end();) {
-        if (it->second.usedInFrame == frame_) {
-            ++it;
-            continue;
+    const std::size_t budget = IdleBudget();
+    std::vector<std::map<BlockKey, Block>::iterator> idle;
+    std::size_t idleBytes = 0;
+    for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
+        if (it->second.usedInFrame == frame_) continue;
+        idle.push_back(it);
+        idleBytes += it->second.bytes;
+    }
+    if (idleBytes > budget) {
+        std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.usedInFrame < b->second.usedInFrame; });
+        for (auto it : idle) {
+            if (idleBytes <= budget) break;
+            idleBytes -= it->second.bytes;
+            Free(it->second);
+            blocks_.erase(it);
         }
-        for (auto& line : it->second.lines) {
-            for (auto& segment : line.segments) SDL_DestroyTexture(segment.texture.texture);
-        }
-        it = blocks_.erase(it);
     }
     ++frame_;
 }

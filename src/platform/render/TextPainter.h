@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -24,8 +25,9 @@ struct TextEditView;
 // Chinese), aligned as asked, tinted by the text colour. A rich text's runs
 // (bold, italic, colour, size) are drawn each in its own style and share the
 // lines' baselines; its lines break at spaces inside a run or between runs.
-// Rendered lines are kept while they are drawn every frame, so a still screen
-// costs only copies. A focused input field's selection, caret and input
+// Rendered lines are kept while they are drawn, so a still screen costs only
+// copies, and a while after, so a screen shown again (the level list after
+// each level) costs no font rendering. A focused input field's selection, caret and input
 // method composition are drawn over its (plain) text.
 class TextPainter {
 public:
@@ -50,8 +52,17 @@ public:
     // widest line and the lines' height, wrapped at wrapWidth (0: only at line
     // breaks). Zero for an empty text or a font that does not load.
     Vec2 Measure(const Text& text, float wrapWidth);
-    // Frees the rendered lines that were not drawn since the last call.
+    // Ends a frame: text not drawn in it is kept, up to IdleBudget() bytes of
+    // its rendered lines, the longest unused freed first.
     void EndFrame();
+    // About the texts of a few screens at 1080 wide (the demo's level list is
+    // 1 MB of them); a text's bytes go with the square of the scale, and so
+    // does the budget (a quarter of it at 540 wide).
+    static constexpr std::size_t kIdleBytesAtScaleOne = 2u << 20;
+    std::size_t IdleBudget() const;
+    // Texts laid out and rendered so far, and the bytes of the lines kept.
+    std::size_t TextsRendered() const { return rendered_; }
+    std::size_t KeptBytes() const;
 
 private:
     // A stretch of one line in one style, `x` pixels from the line's left.
@@ -73,6 +84,7 @@ private:
         std::vector<Line> lines;
         int skipsBeforeLast = 0;
         std::uint64_t usedInFrame = 0;
+        std::size_t bytes = 0;  // of its lines' textures
     };
     // Font, pixels, text, wrap width, and for rich text the scale (its sizes
     // are design units) in thousandths; 0 for plain text.
@@ -92,11 +104,14 @@ private:
                               std::size_t to);
     static void Fill(const std::vector<UiRect>& rects, Color color, DrawCommands& into);
     static Color Tint(const Segment& segment, const UiDrawItem& item);
+    static void Free(Block& block);
 
     SDL_Renderer* renderer_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<BlockKey, Block> blocks_;
     std::uint64_t frame_ = 1;
+    std::size_t rendered_ = 0;
+    float scale_ = 1;  // of the last text drawn
 };
 
 }  // namespace brindle

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "RenderScene.h"
+#include "platform/render/SdlLibraries.h"
+#include "platform/render/TextPainter.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiEventSystem.h"
 
@@ -289,6 +297,90 @@ TEST_F(TextPainterCaretTest, TheSelectionIsShadedUnderTheTextAndACompositionUnde
     }
     EXPECT_GT(underlineRow, text.bottom) << "no underline below the composition";
 }
+
+// A painter on a software renderer, drawing texts of its own frame by frame.
+class TextPainterKeptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SdlLibraries::Init();
+        screen_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = SDL_CreateSoftwareRenderer(screen_);
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+        painter_.emplace(renderer_);
+    }
+    void TearDown() override {
+        painter_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (screen_) SDL_FreeSurface(screen_);
+    }
+    // Draws only this text in the frame, at 1080-wide pixel sizes.
+    void Draw(const std::string& content, int fontSize, float scale = 1) {
+        Text text;
+        text.text = content;
+        text.fontSize = fontSize;
+        UiDrawItem item;
+        item.graphic = &text;
+        item.screenRect = {0, 0, 1000, 400};
+        DrawCommands into;
+        into.Begin(64, 64, {0, 0, 0, 255});
+        painter_->Draw(text, item, scale, into);
+    }
+    void Frame(const std::string& content, int fontSize, float scale = 1) {
+        Draw(content, fontSize, scale);
+        painter_->EndFrame();
+    }
+
+    SDL_Surface* screen_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::optional<TextPainter> painter_;
+};
+
+// The level list's texts stay rendered while a level is played for a minute.
+TEST_F(TextPainterKeptTest, AScreenShownAgainAfterAWhileIsNotRenderedAgain) {
+    Frame("Level 12", 60);
+    for (int frame = 0; frame < 3600; ++frame) Frame("Find the words", 60);
+    ASSERT_EQ(painter_->TextsRendered(), 2u);
+    Frame("Level 12", 60);
+    EXPECT_EQ(painter_->TextsRendered(), 2u) << "drawn from the kept lines";
+}
+
+// Texts beyond the budget go, those unused longest first; the frame's own
+// stay. The budget is a quarter on a screen half as wide.
+struct Screen {
+    const char* name;
+    float scale;  // screen pixels per design unit
+};
+
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+
+class TextPainterBudgetTest : public TextPainterKeptTest, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(TextPainterBudgetTest, UndrawnTextsBeyondTheBudgetGoTheLongestUnusedFirst) {
+    const float scale = GetParam().scale;
+    const std::size_t budget = TextPainter::kIdleBytesAtScaleOne * scale * scale;
+    std::vector<std::size_t> bytes;
+    std::size_t total = 0;
+    while (total <= 2 * budget) {
+        const std::size_t before = painter_->KeptBytes();
+        Draw("Bonus " + std::to_string(bytes.size()), 200, scale);
+        EXPECT_EQ(painter_->IdleBudget(), budget);
+        bytes.push_back(painter_->KeptBytes() - before);
+        total += bytes.back();
+        painter_->EndFrame();
+        EXPECT_LE(painter_->KeptBytes(), budget + bytes.back()) << "after text " << bytes.size();
+    }
+    EXPECT_LT(painter_->KeptBytes(), total) << "some went";
+    const std::size_t shown = bytes.size();
+    ASSERT_EQ(painter_->TextsRendered(), shown);
+    Frame("Bonus " + std::to_string(shown - 2), 200, scale);
+    EXPECT_EQ(painter_->TextsRendered(), shown) << "the one before the last is kept";
+    Frame("Bonus 0", 200, scale);
+    EXPECT_EQ(painter_->TextsRendered(), shown + 1) << "the first went and is rendered again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TextPainterBudgetTest,
+                         ::testing::Values(Screen{"At1080Wide", 1.0f}, Screen{"At540Wide", 0.5f}),
+                         [](const ::testing::TestParamInfo<Screen>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace brindle
