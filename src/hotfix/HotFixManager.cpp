@@ -43,13 +43,6 @@ std::string LogText(const std::string& text) {
 // second file (its validator) made and removed per download.
 constexpr std::uint64_t kResumableBytes = 256 * 1024;
 
-// On a file system where each staged file is flushed itself, a pass of more
-// files flushes the whole file system once instead: each file's flush also
-// flushes the device's cache (about 0.6 ms a file here, so 2,000 files took
-// longer than one flush of a quiet disk), while the whole flush waits for
-// every other program's unwritten data (seconds on a busy disk).
-constexpr int kEachFileMost = 256;
-
 // A whole file may take this long at a slow phone connection's pace.
 double FileSeconds(std::uint64_t bytes) { return HotFixManager::kDocumentSeconds + static_cast<double>(bytes) / 16384; }
 
@@ -275,10 +268,7 @@ void HotFixManager::queueDownloads() {
     downloadTotal = static_cast<int>(downloadList.size());
     downloadCur = 0;
     startBytes(needed);
-    flush = StagedFlush::For(fs::path(TempHotFixPath).parent_path());
-    if (flush == StagedFlush::Method::EachFile && downloadTotal > kEachFileMost) {
-        flush = StagedFlush::Method::WholeFileSystem;
-    }
+    flush = StagedFlush::ForPass(StagedFlush::For(fs::path(TempHotFixPath).parent_path()), downloadTotal);
     if (downloadTotal > 0) {
         if (loadingBar.show) loadingBar.show();
     }

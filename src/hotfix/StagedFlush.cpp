@@ -114,6 +114,10 @@ StagedFlush::Method StagedFlush::For(const fs::path& path) {
     return ForFileSystem(type, type == kExt4Magic ? Ext4Options(status.st_dev) : "");
 }
 
+StagedFlush::Method StagedFlush::ForPass(Method fileSystem, int files) {
+    return fileSystem == Method::EachFile && files > kEachFileMost ? Method::WholeFileSystem : fileSystem;
+}
+
 std::string StagedFlush::Flush(Method method, const std::vector<std::string>& keys, const fs::path& staging) {
     if (method == Method::WholeFileSystem) {
         int error = WholeFileSystem(staging);

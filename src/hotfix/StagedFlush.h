@@ -57,6 +57,15 @@ public:
     // The method for the file system that holds `path`.
     static Method For(const std::filesystem::path& path);
 
+    // Where each file is flushed itself, a pass of more files flushes the
+    // whole file system once instead: each file's flush also flushes the
+    // device's cache (about 0.6 ms a file here, so 2,000 files took longer
+    // than one flush of a quiet disk), while the whole flush waits for every
+    // other program's unwritten data (seconds on a busy disk).
+    static constexpr int kEachFileMost = 256;
+    // The method for a pass of `files` downloads on a file system whose method is `fileSystem`.
+    static Method ForPass(Method fileSystem, int files);
+
     // Empty on success, else which path failed and why. Keys without a
     // staged file are skipped (moved by an earlier attempt). EachFile also
     // flushes the folders from each file's up to `staging`: a file staged by

@@ -58,6 +58,32 @@ INSTANTIATE_TEST_SUITE_P(
         FileSystemCase{"Btrfs", 0x9123683E, "", Method::WholeFileSystem}),
     [](const ::testing::TestParamInfo<FileSystemCase>& row) { return std::string(row.param.name); });
 
+struct PassCase {
+    const char* name;
+    Method fileSystem;
+    int files;
+    Method expected;
+};
+
+void PrintTo(const PassCase& c, std::ostream* out) { *out << c.name; }
+
+class StagedFlushPassTest : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(StagedFlushPassTest, OnlyASmallPassFlushesEachFileItself) {
+    EXPECT_EQ(StagedFlush::ForPass(GetParam().fileSystem, GetParam().files), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, StagedFlushPassTest,
+    ::testing::Values(PassCase{"OneFile", Method::EachFile, 1, Method::EachFile},
+                      PassCase{"AtTheLimit", Method::EachFile, StagedFlush::kEachFileMost, Method::EachFile},
+                      PassCase{"OneOverTheLimit", Method::EachFile, StagedFlush::kEachFileMost + 1,
+                               Method::WholeFileSystem},
+                      PassCase{"TwoThousandFiles", Method::EachFile, 2000, Method::WholeFileSystem},
+                      PassCase{"OwnWriteBackAtAnyCount", Method::OwnWriteBack, 20000, Method::OwnWriteBack},
+                      PassCase{"WholeFileSystemAtAnyCount", Method::WholeFileSystem, 1, Method::WholeFileSystem}),
+    [](const ::testing::TestParamInfo<PassCase>& row) { return std::string(row.param.name); });
+
 TEST(StagedFlushTest, ATmpfsFolderIsFlushedWhole) {
     struct statfs fileSystem {};
     ASSERT_EQ(statfs("/dev/shm", &fileSystem), 0);
