@@ -90,6 +90,7 @@ void HotFixManager::Awake() {
     manifestURL = rootURL + "/" + ManifestFileName;
     unsigned cores = std::thread::hardware_concurrency();
     hasher = std::make_unique<StagedHasher>(std::clamp(cores, 1u, 4u));
+    flushAhead = std::make_unique<FlushAhead>([data] { return StagedFlush::Flush(StagedFlush::Method::WholeFileSystem, {}, data); });
 }
 
 void HotFixManager::setURL(int version, const std::string& hotfixpath, const std::string& beforehotfixpath) {
@@ -339,6 +340,7 @@ FrameTask HotFixManager::downloadFile() {
         setPercent(static_cast<float>(downloadCur) / static_cast<float>(downloadTotal));
         // Hashed as it was written: the file is not read again.
         hashed[entry.first] = request->Sha1();
+        if (flush == StagedFlush::Method::WholeFileSystem) flushAhead->Written(request->BytesReceived());
         request.reset();
         // The successor started at the transfer's end found nothing left to
         // count on: the last file written is the one that completes the pass.
@@ -455,9 +457,14 @@ void HotFixManager::copyTempToHotFixDir() {
         bool flushed = flush == StagedFlush::Method::EachFile && flushedKeys.contains(key);
         if (flush != StagedFlush::Method::WholeFileSystem && !flushed) pending.keys.push_back(key);
     }
-    using Promotion = std::string (*)(const Keys&, const fs::path&, const fs::path&, bool, const StagedFlush::Pending&);
-    promoting = std::async(launch, static_cast<Promotion>(&ContentPromoter::Promote), staged,
-                           fs::path(TempHotFixPath), fs::path(CurHotFixPath), !diffs.empty(), std::move(pending));
+    // The flushes beside the downloads end first; one that moves nothing waits for none.
+    std::future<std::string> earlier;
+    if (launch == std::launch::async) earlier = flushAhead->Take();
+    promoting = std::async(launch, [earlier = std::move(earlier), keys = staged, staging = fs::path(TempHotFixPath),
+                                    live = fs::path(CurHotFixPath), replace = !diffs.empty(), pending = std::move(pending)]() mutable {
+        std::string error = earlier.valid() ? earlier.get() : "";
+        return error.empty() ? ContentPromoter::Promote(keys, staging, live, replace, pending) : error;
+    });
     if (launch == std::launch::deferred) promoted(promoting.get());
 }
 

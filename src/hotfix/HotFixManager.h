@@ -14,6 +14,7 @@
 
 #include "hotfix/ContentRepair.h"
 #include "hotfix/ContentSettings.h"
+#include "hotfix/FlushAhead.h"
 #include "hotfix/RetryBackoff.h"
 #include "hotfix/StagedFlush.h"
 #include "hotfix/TransferMeter.h"
@@ -170,6 +171,8 @@ private:
     StagedFlush::Method flush = StagedFlush::Method::WholeFileSystem;
     // Staged files of this check that were flushed as they were downloaded.
     std::unordered_set<std::string> flushedKeys;
+    // Flushes beside the downloads of a pass that flushes the whole file system.
+    std::unique_ptr<FlushAhead> flushAhead;
     bool isComplete = false;
     CompleteCallback completeCallback;
     LoadingBar loadingBar;
