@@ -31,10 +31,13 @@ function(brindle_library name)
   endif()
 endfunction()
 
-# brindle_test(NAME DEPS ... [LABELS ...]): every .cpp in the calling folder is
-# one GoogleTest program; each test case is registered with CTest.
+# brindle_test(NAME DEPS ... [LABELS ...] [WINDOW_CASES FILTER]): every .cpp in
+# the calling folder is one GoogleTest program; each test case is registered
+# with CTest. WINDOW_CASES names (as a gtest filter) the cases of an otherwise
+# windowless program that use the X display: they get the "window" label and
+# wait for the display as the window programs' cases do.
 function(brindle_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WINDOW_CASES" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${BRINDLE_WARNINGS})
@@ -56,8 +59,19 @@ function(brindle_test name)
     set(sanitizer_properties ENVIRONMENT_MODIFICATION
         "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt")
   endif()
+  set(filter)
+  if(ARG_WINDOW_CASES)
+    set(filter TEST_FILTER "-${ARG_WINDOW_CASES}")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      TEST_FILTER "${ARG_WINDOW_CASES}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS "window" TIMEOUT 120 ENVIRONMENT "BRINDLE_BUILD_DIR=${PROJECT_BINARY_DIR}"
+                 RESOURCE_LOCK x_display ${sanitizer_properties})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    ${filter}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${labels}" TIMEOUT 120 ENVIRONMENT "BRINDLE_BUILD_DIR=${PROJECT_BINARY_DIR}"
                ${display_properties} ${sanitizer_properties})

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,9 +30,11 @@ constexpr int kReportTimeoutMs = 60'000;
 ChildProcess::ChildProcess(const Body& body) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+        DieWithParent(parent);
         close(fds[0]);
         RunChild(body, fds[1]);
     }
@@ -42,6 +45,11 @@ ChildProcess::ChildProcess(const Body& body) {
 ChildProcess::~ChildProcess() {
     Kill();
     close(readFd_);
+}
+
+void ChildProcess::DieWithParent(pid_t parent) {
+    // The parent may have ended before the signal was asked for.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(4);
 }
 
 void ChildProcess::IdleUntilKilled() {

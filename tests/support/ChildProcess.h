@@ -25,6 +25,9 @@ public:
     // For a body that must keep what it made open (a store, an engine) until
     // the kill: returning would close it and race the parent.
     [[noreturn]] static void IdleUntilKilled();
+    // In a forked child: SIGKILL when `parent` ends, so a case killed at its
+    // time limit leaves no process of its own behind.
+    static void DieWithParent(pid_t parent);
 
     // The next report, or nullopt when the child exits or stays silent too long.
     std::optional<std::int32_t> NextReport();

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "app/ShellBindings.h"
 #include "crypto/AESByte.h"
 #include "hotfix/ContentCheck.h"
@@ -61,9 +62,11 @@ void InstallSettings() {
 
 void RunIsolated(const std::function<void()>& body) {
     std::fflush(stdout);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ChildProcess::DieWithParent(parent);
         body();
         std::fflush(stdout);
         _exit(::testing::Test::HasFailure() ? 1 : 0);
