@@ -5,10 +5,13 @@
 
 namespace brindle {
 
-FlushAhead::FlushAhead(Flush flush, std::uint64_t every) : flush_(std::move(flush)), every_(every) {}
+FlushAhead::FlushAhead(Flush flush, std::uint64_t every)
+    : flush_(std::move(flush)), every_(every) {}
 
 void FlushAhead::harvest() {
-    if (!running_.valid() || running_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const bool ended =
+        running_.valid() && running_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (!ended) return;
     std::string error = running_.get();
     if (error_.empty()) error_ = std::move(error);
 }
@@ -24,10 +27,11 @@ void FlushAhead::Written(std::uint64_t bytes) {
 std::future<std::string> FlushAhead::Take() {
     harvest();
     // Deferred: the waiting happens on the thread that asks for the answer.
-    return std::async(std::launch::deferred, [running = std::move(running_), error = std::exchange(error_, {})]() mutable {
-        std::string last = running.valid() ? running.get() : "";
-        return error.empty() ? last : error;
-    });
+    return std::async(std::launch::deferred,
+                      [running = std::move(running_), error = std::exchange(error_, {})]() mutable {
+                          std::string last = running.valid() ? running.get() : "";
+                          return error.empty() ? last : error;
+                      });
 }
 
 }  // namespace brindle

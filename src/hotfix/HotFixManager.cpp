@@ -90,7 +90,8 @@ void HotFixManager::Awake() {
     manifestURL = rootURL + "/" + ManifestFileName;
     unsigned cores = std::thread::hardware_concurrency();
     hasher = std::make_unique<StagedHasher>(std::clamp(cores, 1u, 4u));
-    flushAhead = std::make_unique<FlushAhead>([data] { return StagedFlush::Flush(StagedFlush::Method::WholeFileSystem, {}, data); });
+    flushAhead = std::make_unique<FlushAhead>(
+        [data] { return StagedFlush::Flush(StagedFlush::Method::WholeFileSystem, {}, data); });
 }
 
 void HotFixManager::setURL(int version, const std::string& hotfixpath, const std::string& beforehotfixpath) {
@@ -460,8 +461,9 @@ void HotFixManager::copyTempToHotFixDir() {
     // The flushes beside the downloads end first; one that moves nothing waits for none.
     std::future<std::string> earlier;
     if (launch == std::launch::async) earlier = flushAhead->Take();
-    promoting = std::async(launch, [earlier = std::move(earlier), keys = staged, staging = fs::path(TempHotFixPath),
-                                    live = fs::path(CurHotFixPath), replace = !diffs.empty(), pending = std::move(pending)]() mutable {
+    promoting = std::async(launch, [earlier = std::move(earlier), keys = staged,
+                                    staging = fs::path(TempHotFixPath), live = fs::path(CurHotFixPath),
+                                    replace = !diffs.empty(), pending = std::move(pending)]() mutable {
         std::string error = earlier.valid() ? earlier.get() : "";
         return error.empty() ? ContentPromoter::Promote(keys, staging, live, replace, pending) : error;
     });

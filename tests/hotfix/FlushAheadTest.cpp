@@ -10,6 +10,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,7 +76,9 @@ struct ThresholdCase {
     int flushes;
 };
 
-void PrintTo(const ThresholdCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ThresholdCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FlushAheadThresholdTest : public ::testing::TestWithParam<ThresholdCase> {};
 
@@ -97,6 +100,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlushAheadThresholdTest,
                                            ThresholdCase{"OneLargeFileCountsOnce", {350}, 1}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Reports `bytes`, then nothing more, until flush number `count` has begun: a
+// flush just released may still be handing its answer over, and a file that
+// ends meanwhile leaves the start to the next one.
+bool WrittenUntilStarted(FlushAhead& ahead, ScriptedFlush& flush, std::uint64_t bytes, int count) {
+    ahead.Written(bytes);
+    for (int i = 0; i < 10'000 && flush.Started() < count; ++i) {
+        std::this_thread::sleep_for(1ms);
+        ahead.Written(0);
+    }
+    return flush.Started() >= count;
+}
+
 TEST(FlushAheadTest, OneFlushRunsAtATimeAndTheBytesWrittenMeanwhileStartTheNext) {
     ScriptedFlush flush(true);
     FlushAhead ahead(flush.Function(), 100);
@@ -107,8 +122,7 @@ TEST(FlushAheadTest, OneFlushRunsAtATimeAndTheBytesWrittenMeanwhileStartTheNext)
     EXPECT_EQ(flush.Started(), 1);
     flush.ReleaseAll();
     // The bytes written while the first ran are due: the next file's end starts a flush.
-    ahead.Written(1);
-    ASSERT_TRUE(flush.WaitStarted(2));
+    ASSERT_TRUE(WrittenUntilStarted(ahead, flush, 1, 2));
     flush.ReleaseAll();
     EXPECT_EQ(ahead.Take().get(), "");
     EXPECT_EQ(flush.Started(), 2);
@@ -120,8 +134,10 @@ TEST(FlushAheadTest, ThePromotionWaitsForTheRunningFlushAndGetsItsError) {
     ahead.Written(100);
     ASSERT_TRUE(flush.WaitStarted(1));
     std::future<std::string> earlier = ahead.Take();
-    std::future<std::string> promotion = std::async(std::launch::async, [&earlier] { return earlier.get(); });
-    EXPECT_EQ(promotion.wait_for(100ms), std::future_status::timeout) << "the promotion did not wait for the flush";
+    std::future<std::string> promotion =
+        std::async(std::launch::async, [&earlier] { return earlier.get(); });
+    EXPECT_EQ(promotion.wait_for(100ms), std::future_status::timeout)
+        << "the promotion did not wait for the flush";
     flush.ReleaseAll();
     EXPECT_EQ(promotion.get(), "/data: Input/output error");
 }
@@ -132,8 +148,7 @@ TEST(FlushAheadTest, AnEarlierFlushsErrorOutlivesLaterSuccessesUntilTaken) {
     ahead.Written(100);
     ASSERT_TRUE(flush.WaitStarted(1));
     flush.ReleaseAll();
-    ahead.Written(100);
-    ASSERT_TRUE(flush.WaitStarted(2));
+    ASSERT_TRUE(WrittenUntilStarted(ahead, flush, 100, 2));
     flush.ReleaseAll();
     EXPECT_EQ(ahead.Take().get(), "/data: No space left on device");
     // Taken once: the next promotion (a retry) is not failed by it again.
