@@ -110,18 +110,23 @@ std::string TerminalView::BytesText(const ShellState& state) {
     return text;
 }
 
+float TerminalView::Done(const ShellState& state) {
+    if (state.bytesTotal == 0) return *state.loadingPercent;
+    return static_cast<float>(static_cast<double>(state.bytesDone) / static_cast<double>(state.bytesTotal));
+}
+
 std::string TerminalView::ProgressLine(const ShellState& state) {
     int files = state.filesDownloaded;
     std::string files_text = files > 0 ? "  " + std::to_string(files) + " file" + (files == 1 ? "" : "s") : "";
     char number[16];
-    std::snprintf(number, sizeof number, "%5.1f%%", static_cast<double>(*state.loadingPercent * 100.0f));
-    return "content " + Bar(*state.loadingPercent) + " " + number + files_text + BytesText(state);
+    std::snprintf(number, sizeof number, "%5.1f%%", static_cast<double>(Done(state) * 100.0f));
+    return "content " + Bar(Done(state)) + " " + number + files_text + BytesText(state);
 }
 
 void TerminalView::Progress(const ShellState& state, double seconds) {
     std::string line = ProgressLine(state);
     if (line == shownLine_) return;
-    float percent = *state.loadingPercent;
+    float percent = Done(state);
     if (isTerminal_) {
         // The last step is always drawn; the others at most kRedrawSeconds apart.
         if (percent < 1.0f && drawnAt_ && seconds - *drawnAt_ < kRedrawSeconds) return;

@@ -11,8 +11,9 @@
 
 namespace brindle {
 
-// The headless run's face: one progress line for the content download that
-// follows the loading screen and adds the bytes, the speed and the time left
+// The headless run's face: one progress line for the content download, its
+// bar and share by bytes where the size list gives them (else by files, as the
+// loading screen counts), with the files, the bytes, the speed and the time left
 // (redrawn in place on a terminal at most kRedrawSeconds apart, a plain line
 // per tenth otherwise), then one line per milestone as it is reached, each with
 // the time since the process started. Warning and error lines of the log are
@@ -37,6 +38,7 @@ private:
     void Progress(const ShellState& state, double seconds);
     static std::string ProgressLine(const ShellState& state);
     static std::string BytesText(const ShellState& state);
+    static float Done(const ShellState& state);
     void Milestone(const std::string& text, double seconds);
     void EndProgressLine();
     static std::string Bar(float percent);

@@ -130,6 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"AllBytesIn", WithBytes(8e6, 8e6, 2e6, 0.0), "%  8.0 MB of 8.0 MB  2.0 MB/s"}),
     [](const ::testing::TestParamInfo<BytesCase>& param) { return std::string(param.param.name); });
 
+// The loading screen counts files; the line's bar and share count the bytes
+// it shows beside them, so one large file done does not read as 5 %.
+TEST(TerminalViewTest, TheBarAndShareFollowTheBytesWhereTheSizesAreKnown) {
+    ShellState state = WithBytes(409e3, 415e3, 0, std::nullopt);
+    state.loadingPercent = 1.0f / 21.0f;
+    state.filesDownloaded = 1;
+    EXPECT_THAT(Render(true, {state}), HasSubstr("#]  98.6%  1 file  409 kB of 415 kB\x1b[K"));
+    EXPECT_THAT(Render(false, {state}), HasSubstr("#]  98.6%  1 file  409 kB of 415 kB\n"));
+}
+
 TEST(TerminalViewTest, ATerminalRedrawsAtMostFourTimesASecondAndAlwaysTheLastStep) {
     std::vector<ShellState> states;
     // A hundred frames over one second, the bytes moving in each.
