@@ -111,8 +111,11 @@ std::string TerminalView::BytesText(const ShellState& state) {
 }
 
 float TerminalView::Done(const ShellState& state) {
-    if (state.bytesTotal == 0) return *state.loadingPercent;
-    return static_cast<float>(static_cast<double>(state.bytesDone) / static_cast<double>(state.bytesTotal));
+    const float files = *state.loadingPercent;
+    if (state.bytesTotal == 0) return files;
+    const double bytes = static_cast<double>(state.bytesDone) / static_cast<double>(state.bytesTotal);
+    // Whole only with the files: the last bytes arrive before the last files are written.
+    return files < 1.0f ? static_cast<float>(std::min(bytes, 0.999)) : 1.0f;
 }
 
 std::string TerminalView::ProgressLine(const ShellState& state) {

@@ -131,13 +131,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BytesCase>& param) { return std::string(param.param.name); });
 
 // The loading screen counts files; the line's bar and share count the bytes
-// it shows beside them, so one large file done does not read as 5 %.
+// it shows beside them, so one large file done does not read as 5 %. It is
+// whole only once the files are: the last bytes come before the last writes.
 TEST(TerminalViewTest, TheBarAndShareFollowTheBytesWhereTheSizesAreKnown) {
-    ShellState state = WithBytes(409e3, 415e3, 0, std::nullopt);
-    state.loadingPercent = 1.0f / 21.0f;
-    state.filesDownloaded = 1;
-    EXPECT_THAT(Render(true, {state}), HasSubstr("#]  98.6%  1 file  409 kB of 415 kB\x1b[K"));
-    EXPECT_THAT(Render(false, {state}), HasSubstr("#]  98.6%  1 file  409 kB of 415 kB\n"));
+    ShellState oneLarge = WithBytes(409e3, 415e3, 0, std::nullopt);
+    oneLarge.loadingPercent = 1.0f / 21.0f;
+    oneLarge.filesDownloaded = 1;
+    ShellState allBytes = WithBytes(415e3, 415e3, 0, std::nullopt);
+    allBytes.loadingPercent = 8.0f / 21.0f;
+    allBytes.filesDownloaded = 8;
+    ShellState allFiles = allBytes;
+    allFiles.loadingPercent = 1.0f;
+    allFiles.filesDownloaded = 21;
+    EXPECT_THAT(Render(true, {oneLarge}), HasSubstr("#]  98.6%  1 file  409 kB of 415 kB\x1b[K"));
+    EXPECT_THAT(Render(false, {oneLarge, allBytes, allFiles}),
+                HasSubstr("#]  98.6%  1 file  409 kB of 415 kB\n"
+                          "content [##############################] 100.0%  21 files  415 kB of 415 kB\n"));
+    EXPECT_THAT(Render(true, {allBytes}), HasSubstr("#]  99.9%  8 files  415 kB of 415 kB\x1b[K"));
 }
 
 TEST(TerminalViewTest, ATerminalRedrawsAtMostFourTimesASecondAndAlwaysTheLastStep) {
