@@ -71,8 +71,11 @@ void TerminalView::Show(const ShellState& state, double seconds) {
     }
     // The bar means the content download only between the server's answer and the update's end.
     bool updating = state.serverInfo && !state.updateDone && state.onlineVersion <= state.localVersion;
+    // A bar already drawn is drawn once more as the update ends: a quick update
+    // can end between two frames of the probe, before the bar was whole.
+    bool ending = state.updateDone && !shown_.updateDone && !shownLine_.empty();
     // Nothing to draw until bytes or a first file land: content that is current never moves the bar.
-    if (updating && state.loadingPercent && (*state.loadingPercent > 0.0f || state.bytesDone > 0)) {
+    if ((updating || ending) && state.loadingPercent && (*state.loadingPercent > 0.0f || state.bytesDone > 0)) {
         Progress(state, seconds);
     }
     if (state.updateDone && !shown_.updateDone) {

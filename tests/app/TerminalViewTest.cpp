@@ -150,6 +150,20 @@ TEST(TerminalViewTest, TheBarAndShareFollowTheBytesWhereTheSizesAreKnown) {
     EXPECT_THAT(Render(true, {allBytes}), HasSubstr("#]  99.9%  8 files  415 kB of 415 kB\x1b[K"));
 }
 
+// An update that ends between two of the probe's frames still ends on a whole bar.
+TEST(TerminalViewTest, TheBarIsDrawnWholeWhenTheUpdateEndsBeforeItWas) {
+    ShellState oneLarge = WithBytes(409e3, 415e3, 0, std::nullopt);
+    oneLarge.loadingPercent = 1.0f / 21.0f;
+    oneLarge.filesDownloaded = 1;
+    ShellState done = WithBytes(415e3, 415e3, 0, std::nullopt);
+    done.filesDownloaded = 21;
+    done.updateDone = true;
+    const std::string whole = "content [##############################] 100.0%  21 files  415 kB of 415 kB";
+    const std::string ended = "[ 0.020 s] update done: 21 files downloaded\n";
+    EXPECT_THAT(Render(false, {oneLarge, done}), HasSubstr(whole + "\n" + ended));
+    EXPECT_THAT(Render(true, {oneLarge, done}), HasSubstr(whole + "\x1b[K\n" + ended));
+}
+
 TEST(TerminalViewTest, ATerminalRedrawsAtMostFourTimesASecondAndAlwaysTheLastStep) {
     std::vector<ShellState> states;
     // A hundred frames over one second, the bytes moving in each.
